@@ -1,0 +1,32 @@
+# Front door: `make run` starts the editor on the shipped example, `make test`
+# runs every test. Both install what they need first.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+EXAMPLE := examples/walk.sti
+
+.PHONY: deps configure build run test bench asan fuzz clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/bin/varnelo $(abspath $(EXAMPLE))
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Tests and the fuzz target under AddressSanitizer and UBSan, built with clang.
+asan: deps
+	@bash scripts/sanitize.sh
+
+clean:
+	rm -rf $(BUILD) build-asan

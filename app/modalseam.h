@@ -1,0 +1,52 @@
+#pragma once
+// Every modal interaction of the program goes through this interface, so that
+// tests can replace it with scripted answers (see tests/support/scripteddialogs.h).
+
+#include <QFont>
+#include <QString>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+struct FileDialogRequest
+{
+    QString title;
+    QString directory;     // start folder
+    QString filter;        // in the "Description|*.a;*.b|..." form of the message table
+    QString defaultSuffix; // without the dot
+    bool mustExist = false;
+};
+
+class ModalSeam
+{
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~ModalSeam() = default;
+
+    // A message box with a single OK button.
+    virtual void message(QWidget *parent, const QString &caption, const QString &text) = 0;
+    virtual Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &text) = 0;
+    // An empty result means the user cancelled.
+    virtual QString openFileName(QWidget *parent, const FileDialogRequest &request) = 0;
+    virtual QString saveFileName(QWidget *parent, const FileDialogRequest &request) = 0;
+    virtual std::optional<QFont> font(QWidget *parent, const QFont &initial) = 0;
+    // Shows one of our own dialogs modally and returns its result code.
+    virtual int exec(QDialog &dialog) = 0;
+
+    // Converts "Description|*.a;*.b|..." into Qt's "Description (*.a *.b);;..." form.
+    static QString qtFilter(const QString &filter);
+};
+
+// The real dialogs of the platform.
+class PlatformModalSeam : public ModalSeam
+{
+public:
+    void message(QWidget *parent, const QString &caption, const QString &text) override;
+    Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &text) override;
+    QString openFileName(QWidget *parent, const FileDialogRequest &request) override;
+    QString saveFileName(QWidget *parent, const FileDialogRequest &request) override;
+    std::optional<QFont> font(QWidget *parent, const QFont &initial) override;
+    int exec(QDialog &dialog) override;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// The editor state that the main window owns and every subsystem of the
+// window works on. A plain struct: lower layers receive it by reference.
+
+#include "sti/colourvalue.h"
+#include "sti/sti.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+enum class ToolKind { None, Eraser, Fill, Pen, Airbrush, TextPlace, TextTyping, Line, Box, Ellipse };
+enum class FillMode { Empty, NoBorder, FillBorder };
+
+struct EditorState
+{
+    Sti Document;
+    int CurrentPicture = -1; // -1: no document open
+    int ShownPicture = -1;
+    bool ReloadView = true;
+    bool ViewDirty = false;
+    bool Modified = false;
+    int AnimDirection = 0;
+    int ForeColorIndex = 1;
+    int BackColorIndex = 0;
+    int Zoom = 1;
+    QString FileName;
+    int UndoTop = -1;
+    bool HistoryOverflowed = false;
+    bool OffsetRunRecorded = false;
+    int DisplayOriginX = 0;
+    int DisplayOriginY = 0;
+    QString StartupPath;
+
+    // Tools
+    ToolKind Tool = ToolKind::None;
+    FillMode Fill = FillMode::Empty;
+    int TipSize = 1;
+    bool StrokeActive = false;
+    QPoint Anchor{-1, -1};
+    QPoint StrokePoint{0, 0};
+    QImage SaveUnder;
+    QString TypedText;
+
+    // Colours of the two chosen palette entries, refreshed by the palette bar.
+    ColourValue ForeColor = 0;
+    ColourValue BackColor = 0;
+
+    bool documentOpen() const { return CurrentPicture != -1; }
+    bool isSinglePage() const { return Document.Header.TypeCode == SinglePage; }
+};

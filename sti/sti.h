@@ -1,0 +1,49 @@
+#pragma once
+// The STI document: header, palette and the ordered list of pictures, read
+// from and written to the game's file format.
+
+#include "stiheader.h"
+#include "stipicture.h"
+
+#include <array>
+#include <vector>
+
+class QIODevice;
+
+// A collection cannot hold more pictures than its 16-bit count field says.
+constexpr int MaxPictureCount = 32767;
+
+class Sti
+{
+public:
+    Sti() = default;
+    Sti(const Sti &) = delete;            // pictures point at Header
+    Sti &operator=(const Sti &) = delete;
+
+    StiHeader Header;
+    std::vector<StiPicture> Pictures;
+
+    bool Load(QIODevice &stream);
+    bool Save(QIODevice &stream);
+    bool New(std::uint32_t typeCode);
+    void ClearPictures();
+
+    bool ReadPalette(QIODevice &stream);
+    bool WritePalette(QIODevice &stream) const;
+    // Reads entry index as 0x00BBGGRR; any colour other than -1 sets it first.
+    // Returns 0 and changes nothing for an index outside 0..255.
+    int PaletteEntry(int index, int colour = -1);
+    void SetPalette(const std::array<std::uint32_t, 256> &colours);
+    bool SwapPaletteEntries(int a, int b);
+
+    // List operations. Insert places a copy of picture at position
+    // (position == count appends); the pictures behind move up whole.
+    int count() const { return int(Pictures.size()); }
+    StiPicture &picture(int index) { return Pictures[std::size_t(index)]; }
+    const StiPicture &picture(int index) const { return Pictures[std::size_t(index)]; }
+    void insert(int position, const StiPicture &picture);
+    void append(const StiPicture &picture) { insert(count(), picture); }
+    void remove(int position);
+
+    void EncodeAll();
+};

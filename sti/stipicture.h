@@ -1,0 +1,63 @@
+#pragma once
+// One picture of an STI document. It keeps its pixels compressed (Data) and
+// decodes them into Bitmap on demand; at most 32 pictures of the whole process
+// hold a decoded bitmap at a time (see pictureregistry.h).
+
+#include <QByteArray>
+#include <QImage>
+#include <array>
+#include <cstdint>
+
+class QIODevice;
+class StiHeader;
+
+class StiPicture
+{
+public:
+    explicit StiPicture(StiHeader *header);
+    StiPicture(StiHeader *header, const QImage &bitmap);
+    // A copy holds a decoded bitmap whenever the source has pixels.
+    StiPicture(const StiPicture &other);
+    StiPicture &operator=(const StiPicture &other);
+    // Moving hands pixels over as they are (compressed or decoded), without
+    // decoding; the list operations of the document rely on it.
+    StiPicture(StiPicture &&other) noexcept;
+    StiPicture &operator=(StiPicture &&other) noexcept;
+    ~StiPicture();
+
+    std::int16_t OffsetX = 0;
+    std::int16_t OffsetY = 0;
+    bool KeyFrame = false;
+    QByteArray Data;          // run-length stream, or the 16-bit words of a single page
+    std::int32_t DataSize = 0;
+    QImage Bitmap;            // null while the picture is encoded
+    StiHeader *Header = nullptr;
+
+    // The 16 bytes of the picture's animation record as read; pictures that
+    // came without one have HasAnimationRecord false and zero bytes.
+    std::array<std::uint8_t, 16> AnimationRecord{};
+    bool HasAnimationRecord = false;
+
+    // The decoded bitmap, decoding first when needed; nullptr when the
+    // picture holds no pixels at all. Valid until the next GetBitmap on
+    // another picture, the next palette change or the next save.
+    QImage *GetBitmap();
+    void Encode();
+    bool isDecoded() const { return !Bitmap.isNull(); }
+
+    std::int16_t Height() const { return m_height; }
+    std::int16_t Width() const { return m_width; }
+
+    bool ReadData(QIODevice &stream);
+    bool WriteEntry(QIODevice &stream, std::uint32_t &position);
+    bool WriteData(QIODevice &stream) const;
+
+private:
+    friend class Sti;
+    void decode();
+    void takeBitmap(const QImage &bitmap);
+    void releaseBitmap();
+
+    std::int16_t m_height = 0;
+    std::int16_t m_width = 0;
+};
