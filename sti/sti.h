@@ -17,7 +17,7 @@ class Sti
 {
 public:
     Sti() = default;
-    Sti(const Sti &) = delete;            // pictures point at Header
+    Sti(const Sti &) = delete; // pictures point at Header
     Sti &operator=(const Sti &) = delete;
 
     StiHeader Header;
@@ -46,4 +46,11 @@ public:
     void remove(int position);
 
     void EncodeAll();
+
+private:
+    bool loadIndexed(QIODevice &stream, std::int64_t fileSize);
+    QByteArray animationRecords() const;
+
+    // Number of animation records read with the file; -1 when none were.
+    int m_recordCount = -1;
 };

@@ -7,7 +7,8 @@
 #include <array>
 #include <cstdint>
 
-enum StiTypeCode : std::uint32_t {
+enum StiTypeCode : std::uint32_t
+{
     SinglePage = 4,
     MultiPage = 40,
     Animation = 41,

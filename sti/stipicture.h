@@ -11,6 +11,12 @@
 class QIODevice;
 class StiHeader;
 
+// Indexed pictures larger than this (in pixels) are refused when reading and
+// writing files: a few bytes of stream could otherwise ask for gigabytes.
+constexpr std::int64_t MaxPicturePixels = std::int64_t(1) << 24;
+// Picture sizes and offsets are signed 16-bit values in the file.
+constexpr int MaxPictureSide = 32767;
+
 class StiPicture
 {
 public:
@@ -28,9 +34,9 @@ public:
     std::int16_t OffsetX = 0;
     std::int16_t OffsetY = 0;
     bool KeyFrame = false;
-    QByteArray Data;          // run-length stream, or the 16-bit words of a single page
+    QByteArray Data; // run-length stream, or the 16-bit words of a single page
     std::int32_t DataSize = 0;
-    QImage Bitmap;            // null while the picture is encoded
+    QImage Bitmap; // null while the picture is encoded
     StiHeader *Header = nullptr;
 
     // The 16 bytes of the picture's animation record as read; pictures that
@@ -44,6 +50,8 @@ public:
     QImage *GetBitmap();
     void Encode();
     bool isDecoded() const { return !Bitmap.isNull(); }
+    // Holds compressed pixels (possibly an empty stream read from a file).
+    bool isEncoded() const { return m_hasData; }
 
     std::int16_t Height() const { return m_height; }
     std::int16_t Width() const { return m_width; }
@@ -57,7 +65,14 @@ private:
     void decode();
     void takeBitmap(const QImage &bitmap);
     void releaseBitmap();
+    void releasePixels();
+    void takeOver(StiPicture &other) noexcept;
+    void setEncoded(QByteArray data, int width, int height);
 
     std::int16_t m_height = 0;
     std::int16_t m_width = 0;
+    bool m_hasData = false;
+    // Place of the picture in the file it was read from, so that a save can
+    // tell whether the animation records still describe the list as read.
+    int m_recordIndex = -1;
 };

@@ -1,0 +1,63 @@
+#pragma once
+// Pixel codec of STI pictures. Indexed pictures are stored as a run-length
+// stream (per row: 0x01-0x7F = that many literal indices follow, 0x81-0xFF =
+// that many transparent pixels, 0x80 = an empty transparent run, 0x00 = end of
+// row); a single page as little-endian 5-6-5 words. Stateless free functions
+// over rows, usable without a document (for instance by a command-line tool).
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QRgb>
+#include <cstdint>
+
+namespace StiCodec {
+
+// A row of width w never needs more than 2 * (w + 1) bytes of stream.
+constexpr std::int64_t rleBound(int width, int height)
+{
+    return 2 * (std::int64_t(width) + 1) * height;
+}
+
+// Encodes one row of width palette indices into out, which must have room for
+// 2 * (width + 1) bytes. Returns the number of bytes written (the row always
+// ends with 0x00; runs are cut at 127 pixels; index 0 is always transparent).
+std::size_t encodeRleRow(const std::uint8_t *pixels, int width, std::uint8_t *out);
+
+// Encodes every row of an 8-bit image (each byte read as a palette index).
+// Other formats give an empty stream.
+QByteArray encodeRle(const QImage &image);
+
+// Decodes a stream into height rows of width pixels, row r starting at
+// bits + r * bytesPerLine. Every pixel of the rows is written: pixels the
+// stream does not reach are 0. A row that has received width pixels ends even
+// without its 0x00; pixels beyond the width and bytes beyond size are never
+// touched, and bytes left after the last row are ignored.
+void decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
+               std::ptrdiff_t bytesPerLine, int width, int height);
+
+// Decodes into a new 8-bit image with the given colour table. Returns a null
+// image when width or height is not positive or the image cannot be allocated.
+QImage decodeRle(const QByteArray &data, int width, int height, const QList<QRgb> &colourTable);
+
+// One 5-6-5 word from 8-bit channels: the top 5, 6 and 5 bits.
+constexpr std::uint16_t toWord565(int r, int g, int b)
+{
+    return std::uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+// Encodes an image as 2 * width * height bytes of little-endian 5-6-5 words,
+// rows top to bottom. Format_RGB16 rows are taken as they are; any other format
+// goes through 32-bit colour first.
+QByteArray encodeHighColour(const QImage &image);
+
+// Decodes little-endian 5-6-5 words into height rows of width native-endian
+// words (Format_RGB16 rows). Pixels beyond the data are black.
+void decodeHighColour(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
+                      std::ptrdiff_t bytesPerLine, int width, int height);
+
+// Decodes into a new Format_RGB16 image; null when the size is not positive or
+// the image cannot be allocated.
+QImage decodeHighColour(const QByteArray &data, int width, int height);
+
+} // namespace StiCodec

@@ -1,0 +1,381 @@
+#include "sti.h"
+
+#include "animationrecords.h"
+#include "stiformat.h"
+
+#include <QIODevice>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+using namespace StiFormat;
+
+namespace {
+
+bool readExactly(QIODevice &stream, void *into, std::int64_t size)
+{
+    return stream.read(static_cast<char *>(into), size) == size;
+}
+
+bool writeAll(QIODevice &stream, const void *from, std::int64_t size)
+{
+    return stream.write(static_cast<const char *>(from), size) == size;
+}
+
+void setEntryColour(StiPaletteEntry &e, std::uint32_t colour)
+{
+    e.peRed = std::uint8_t(colour & 0xFF);
+    e.peGreen = std::uint8_t((colour >> 8) & 0xFF);
+    e.peBlue = std::uint8_t((colour >> 16) & 0xFF);
+    e.peFlags = 0;
+}
+
+void parsePalette(const std::uint8_t *bytes, int entries, StiPalette &palette)
+{
+    for (int i = 0; i < entries; ++i) {
+        StiPaletteEntry &e = palette.palPalEntry[std::size_t(i)];
+        e.peRed = bytes[3 * i];
+        e.peGreen = bytes[3 * i + 1];
+        e.peBlue = bytes[3 * i + 2];
+        e.peFlags = 0;
+    }
+}
+
+void serialisePalette(const StiPalette &palette, std::uint8_t *bytes)
+{
+    for (int i = 0; i < PaletteColours; ++i) {
+        const StiPaletteEntry &e = palette.palPalEntry[std::size_t(i)];
+        bytes[3 * i] = e.peRed;
+        bytes[3 * i + 1] = e.peGreen;
+        bytes[3 * i + 2] = e.peBlue;
+    }
+}
+
+} // namespace
+
+void Sti::ClearPictures()
+{
+    Pictures.clear();
+    m_recordCount = -1;
+}
+
+void Sti::EncodeAll()
+{
+    for (StiPicture &p : Pictures)
+        p.Encode();
+}
+
+bool Sti::Load(QIODevice &stream)
+{
+    ClearPictures();
+    // Reading needs random access: entries point anywhere into the file and the
+    // animation records are found from its end.
+    if (!stream.isOpen() || !stream.isReadable() || stream.isSequential() || !stream.seek(0))
+        return false;
+    const std::int64_t fileSize = stream.size();
+
+    std::uint8_t header[HeaderSize];
+    if (!readExactly(stream, header, HeaderSize) || !parseHeader(header, Header))
+        return false;
+
+    bool ok;
+    if (Header.isSinglePage()) {
+        Header.DataStart = TableOffset;
+        Pictures.reserve(1);
+        Pictures.emplace_back(&Header);
+        ok = Pictures.back().ReadData(stream);
+    } else {
+        ok = loadIndexed(stream, fileSize);
+    }
+    if (!ok) {
+        ClearPictures();
+        return false;
+    }
+    return true;
+}
+
+bool Sti::loadIndexed(QIODevice &stream, std::int64_t fileSize)
+{
+    std::uint8_t palette[PaletteSize];
+    if (!readExactly(stream, palette, PaletteSize))
+        return false;
+    Header.Palette.palVersion = 0x300;
+    Header.Palette.palNumEntries = PaletteColours;
+    parsePalette(palette, PaletteColours, Header.Palette);
+    Header.RebuildPaletteHandle();
+
+    // A collection without pictures cannot be shown or edited: refuse it.
+    const int count = Header.PictureCount;
+    Header.DataStart = std::int32_t(dataStart(std::max(count, 0)));
+    if (count <= 0)
+        return false;
+
+    // The whole table is read at once; it must lie inside the file before
+    // anything is allocated for it.
+    const std::int64_t tableBytes = std::int64_t(count) * EntrySize;
+    if (TableOffset + tableBytes > fileSize)
+        return false;
+    std::unique_ptr<std::uint8_t[]> table(new std::uint8_t[std::size_t(tableBytes)]);
+    if (!readExactly(stream, table.get(), tableBytes))
+        return false;
+
+    // Check every entry before allocating pixel data: sizes inside the file,
+    // sane picture sizes, and no more data in all than the file holds (entries
+    // sharing bytes could otherwise multiply the memory a small file asks for).
+    const std::int64_t region = fileSize - Header.DataStart;
+    std::int64_t total = 0;
+    std::vector<SubImageEntry> entries(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const SubImageEntry e = parseEntry(table.get() + std::size_t(i) * EntrySize);
+        if (e.width < 0 || e.height < 0 || std::int64_t(e.width) * e.height > MaxPicturePixels)
+            return false;
+        if (std::int64_t(e.position) + e.size > region)
+            return false;
+        total += e.size;
+        if (total > region)
+            return false;
+        entries[std::size_t(i)] = e;
+    }
+
+    const bool animation = Header.isAnimation();
+    const std::int64_t recordBytes = std::int64_t(count) * AnimationRecordSize;
+    if (animation && recordBytes > fileSize)
+        return false;
+
+    Pictures.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        Pictures.emplace_back(&Header);
+    std::int64_t at = TableOffset + tableBytes;
+    for (int i = 0; i < count; ++i) {
+        const SubImageEntry &e = entries[std::size_t(i)];
+        const std::int64_t start = Header.DataStart + std::int64_t(e.position);
+        if (start != at && !stream.seek(start))
+            return false;
+        QByteArray data(qsizetype(e.size), Qt::Uninitialized);
+        if (!readExactly(stream, data.data(), e.size))
+            return false;
+        at = start + e.size;
+        StiPicture &p = Pictures[std::size_t(i)];
+        p.setEncoded(std::move(data), e.width, e.height);
+        p.OffsetX = e.offsetX;
+        p.OffsetY = e.offsetY;
+    }
+
+    if (animation) {
+        std::unique_ptr<std::uint8_t[]> records(new std::uint8_t[std::size_t(recordBytes)]);
+        if (!stream.seek(fileSize - recordBytes) ||
+            !readExactly(stream, records.get(), recordBytes))
+            return false;
+        for (int i = 0; i < count; ++i) {
+            StiPicture &p = Pictures[std::size_t(i)];
+            std::memcpy(p.AnimationRecord.data(), records.get() + std::size_t(i) * 16, 16);
+            p.HasAnimationRecord = true;
+            p.m_recordIndex = i;
+            p.KeyFrame = AnimationRecords::isKeyFrame(p.AnimationRecord.data());
+        }
+        m_recordCount = count;
+    }
+    return true;
+}
+
+// The records as read when the list and its key frames are as they were
+// loaded; otherwise bytes 8 and 9 are rebuilt from the key-frame flags and the
+// other bytes kept from each picture's own record (zero for pictures that came
+// without one).
+QByteArray Sti::animationRecords() const
+{
+    const std::size_t n = Pictures.size();
+    QByteArray out(qsizetype(n * AnimationRecordSize), '\0');
+    auto *bytes = reinterpret_cast<std::uint8_t *>(out.data());
+    bool asRead = m_recordCount == int(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const StiPicture &p = Pictures[i];
+        if (p.HasAnimationRecord)
+            std::memcpy(bytes + i * AnimationRecordSize, p.AnimationRecord.data(),
+                        AnimationRecordSize);
+        if (!p.HasAnimationRecord || p.m_recordIndex != int(i) ||
+            p.KeyFrame != AnimationRecords::isKeyFrame(p.AnimationRecord.data()))
+            asRead = false;
+    }
+    if (!asRead) {
+        std::unique_ptr<bool[]> keyFrames(new bool[n ? n : 1]);
+        for (std::size_t i = 0; i < n; ++i)
+            keyFrames[i] = Pictures[i].KeyFrame;
+        AnimationRecords::setKeyFrameGroups(bytes, n, keyFrames.get());
+    }
+    return out;
+}
+
+bool Sti::Save(QIODevice &stream)
+{
+    if (!stream.isOpen() || !stream.isWritable())
+        return false;
+    const bool singlePage = Header.isSinglePage();
+    const int count = this->count();
+    // What the file cannot describe is refused before anything is written: a
+    // single page holds exactly one picture, a collection 1 to 32767.
+    if (singlePage ? count != 1 : (count < 1 || count > MaxPictureCount))
+        return false;
+
+    EncodeAll();
+    std::uint64_t total = 0;
+    for (const StiPicture &p : Pictures) {
+        if (!singlePage && std::int64_t(p.Width()) * p.Height() > MaxPicturePixels)
+            return false;
+        total += std::uint64_t(p.DataSize);
+    }
+    if (total > std::numeric_limits<std::uint32_t>::max())
+        return false;
+
+    // Every indexed kind stores the list length: only then do count, table and
+    // records agree.
+    Header.PictureCount = std::int16_t(singlePage ? 1 : count);
+    Header.TotalDataSize = std::uint32_t(total);
+    if (singlePage) {
+        // Keep the header's width and height in step with a page whose size a
+        // reader could not otherwise tell from them.
+        const StiPicture &page = Pictures.front();
+        if (singlePageSize(Header) != QSize(page.Width(), page.Height())) {
+            Header.FileWidth = page.Width();
+            Header.FileHeight = page.Height();
+        }
+    }
+    Header.DataStart = std::int32_t(singlePage ? TableOffset : dataStart(count));
+
+    // Header, palette and table go out in one write.
+    const std::size_t prefix = singlePage ? HeaderSize : std::size_t(Header.DataStart);
+    std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[prefix]);
+    serialiseHeader(Header, singlePage ? SinglePageGreenMaskLow : Header.PictureCount, bytes.get());
+    if (!singlePage) {
+        serialisePalette(Header.Palette, bytes.get() + PaletteOffset);
+        std::uint32_t position = 0;
+        for (int i = 0; i < count; ++i) {
+            const StiPicture &p = Pictures[std::size_t(i)];
+            SubImageEntry e;
+            e.position = position;
+            e.size = std::uint32_t(p.DataSize);
+            e.offsetX = p.OffsetX;
+            e.offsetY = p.OffsetY;
+            e.height = p.Height();
+            e.width = p.Width();
+            serialiseEntry(e, bytes.get() + TableOffset + std::size_t(i) * EntrySize);
+            position += e.size;
+        }
+    }
+    if (!writeAll(stream, bytes.get(), std::int64_t(prefix)))
+        return false;
+    for (const StiPicture &p : Pictures)
+        if (!p.WriteData(stream))
+            return false;
+    if (Header.isAnimation()) {
+        const QByteArray records = animationRecords();
+        if (!writeAll(stream, records.constData(), records.size()))
+            return false;
+    }
+    return true;
+}
+
+bool Sti::New(std::uint32_t typeCode)
+{
+    ClearPictures();
+    if (typeCode == Animation)
+        return false;
+    Header.Preserved4 = 0;
+    Header.TotalDataSize = 0;
+    Header.Preserved12 = 0;
+    Header.TypeCode = typeCode;
+    Header.FileHeight = SinglePageHeight;
+    Header.FileWidth = SinglePageWidth;
+    Header.ColourInfo = typeCode == SinglePage ? SinglePageRedMask : PaletteColours;
+    Header.PictureCount = 0;
+    Header.HeaderTail = typeCode == MultiPage ? MultiPageTail : SinglePageTail;
+    return true;
+}
+
+bool Sti::ReadPalette(QIODevice &stream)
+{
+    // All or nothing: a short palette leaves the document as it was.
+    std::uint8_t bytes[PaletteSize];
+    if (!stream.isReadable() || !readExactly(stream, bytes, PaletteSize))
+        return false;
+    Header.Palette.palVersion = 0x300;
+    Header.Palette.palNumEntries = PaletteColours;
+    parsePalette(bytes, PaletteColours, Header.Palette);
+    Header.RebuildPaletteHandle();
+    EncodeAll();
+    return true;
+}
+
+bool Sti::WritePalette(QIODevice &stream) const
+{
+    std::uint8_t bytes[PaletteSize];
+    serialisePalette(Header.Palette, bytes);
+    return stream.isWritable() && writeAll(stream, bytes, PaletteSize);
+}
+
+int Sti::PaletteEntry(int index, int colour)
+{
+    if (index < 0 || index >= PaletteColours)
+        return 0;
+    StiPaletteEntry &e = Header.Palette.palPalEntry[std::size_t(index)];
+    if (colour != -1) {
+        EncodeAll();
+        setEntryColour(e, std::uint32_t(colour));
+        Header.RebuildPaletteHandle();
+    }
+    return e.peBlue * 65536 + e.peGreen * 256 + e.peRed;
+}
+
+void Sti::SetPalette(const std::array<std::uint32_t, 256> &colours)
+{
+    EncodeAll();
+    Header.Palette.palVersion = 0x300;
+    Header.Palette.palNumEntries = PaletteColours;
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        setEntryColour(Header.Palette.palPalEntry[i], colours[i]);
+    Header.RebuildPaletteHandle();
+}
+
+bool Sti::SwapPaletteEntries(int a, int b)
+{
+    if (a < 0 || a >= PaletteColours || b < 0 || b >= PaletteColours || Header.isSinglePage())
+        return false;
+    std::uint8_t map[256];
+    for (int i = 0; i < 256; ++i)
+        map[i] = std::uint8_t(i);
+    map[a] = std::uint8_t(b);
+    map[b] = std::uint8_t(a);
+    for (StiPicture &p : Pictures) {
+        QImage *bitmap = p.GetBitmap();
+        if (bitmap && bitmap->format() == QImage::Format_Indexed8 && a != b) {
+            const int width = bitmap->width();
+            for (int y = 0; y < bitmap->height(); ++y) {
+                std::uint8_t *row = bitmap->scanLine(y);
+                for (int x = 0; x < width; ++x)
+                    row[x] = map[row[x]];
+            }
+        }
+        p.Encode();
+    }
+    std::swap(Header.Palette.palPalEntry[std::size_t(a)],
+              Header.Palette.palPalEntry[std::size_t(b)]);
+    Header.RebuildPaletteHandle();
+    return true;
+}
+
+void Sti::insert(int position, const StiPicture &picture)
+{
+    if (position < 0 || position > count())
+        return;
+    // Copy first: the source may live in this very list.
+    StiPicture copy(picture);
+    Pictures.insert(Pictures.begin() + position, std::move(copy));
+}
+
+void Sti::remove(int position)
+{
+    if (position < 0 || position >= count())
+        return;
+    Pictures.erase(Pictures.begin() + position);
+}

@@ -1,0 +1,48 @@
+#include "stiformat.h"
+
+#include "stiheader.h"
+
+#include <cstring>
+
+namespace StiFormat {
+
+bool parseHeader(const std::uint8_t *bytes, StiHeader &header)
+{
+    if (std::memcmp(bytes, Magic, sizeof Magic) != 0)
+        return false;
+    header.Preserved4 = qFromLittleEndian<std::uint32_t>(bytes + 4);
+    header.TotalDataSize = qFromLittleEndian<std::uint32_t>(bytes + 8);
+    header.Preserved12 = qFromLittleEndian<std::uint32_t>(bytes + 12);
+    header.TypeCode = qFromLittleEndian<std::uint32_t>(bytes + 16);
+    header.FileHeight = qFromLittleEndian<std::int16_t>(bytes + 20);
+    header.FileWidth = qFromLittleEndian<std::int16_t>(bytes + 22);
+    header.ColourInfo = qFromLittleEndian<std::uint32_t>(bytes + 24);
+    header.PictureCount = qFromLittleEndian<std::int16_t>(bytes + 28);
+    std::memcpy(header.HeaderTail.data(), bytes + 30, HeaderTailSize);
+    return true;
+}
+
+void serialiseHeader(const StiHeader &header, std::int16_t countField, std::uint8_t *bytes)
+{
+    std::memcpy(bytes, Magic, sizeof Magic);
+    qToLittleEndian(header.Preserved4, bytes + 4);
+    qToLittleEndian(header.TotalDataSize, bytes + 8);
+    qToLittleEndian(header.Preserved12, bytes + 12);
+    qToLittleEndian(header.TypeCode, bytes + 16);
+    qToLittleEndian(header.FileHeight, bytes + 20);
+    qToLittleEndian(header.FileWidth, bytes + 22);
+    qToLittleEndian(header.ColourInfo, bytes + 24);
+    qToLittleEndian(countField, bytes + 28);
+    std::memcpy(bytes + 30, header.HeaderTail.data(), HeaderTailSize);
+}
+
+QSize singlePageSize(const StiHeader &header)
+{
+    const std::int64_t w = header.FileWidth;
+    const std::int64_t h = header.FileHeight;
+    if (w > 0 && h > 0 && std::int64_t(header.TotalDataSize) == 2 * w * h)
+        return QSize(int(w), int(h));
+    return QSize(SinglePageWidth, SinglePageHeight);
+}
+
+} // namespace StiFormat

@@ -1,0 +1,291 @@
+#include "stipicture.h"
+
+#include "codec.h"
+#include "pictureregistry.h"
+#include "pictureregistry_p.h"
+#include "stiformat.h"
+#include "stiheader.h"
+
+#include <QIODevice>
+#include <algorithm>
+
+namespace {
+
+std::int16_t clampSide(int v)
+{
+    return std::int16_t(std::clamp(v, 0, MaxPictureSide));
+}
+
+// The colour table of indexed bitmaps; falls back to the palette itself while
+// no handle has been built (a new collection before its palette is loaded).
+QList<QRgb> colourTableOf(const StiHeader &header)
+{
+    if (!header.PaletteHandle.isEmpty())
+        return header.PaletteHandle;
+    QList<QRgb> table;
+    table.reserve(int(header.Palette.palPalEntry.size()));
+    for (const StiPaletteEntry &e : header.Palette.palPalEntry)
+        table.append(qRgb(e.peRed, e.peGreen, e.peBlue));
+    return table;
+}
+
+} // namespace
+
+StiPicture::StiPicture(StiHeader *header) : Header(header)
+{
+    PictureRegistryInternal::add(this);
+}
+
+StiPicture::StiPicture(StiHeader *header, const QImage &bitmap) : Header(header)
+{
+    PictureRegistryInternal::add(this);
+    takeBitmap(bitmap);
+}
+
+StiPicture::StiPicture(const StiPicture &other)
+    : OffsetX(other.OffsetX), OffsetY(other.OffsetY), KeyFrame(other.KeyFrame), Header(other.Header)
+{
+    PictureRegistryInternal::add(this);
+    // Copying hands out the source's pixels, so the source is decoded.
+    if (const QImage *bitmap = const_cast<StiPicture &>(other).GetBitmap())
+        takeBitmap(*bitmap);
+}
+
+StiPicture &StiPicture::operator=(const StiPicture &other)
+{
+    if (this == &other)
+        return *this;
+    releasePixels();
+    m_width = m_height = 0;
+    Header = other.Header;
+    if (const QImage *bitmap = const_cast<StiPicture &>(other).GetBitmap())
+        takeBitmap(*bitmap);
+    OffsetX = other.OffsetX;
+    OffsetY = other.OffsetY;
+    KeyFrame = other.KeyFrame;
+    // A copy is a picture of its own, without a record from a file.
+    AnimationRecord = {};
+    HasAnimationRecord = false;
+    m_recordIndex = -1;
+    return *this;
+}
+
+StiPicture::StiPicture(StiPicture &&other) noexcept
+{
+    PictureRegistryInternal::add(this);
+    takeOver(other);
+}
+
+StiPicture &StiPicture::operator=(StiPicture &&other) noexcept
+{
+    if (this != &other) {
+        releasePixels();
+        takeOver(other);
+    }
+    return *this;
+}
+
+StiPicture::~StiPicture()
+{
+    releasePixels();
+    PictureRegistryInternal::remove(this);
+}
+
+// Moves everything, pixels as they are: the decoded count is unchanged because
+// the bitmap only changes hands. other is left without pixels.
+void StiPicture::takeOver(StiPicture &other) noexcept
+{
+    OffsetX = other.OffsetX;
+    OffsetY = other.OffsetY;
+    KeyFrame = other.KeyFrame;
+    Data = std::move(other.Data);
+    DataSize = other.DataSize;
+    Bitmap = std::move(other.Bitmap);
+    Header = other.Header;
+    AnimationRecord = other.AnimationRecord;
+    HasAnimationRecord = other.HasAnimationRecord;
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_hasData = other.m_hasData;
+    m_recordIndex = other.m_recordIndex;
+
+    other.Data = QByteArray();
+    other.DataSize = 0;
+    other.Bitmap = QImage();
+    other.m_hasData = false;
+    other.m_width = other.m_height = 0;
+    other.HasAnimationRecord = false;
+    other.AnimationRecord = {};
+    other.m_recordIndex = -1;
+}
+
+void StiPicture::takeBitmap(const QImage &bitmap)
+{
+    if (bitmap.isNull())
+        return;
+    Bitmap = bitmap.copy();
+    if (Bitmap.isNull())
+        return; // out of memory: the picture stays without pixels
+    PictureRegistryInternal::changeDecodedCount(1);
+    m_width = clampSide(Bitmap.width());
+    m_height = clampSide(Bitmap.height());
+}
+
+void StiPicture::releaseBitmap()
+{
+    if (Bitmap.isNull())
+        return;
+    Bitmap = QImage();
+    PictureRegistryInternal::changeDecodedCount(-1);
+}
+
+void StiPicture::releasePixels()
+{
+    releaseBitmap();
+    Data = QByteArray();
+    DataSize = 0;
+    m_hasData = false;
+}
+
+void StiPicture::setEncoded(QByteArray data, int width, int height)
+{
+    releasePixels();
+    Data = std::move(data);
+    DataSize = std::int32_t(Data.size());
+    m_hasData = true;
+    m_width = clampSide(width);
+    m_height = clampSide(height);
+}
+
+QImage *StiPicture::GetBitmap()
+{
+    if (Bitmap.isNull() && m_hasData && m_width > 0 && m_height > 0)
+        decode();
+    return Bitmap.isNull() ? nullptr : &Bitmap;
+}
+
+void StiPicture::decode()
+{
+    // Bring the number of decoded pictures below the limit, lowest address
+    // first. This picture holds no bitmap, so the walk never touches it.
+    if (DecodedCount() >= DecodedLimit) {
+        for (const StiPicture *p : PictureRegistry()) {
+            if (!p->Bitmap.isNull())
+                const_cast<StiPicture *>(p)->Encode();
+            if (DecodedCount() < DecodedLimit)
+                break;
+        }
+    }
+    const bool singlePage = Header && Header->isSinglePage();
+    QImage image = singlePage
+                       ? StiCodec::decodeHighColour(Data, m_width, m_height)
+                       : StiCodec::decodeRle(Data, m_width, m_height,
+                                             Header ? colourTableOf(*Header) : QList<QRgb>());
+    if (image.isNull())
+        return; // could not allocate: keep the compressed pixels
+    Bitmap = std::move(image);
+    PictureRegistryInternal::changeDecodedCount(1);
+    Data = QByteArray();
+    DataSize = 0;
+    m_hasData = false;
+}
+
+void StiPicture::Encode()
+{
+    if (Bitmap.isNull() || m_hasData)
+        return;
+    const bool singlePage = Header && Header->isSinglePage();
+    // The bitmap's own size is the true one; the file cannot hold more than
+    // 16-bit sides.
+    QImage bitmap = Bitmap;
+    if (bitmap.width() > MaxPictureSide || bitmap.height() > MaxPictureSide)
+        bitmap = bitmap.copy(0, 0, std::min(bitmap.width(), MaxPictureSide),
+                             std::min(bitmap.height(), MaxPictureSide));
+    QByteArray data;
+    if (singlePage) {
+        data = StiCodec::encodeHighColour(bitmap);
+    } else {
+        if (bitmap.format() != QImage::Format_Indexed8)
+            bitmap = bitmap.convertToFormat(QImage::Format_Indexed8,
+                                            Header ? colourTableOf(*Header) : QList<QRgb>(),
+                                            Qt::ThresholdDither | Qt::AvoidDither);
+        data = StiCodec::encodeRle(bitmap);
+    }
+    const int width = bitmap.width();
+    const int height = bitmap.height();
+    releaseBitmap();
+    setEncoded(std::move(data), width, height);
+}
+
+bool StiPicture::ReadData(QIODevice &stream)
+{
+    releasePixels();
+    m_width = m_height = 0;
+    if (!Header || !stream.isReadable() || stream.isSequential())
+        return false;
+    const std::int64_t fileSize = stream.size();
+    if (Header->isSinglePage()) {
+        const std::int64_t size = Header->TotalDataSize;
+        if (stream.pos() + size > fileSize)
+            return false;
+        QByteArray data(qsizetype(size), Qt::Uninitialized);
+        if (stream.read(data.data(), size) != size)
+            return false;
+        // The page holds exactly two bytes per pixel: a short file's missing
+        // pixels are black, bytes beyond the page are dropped.
+        const QSize pageSize = StiFormat::singlePageSize(*Header);
+        const qsizetype pageBytes = 2 * qsizetype(pageSize.width()) * pageSize.height();
+        if (data.size() != pageBytes)
+            data.resize(pageBytes, '\0');
+        setEncoded(std::move(data), pageSize.width(), pageSize.height());
+        OffsetX = OffsetY = 0;
+        return true;
+    }
+
+    std::uint8_t bytes[StiFormat::EntrySize];
+    if (stream.read(reinterpret_cast<char *>(bytes), sizeof bytes) != qint64(sizeof bytes))
+        return false;
+    const StiFormat::SubImageEntry entry = StiFormat::parseEntry(bytes);
+    if (entry.width < 0 || entry.height < 0 ||
+        std::int64_t(entry.width) * entry.height > MaxPicturePixels)
+        return false;
+    const std::int64_t start = std::int64_t(Header->DataStart) + entry.position;
+    if (start + entry.size > fileSize)
+        return false;
+    const std::int64_t back = stream.pos();
+    QByteArray data(qsizetype(entry.size), Qt::Uninitialized);
+    if (!stream.seek(start) || stream.read(data.data(), entry.size) != entry.size ||
+        !stream.seek(back))
+        return false;
+    setEncoded(std::move(data), entry.width, entry.height);
+    OffsetX = entry.offsetX;
+    OffsetY = entry.offsetY;
+    return true;
+}
+
+bool StiPicture::WriteEntry(QIODevice &stream, std::uint32_t &position)
+{
+    Encode();
+    if (Header && Header->isSinglePage())
+        return true;
+    StiFormat::SubImageEntry entry;
+    entry.position = position;
+    entry.size = std::uint32_t(DataSize);
+    entry.offsetX = OffsetX;
+    entry.offsetY = OffsetY;
+    entry.height = m_height;
+    entry.width = m_width;
+    std::uint8_t bytes[StiFormat::EntrySize];
+    StiFormat::serialiseEntry(entry, bytes);
+    if (stream.write(reinterpret_cast<const char *>(bytes), sizeof bytes) != qint64(sizeof bytes))
+        return false;
+    position += std::uint32_t(DataSize);
+    return true;
+}
+
+bool StiPicture::WriteData(QIODevice &stream) const
+{
+    if (DataSize <= 0)
+        return true;
+    return stream.write(Data.constData(), DataSize) == DataSize;
+}
