@@ -1,0 +1,416 @@
+#include "canvas/drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace drawing {
+
+namespace {
+
+constexpr QRgb RgbMask = 0x00FFFFFF;
+
+bool usable(const QImage &image)
+{
+    return !image.isNull() && image.depth() == 32;
+}
+
+// Row access to a 32-bit image; detaches once, then works on raw rows.
+class Raster
+{
+public:
+    explicit Raster(QImage &image)
+        : m_bits(reinterpret_cast<QRgb *>(image.bits())),
+          m_stride(image.bytesPerLine() / qsizetype(sizeof(QRgb))), m_width(image.width()),
+          m_height(image.height())
+    {
+    }
+
+    QRgb *row(int y) const { return m_bits + y * m_stride; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+    // Pixels x0..x1 of row y, clipped.
+    void span(int y, int x0, int x1, QRgb colour) const
+    {
+        if (y < 0 || y >= m_height)
+            return;
+        x0 = std::max(x0, 0);
+        x1 = std::min(x1, m_width - 1);
+        if (x0 > x1)
+            return;
+        std::fill(row(y) + x0, row(y) + x1 + 1, colour);
+    }
+
+    void plot(int x, int y, QRgb colour) const
+    {
+        if (x >= 0 && y >= 0 && x < m_width && y < m_height)
+            row(y)[x] = colour;
+    }
+
+private:
+    QRgb *m_bits;
+    qsizetype m_stride;
+    int m_width;
+    int m_height;
+};
+
+// Bresenham from a towards b; b itself is not plotted.
+void thinLine(const Raster &r, QPoint a, QPoint b, QRgb colour)
+{
+    const int dx = std::abs(b.x() - a.x());
+    const int dy = std::abs(b.y() - a.y());
+    const int sx = a.x() < b.x() ? 1 : -1;
+    const int sy = a.y() < b.y() ? 1 : -1;
+    const int steps = std::max(dx, dy);
+    int x = a.x();
+    int y = a.y();
+    int err = dx - dy;
+    for (int i = 0; i < steps; ++i) {
+        r.plot(x, y, colour);
+        const int e2 = 2 * err;
+        if (e2 > -dy) {
+            err -= dy;
+            x += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+// Every pixel whose centre lies closer than radius to the segment a-b. Pixel
+// centres sit on the integer coordinates here.
+void capsule(const Raster &r, double ax, double ay, double bx, double by, double radius,
+             QRgb colour)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const double len2 = dx * dx + dy * dy;
+    const double len = std::sqrt(len2);
+    const int y0 = std::max(0, int(std::floor(std::min(ay, by) - radius)));
+    const int y1 = std::min(r.height() - 1, int(std::ceil(std::max(ay, by) + radius)));
+    for (int y = y0; y <= y1; ++y) {
+        double lo = inf;
+        double hi = -inf;
+        // The round ends.
+        for (const auto &[cx, cy] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+            const double t = y - cy;
+            const double h2 = radius * radius - t * t;
+            if (h2 > 0) {
+                const double hw = std::sqrt(h2);
+                lo = std::min(lo, cx - hw);
+                hi = std::max(hi, cx + hw);
+            }
+        }
+        // The band along the segment: close enough to its line and with the
+        // foot of the perpendicular between a and b.
+        if (len2 > 0) {
+            const double ry = y - ay;
+            double slo = -inf;
+            double shi = inf;
+            if (dy != 0) {
+                const double c0 = ax + ry * dx / dy;
+                const double w = radius * len / std::abs(dy);
+                slo = c0 - w;
+                shi = c0 + w;
+            } else if (std::abs(ry) >= radius) {
+                slo = inf;
+            }
+            if (dx != 0) {
+                double e0 = ax - ry * dy / dx;
+                double e1 = ax + (len2 - ry * dy) / dx;
+                if (e0 > e1)
+                    std::swap(e0, e1);
+                slo = std::max(slo, e0);
+                shi = std::min(shi, e1);
+            } else {
+                const double t = ry * dy;
+                if (t < 0 || t > len2)
+                    slo = inf;
+            }
+            if (slo < shi) {
+                lo = std::min(lo, slo);
+                hi = std::max(hi, shi);
+            }
+        }
+        if (lo < hi)
+            r.span(y, int(std::floor(lo)) + 1, int(std::ceil(hi)) - 1, colour);
+    }
+}
+
+// A wide pen's stroke from a to b with round ends; even widths are centred
+// half a pixel up and left of the pixel centres.
+void wideLine(const Raster &r, QPoint a, QPoint b, int width, QRgb colour)
+{
+    const double shift = (width % 2 == 0) ? -0.5 : 0.0;
+    capsule(r, a.x() + shift, a.y() + shift, b.x() + shift, b.y() + shift, width / 2.0, colour);
+}
+
+struct Span
+{
+    int x0 = 0;
+    int x1 = -1; // x1 < x0: empty
+    bool empty() const { return x1 < x0; }
+};
+
+// Row spans of the ellipse with centre (cx, cy) and radii (rx, ry), pixel
+// corners on the integer coordinates: a pixel belongs to it when its centre
+// lies strictly inside. Rows top..top+count-1.
+std::vector<Span> ellipseSpans(double cx, double cy, double rx, double ry, int top, int count)
+{
+    std::vector<Span> spans(std::size_t(std::max(count, 0)));
+    if (rx <= 0 || ry <= 0)
+        return spans;
+    for (int i = 0; i < count; ++i) {
+        const double t = (top + i + 0.5 - cy) / ry;
+        if (t * t >= 1)
+            continue;
+        const double hw = rx * std::sqrt(1 - t * t);
+        spans[std::size_t(i)] = {int(std::floor(cx - hw - 0.5)) + 1,
+                                 int(std::ceil(cx + hw - 0.5)) - 1};
+    }
+    return spans;
+}
+
+} // namespace
+
+void CanvasState::lineTo(QImage &image, QPoint p)
+{
+    drawLine(image, position, p, pen);
+    position = p;
+}
+
+void drawLine(QImage &image, QPoint from, QPoint to, const Pen &pen)
+{
+    if (!usable(image))
+        return;
+    const Raster r(image);
+    const QRgb colour = toQRgb(pen.colour);
+    if (pen.width <= 1)
+        thinLine(r, from, to, colour);
+    else
+        wideLine(r, from, to, pen.width, colour);
+}
+
+void fillRect(QImage &image, int left, int top, int right, int bottom, ColourValue colour)
+{
+    if (!usable(image))
+        return;
+    const Raster r(image);
+    const QRgb c = toQRgb(colour);
+    top = std::max(top, 0);
+    bottom = std::min(bottom, r.height());
+    for (int y = top; y < bottom; ++y)
+        r.span(y, left, right - 1, c);
+}
+
+void drawRectangle(QImage &image, int left, int top, int right, int bottom, const Pen &pen,
+                   const Brush &brush)
+{
+    if (!usable(image) || right <= left || bottom <= top)
+        return;
+    if (!brush.hollow)
+        fillRect(image, left, top, right, bottom, brush.colour);
+    const Raster r(image);
+    const QRgb c = toQRgb(pen.colour);
+    const int x1 = right - 1;
+    const int y1 = bottom - 1;
+    if (pen.width <= 1) {
+        r.span(top, left, x1, c);
+        r.span(y1, left, x1, c);
+        for (int y = std::max(top, 0); y <= std::min(y1, r.height() - 1); ++y) {
+            r.plot(left, y, c);
+            r.plot(x1, y, c);
+        }
+        return;
+    }
+    // Round joins: each side is a stroke with round ends.
+    const QPoint corners[] = {{left, top}, {x1, top}, {x1, y1}, {left, y1}};
+    for (int i = 0; i < 4; ++i)
+        wideLine(r, corners[i], corners[(i + 1) % 4], pen.width, c);
+}
+
+void drawEllipse(QImage &image, int left, int top, int right, int bottom, const Pen &pen,
+                 const Brush &brush)
+{
+    if (!usable(image) || right <= left || bottom <= top)
+        return;
+    const Raster r(image);
+    const double cx = (left + right) / 2.0;
+    const double cy = (top + bottom) / 2.0;
+    const double rx = (right - left) / 2.0;
+    const double ry = (bottom - top) / 2.0;
+
+    if (!brush.hollow) {
+        const QRgb b = toQRgb(brush.colour);
+        const auto spans = ellipseSpans(cx, cy, rx, ry, top, bottom - top);
+        for (int i = 0; i < int(spans.size()); ++i)
+            r.span(top + i, spans[std::size_t(i)].x0, spans[std::size_t(i)].x1, b);
+    }
+
+    // The outline is the band between an ellipse grown by half the pen and
+    // the inside (eroded by one pixel) of one shrunk by half the pen; a thin
+    // pen thus gives the ellipse's own boundary pixels.
+    const double k = (std::max(pen.width, 1) - 1) / 2.0;
+    const int y0 = int(std::floor(cy - ry - k)) - 1;
+    const int rows = int(std::ceil(cy + ry + k)) + 1 - y0 + 1;
+    const auto outer = ellipseSpans(cx, cy, rx + k, ry + k, y0, rows);
+    const auto inner = ellipseSpans(cx, cy, rx - k, ry - k, y0, rows);
+    const QRgb c = toQRgb(pen.colour);
+    for (int i = 0; i < rows; ++i) {
+        const Span &o = outer[std::size_t(i)];
+        if (o.empty())
+            continue;
+        Span in;
+        if (i > 0 && i + 1 < rows) {
+            const Span &a = inner[std::size_t(i - 1)];
+            const Span &m = inner[std::size_t(i)];
+            const Span &b = inner[std::size_t(i + 1)];
+            if (!a.empty() && !m.empty() && !b.empty())
+                in = {std::max({m.x0 + 1, a.x0, b.x0}), std::min({m.x1 - 1, a.x1, b.x1})};
+        }
+        if (in.empty()) {
+            r.span(y0 + i, o.x0, o.x1, c);
+        } else {
+            r.span(y0 + i, o.x0, std::min(in.x0 - 1, o.x1), c);
+            r.span(y0 + i, std::max(in.x1 + 1, o.x0), o.x1, c);
+        }
+    }
+}
+
+void floodFill(QImage &image, QPoint seed, ColourValue colour)
+{
+    if (!usable(image) || !image.rect().contains(seed))
+        return;
+    const Raster r(image);
+    const QRgb target = r.row(seed.y())[seed.x()] & RgbMask;
+    const QRgb fill = toQRgb(colour);
+    if ((fill & RgbMask) == target)
+        return;
+    const auto matches = [target](QRgb p) { return (p & RgbMask) == target; };
+
+    // Scanline fill with an explicit stack of seeds, one per run found.
+    std::vector<QPoint> stack{seed};
+    while (!stack.empty()) {
+        const QPoint p = stack.back();
+        stack.pop_back();
+        QRgb *row = r.row(p.y());
+        if (!matches(row[p.x()]))
+            continue;
+        int x0 = p.x();
+        while (x0 > 0 && matches(row[x0 - 1]))
+            --x0;
+        int x1 = p.x();
+        while (x1 + 1 < r.width() && matches(row[x1 + 1]))
+            ++x1;
+        std::fill(row + x0, row + x1 + 1, fill);
+        for (const int ny : {p.y() - 1, p.y() + 1}) {
+            if (ny < 0 || ny >= r.height())
+                continue;
+            const QRgb *next = r.row(ny);
+            bool inRun = false;
+            for (int x = x0; x <= x1; ++x) {
+                const bool m = matches(next[x]);
+                if (m && !inRun)
+                    stack.emplace_back(x, ny);
+                inRun = m;
+            }
+        }
+    }
+}
+
+void copyRect(QImage &dest, QPoint destPos, const QImage &source, const QRect &sourceRect)
+{
+    if (!usable(dest) || !usable(source))
+        return;
+    if (dest.constBits() == source.constBits()) {
+        const QImage copy = source.copy();
+        copyRect(dest, destPos, copy, sourceRect);
+        return;
+    }
+    QRect src = sourceRect.intersected(source.rect());
+    QPoint at = destPos + (src.topLeft() - sourceRect.topLeft());
+    const QRect dst = QRect(at, src.size()).intersected(dest.rect());
+    if (dst.isEmpty())
+        return;
+    src = QRect(src.topLeft() + (dst.topLeft() - at), dst.size());
+    const Raster r(dest);
+    for (int y = 0; y < dst.height(); ++y) {
+        const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(src.top() + y));
+        std::memcpy(r.row(dst.top() + y) + dst.left(), from + src.left(),
+                    std::size_t(dst.width()) * sizeof(QRgb));
+    }
+}
+
+namespace {
+
+// Shared body of both stretches; keyed leaves source pixels of key alone.
+void stretchImpl(QImage &dest, const QRect &destRect, const QImage &source, const QRect &sourceRect,
+                 bool keyed, QRgb key)
+{
+    if (!usable(dest) || !usable(source) || destRect.isEmpty() || sourceRect.isEmpty())
+        return;
+    const QRect clip = destRect.intersected(dest.rect());
+    if (clip.isEmpty())
+        return;
+    const qint64 dw = destRect.width();
+    const qint64 dh = destRect.height();
+    const qint64 sw = sourceRect.width();
+    const qint64 sh = sourceRect.height();
+    // Source column under the centre of each target column of the clip.
+    std::vector<int> columns(std::size_t(clip.width()));
+    for (int i = 0; i < clip.width(); ++i) {
+        const qint64 rel = clip.left() + i - destRect.left();
+        columns[std::size_t(i)] = sourceRect.left() + int(((2 * rel + 1) * sw) / (2 * dw));
+    }
+    const Raster r(dest);
+    for (int y = clip.top(); y <= clip.bottom(); ++y) {
+        const qint64 rel = y - destRect.top();
+        const int sy = sourceRect.top() + int(((2 * rel + 1) * sh) / (2 * dh));
+        if (sy < 0 || sy >= source.height())
+            continue;
+        const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
+        QRgb *to = r.row(y) + clip.left();
+        for (int i = 0; i < clip.width(); ++i) {
+            const int sx = columns[std::size_t(i)];
+            if (sx < 0 || sx >= source.width())
+                continue;
+            const QRgb p = from[sx];
+            if (keyed && (p & RgbMask) == key)
+                continue;
+            to[i] = p | 0xFF000000u;
+        }
+    }
+}
+
+} // namespace
+
+void stretch(QImage &dest, const QRect &destRect, const QImage &source, const QRect &sourceRect)
+{
+    if (dest.constBits() == source.constBits() && !dest.isNull()) {
+        const QImage copy = source.copy();
+        stretchImpl(dest, destRect, copy, sourceRect, false, 0);
+        return;
+    }
+    stretchImpl(dest, destRect, source, sourceRect, false, 0);
+}
+
+void stretchTransparent(QImage &dest, const QRect &destRect, const QImage &source,
+                        const QRect &sourceRect, ColourValue key)
+{
+    const QRgb k = toQRgb(key) & RgbMask;
+    if (dest.constBits() == source.constBits() && !dest.isNull()) {
+        const QImage copy = source.copy();
+        stretchImpl(dest, destRect, copy, sourceRect, true, k);
+        return;
+    }
+    stretchImpl(dest, destRect, source, sourceRect, true, k);
+}
+
+} // namespace drawing
