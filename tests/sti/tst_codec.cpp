@@ -1,0 +1,299 @@
+// The run-length codec of indexed pictures and the 16-bit words of a single page.
+
+#include "sti/codec.h"
+#include "support/pixelgrid.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace StiCodec;
+
+namespace {
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text));
+}
+
+QByteArray encodeRow(const QByteArray &pixels)
+{
+    QByteArray out(int(rleBound(int(pixels.size()), 1)), '\xCD');
+    const std::size_t n =
+        encodeRleRow(reinterpret_cast<const std::uint8_t *>(pixels.constData()), int(pixels.size()),
+                     reinterpret_cast<std::uint8_t *>(out.data()));
+    return out.left(qsizetype(n));
+}
+
+QImage decodeGrid(const QByteArray &stream, int width, int height)
+{
+    return decodeRle(stream, width, height, PixelGrid::greyTable());
+}
+
+// An 8-bit picture with long transparent runs, literal runs and single pixels.
+QImage spriteLike(int width, int height, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    QImage image(width, height, QImage::Format_Indexed8);
+    image.setColorTable(PixelGrid::greyTable());
+    for (int y = 0; y < height; ++y) {
+        uchar *line = image.scanLine(y);
+        int x = 0;
+        while (x < width) {
+            const int run = std::min(width - x, 1 + int(rng.bounded(300)));
+            const bool transparent = rng.bounded(2) == 0;
+            for (int i = 0; i < run; ++i)
+                line[x + i] = transparent ? 0 : uchar(1 + rng.bounded(255));
+            x += run;
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+class TestCodec : public QObject
+{
+    Q_OBJECT
+private slots:
+    void encodesRows_data();
+    void encodesRows();
+    void encodesPictureRowByRow();
+    void decodesStreams_data();
+    void decodesStreams();
+    void decoderStaysInsideRowsAndWritesEveryPixel();
+    void roundTripsAnyPicture_data();
+    void roundTripsAnyPicture();
+    void encodesWordsFromTrueColour_data();
+    void encodesWordsFromTrueColour();
+    void highColourRoundTripIsExact_data();
+    void highColourRoundTripIsExact();
+    void shortHighColourDataIsBlack();
+};
+
+void TestCodec::encodesRows_data()
+{
+    QTest::addColumn<QByteArray>("pixels");
+    QTest::addColumn<QByteArray>("stream");
+
+    QTest::newRow("300 transparent") << QByteArray(300, 0) << hex("FFFFAE00");
+    QTest::newRow("130 of index 5")
+        << QByteArray(130, 5) << hex("7F") + QByteArray(127, 5) + hex("0305050500");
+    QTest::newRow("0 0 3 0") << hex("00000300") << hex("8201038100");
+    QTest::newRow("width 0") << QByteArray() << hex("00");
+    QTest::newRow("127 transparent") << QByteArray(127, 0) << hex("FF00");
+    QTest::newRow("128 transparent") << QByteArray(128, 0) << hex("FF8100");
+    QTest::newRow("254 opaque") << QByteArray(254, 9)
+                                << hex("7F") + QByteArray(127, 9) + hex("7F") + QByteArray(127, 9) +
+                                       hex("00");
+    QTest::newRow("alternating") << hex("0001000200")
+                                 << hex("81010181010281"
+                                        "00");
+    QTest::newRow("trailing transparent kept") << hex("070000") << hex("01078200");
+    QTest::newRow("index 255 is opaque") << hex("FF00FF") << hex("01FF8101FF00");
+}
+
+void TestCodec::encodesRows()
+{
+    QFETCH(QByteArray, pixels);
+    QFETCH(QByteArray, stream);
+    QCOMPARE(encodeRow(pixels).toHex(' '), stream.toHex(' '));
+}
+
+void TestCodec::encodesPictureRowByRow()
+{
+    const QImage image = indexedFromGrid({"..12", "....", "3..."});
+    QCOMPARE(encodeRle(image).toHex(' '), hex("82020102"
+                                              "00"
+                                              "84"
+                                              "00"
+                                              "010383"
+                                              "00")
+                                              .toHex(' '));
+    // A 2 x 3 picture whose rows are padded to 4 bytes: padding is never read.
+    QImage padded = indexedFromGrid({"12", "..", "3."});
+    for (int y = 0; y < padded.height(); ++y)
+        padded.scanLine(y)[2] = 0x55;
+    QCOMPARE(encodeRle(padded).toHex(' '), hex("020102"
+                                               "00"
+                                               "82"
+                                               "00"
+                                               "010381"
+                                               "00")
+                                               .toHex(' '));
+    QVERIFY(encodeRle(QImage()).isEmpty());
+    QVERIFY(encodeRle(QImage(4, 4, QImage::Format_RGB32)).isEmpty());
+}
+
+void TestCodec::decodesStreams_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("row ends without its 0x00")
+        << 3 << 2 << hex("0301020302040500") << QStringList{"123", "45."};
+    QTest::newRow("0x80 is an empty run")
+        << 3 << 1 << hex("8001078081010200") << QStringList{"7.2"};
+    QTest::newRow("stream ends mid-row")
+        << 4 << 3 << hex("0201") << QStringList{"1...", "....", "...."};
+    QTest::newRow("literal cut off by the end") << 4 << 1 << hex("040102") << QStringList{"12.."};
+    QTest::newRow("literal longer than the row") << 2 << 2
+                                                 << hex("0401020304"
+                                                        "0105"
+                                                        "00")
+                                                 << QStringList{"12", "5."};
+    QTest::newRow("transparent run beyond the width") << 3 << 2
+                                                      << hex("0109FF"
+                                                             "0102"
+                                                             "00")
+                                                      << QStringList{"9..", "2.."};
+    QTest::newRow("0x00 at column 0 is an empty row") << 2 << 3
+                                                      << hex("00"
+                                                             "020304"
+                                                             "00"
+                                                             "00")
+                                                      << QStringList{"..", "34", ".."};
+    QTest::newRow("bytes after the last row ignored") << 1 << 1
+                                                      << hex("0106"
+                                                             "00"
+                                                             "0107"
+                                                             "00")
+                                                      << QStringList{"6"};
+    QTest::newRow("empty stream") << 2 << 2 << QByteArray() << QStringList{"..", ".."};
+    QTest::newRow("canonical two rows") << 5 << 2
+                                        << hex("8201038100"
+                                               "0501020304"
+                                               "0500")
+                                        << QStringList{"..3..", "12345"};
+}
+
+void TestCodec::decodesStreams()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QByteArray, stream);
+    QFETCH(QStringList, expected);
+    const QImage image = decodeGrid(stream, width, height);
+    QCOMPARE(image.format(), QImage::Format_Indexed8);
+    QCOMPARE(image.colorTable(), PixelGrid::greyTable());
+    QCOMPARE(gridOf(image), grid(expected));
+}
+
+void TestCodec::decoderStaysInsideRowsAndWritesEveryPixel()
+{
+    // Rows of 5 pixels at a stride of 8, in a buffer full of 0xCC: pixels
+    // the stream does not reach become 0, padding stays 0xCC, and a stream
+    // that would overrun the width or the last row never writes beyond it.
+    const QByteArray stream = hex("0301020385"
+                                  "00"
+                                  "7F") +
+                              QByteArray(127, 9) + hex("FF");
+    std::vector<std::uint8_t> buffer(8 * 4, 0xCC);
+    decodeRle(reinterpret_cast<const std::uint8_t *>(stream.constData()),
+              std::size_t(stream.size()), buffer.data(), 8, 5, 3);
+    const std::vector<std::uint8_t> expected = {
+        1,    2,    3,    0,    0,    0xCC, 0xCC, 0xCC, // 3 literals, 5 transparent clipped
+        9,    9,    9,    9,    9,    0xCC, 0xCC, 0xCC, // 127 literals clipped to the row
+        0,    0,    0,    0,    0,    0xCC, 0xCC, 0xCC, // FF, then the data ends
+        0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, // beyond the picture
+    };
+    QCOMPARE(buffer, expected);
+}
+
+void TestCodec::roundTripsAnyPicture_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    for (int width : {1, 2, 126, 127, 128, 254, 255, 300, 1024})
+        QTest::addRow("%d wide", width) << width << 7;
+}
+
+void TestCodec::roundTripsAnyPicture()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    const QImage image = spriteLike(width, height, quint32(width));
+    const QByteArray stream = encodeRle(image);
+    QVERIFY(stream.size() <= rleBound(width, height));
+    QCOMPARE(stream.at(stream.size() - 1), '\0');
+    const QImage back = decodeGrid(stream, width, height);
+    QCOMPARE(gridOf(back), gridOf(image));
+    QCOMPARE(encodeRle(back), stream);
+}
+
+void TestCodec::encodesWordsFromTrueColour_data()
+{
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<int>("word");
+    QTest::newRow("pure green") << qRgb(0, 255, 0) << 0x07E0;
+    QTest::newRow("pure red") << qRgb(255, 0, 0) << 0xF800;
+    QTest::newRow("white") << qRgb(255, 255, 255) << 0xFFFF;
+    QTest::newRow("green 4") << qRgb(0, 4, 0) << 0x0020;
+    QTest::newRow("blue 8") << qRgb(0, 0, 8) << 0x0001;
+    QTest::newRow("low bits dropped") << qRgb(7, 3, 7) << 0x0000;
+}
+
+void TestCodec::encodesWordsFromTrueColour()
+{
+    QFETCH(QRgb, colour);
+    QFETCH(int, word);
+    QCOMPARE(int(toWord565(qRed(colour), qGreen(colour), qBlue(colour))), word);
+    QImage image(2, 1, QImage::Format_RGB32);
+    image.setPixel(0, 0, colour);
+    image.setPixel(1, 0, qRgb(0, 0, 0));
+    const QByteArray data = encodeHighColour(image);
+    QCOMPARE(data.size(), 4);
+    // Little-endian in the file.
+    QByteArray expected(4, '\0');
+    expected[0] = char(word & 0xFF);
+    expected[1] = char(word >> 8);
+    QCOMPARE(data.toHex(' '), expected.toHex(' '));
+}
+
+void TestCodec::highColourRoundTripIsExact_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("640 x 480") << 640 << 480;
+    QTest::newRow("odd 461 x 39") << 461 << 39;
+    QTest::newRow("1 x 1") << 1 << 1;
+}
+
+void TestCodec::highColourRoundTripIsExact()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QByteArray data(2 * width * height, Qt::Uninitialized);
+    QRandomGenerator rng(7);
+    for (char &c : data)
+        c = char(rng.bounded(256));
+    // Through the 16-bit bitmap, and through 32-bit colour as the editor shows
+    // and commits it: every word comes back.
+    const QImage page = decodeHighColour(data, width, height);
+    QCOMPARE(page.format(), QImage::Format_RGB16);
+    QCOMPARE(page.size(), QSize(width, height));
+    QCOMPARE(encodeHighColour(page), data);
+    QCOMPARE(encodeHighColour(page.convertToFormat(QImage::Format_RGB32)), data);
+    // The first word as a colour: red from the high bits of the second byte.
+    const int word = uchar(data[0]) | (uchar(data[1]) << 8);
+    QCOMPARE(qRed(page.pixel(0, 0)) >> 3, word >> 11);
+    QCOMPARE(qGreen(page.pixel(0, 0)) >> 2, (word >> 5) & 0x3F);
+    QCOMPARE(qBlue(page.pixel(0, 0)) >> 3, word & 0x1F);
+}
+
+void TestCodec::shortHighColourDataIsBlack()
+{
+    const QImage page = decodeHighColour(hex("1F00"
+                                             "E007"
+                                             "00F8"),
+                                         2, 2);
+    QCOMPARE(page.pixel(0, 0), qRgb(0, 0, 255));
+    QCOMPARE(page.pixel(1, 0), qRgb(0, 255, 0));
+    QCOMPARE(page.pixel(0, 1), qRgb(255, 0, 0));
+    QCOMPARE(page.pixel(1, 1), qRgb(0, 0, 0));
+    QVERIFY(decodeHighColour(QByteArray(8, 1), 0, 2).isNull());
+}
+
+QTEST_GUILESS_MAIN(TestCodec)
+#include "tst_codec.moc"
