@@ -17,6 +17,8 @@ convert "$tmp/about.png" -colors 255 resources/about.gif
   echo '  <qresource prefix="/">'
   (cd resources && LC_ALL=C ls icons/*.png icons/24/*.png cursors/*.png) | sed 's|.*|    <file>&</file>|'
   echo '    <file alias="about/about.gif">about.gif</file>'
+  echo '    <file>desktop/varnelo-mime.xml</file>'
+  echo '    <file>desktop/varnelo.desktop.in</file>'
   echo '  </qresource>'
   echo '</RCC>'
 } > resources/varnelo.qrc

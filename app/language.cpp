@@ -1,0 +1,35 @@
+#include "app/language.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+bool usesEnglishTexts(const QLocale &systemLocale)
+{
+    const QLocale::Language language = systemLocale.language();
+    return language != QLocale::German && language != QLocale::English;
+}
+
+bool installTranslation(QCoreApplication &app, const QLocale &systemLocale)
+{
+    if (!usesEnglishTexts(systemLocale)) {
+        // The texts stay German; on a German system Qt's own dialog buttons
+        // follow when Qt's translation is installed.
+        if (systemLocale.language() == QLocale::German) {
+            auto *qt = new QTranslator(&app);
+            if (qt->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                app.installTranslator(qt);
+            else
+                delete qt;
+        }
+        return false;
+    }
+    auto *english = new QTranslator(&app);
+    if (!english->load(QStringLiteral(":/i18n/varnelo_en.qm"))) {
+        delete english;
+        return false;
+    }
+    return app.installTranslator(english);
+}

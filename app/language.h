@@ -1,0 +1,15 @@
+#pragma once
+// Chooses the language of the user interface at start: the built-in German
+// texts on German and English systems, the English translation on every
+// other system.
+
+class QCoreApplication;
+class QLocale;
+
+// Installs the English translation when the language of systemLocale is
+// neither German nor English (QLocale::system() at start). Returns whether
+// a translation was installed.
+bool installTranslation(QCoreApplication &app, const QLocale &systemLocale);
+
+// True when the program shows its English texts for systemLocale.
+bool usesEnglishTexts(const QLocale &systemLocale);

@@ -1,0 +1,54 @@
+#pragma once
+// The image I1: shows the view bitmap one to one, sized to it, and reports
+// the mouse in view pixels. With the transparency display on, pixels of the
+// key colour are not drawn, so the scroll box's background shows through.
+
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+
+class ViewImage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ViewImage(QWidget *parent = nullptr);
+
+    // The view bitmap. Whoever paints on it reports the changed area with
+    // imageChanged, so that the screen and the see-through copy follow.
+    QImage &image() { return m_image; }
+    const QImage &image() const { return m_image; }
+    // Replaces the view bitmap (kept in Format_RGB32) and resizes to it.
+    void setImage(QImage image);
+    // The pixels inside rect (view pixels; a null rect means all) changed.
+    void imageChanged(const QRect &rect = QRect());
+
+    // Transparency display: pixels whose colour equals key (alpha ignored)
+    // show the background.
+    void setTransparency(bool on, QRgb key);
+    bool transparencyShown() const { return m_transparent; }
+    QRgb transparencyKey() const { return m_key; }
+
+    QSize sizeHint() const override { return m_image.size(); }
+
+signals:
+    void pressed(Qt::MouseButton button, QPoint position);
+    void moved(QPoint position);
+    void released(Qt::MouseButton button, QPoint position);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void refreshMasked(const QRegion &region);
+
+    QImage m_image;
+    bool m_transparent = false;
+    QRgb m_key = 0;
+    // The view with the key colour cut out, rebuilt only where the view
+    // changed since it was last drawn (m_stale).
+    QImage m_masked;
+    QRegion m_stale;
+};

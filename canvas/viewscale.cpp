@@ -1,0 +1,67 @@
+#include "viewscale.h"
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The source coordinate whose pixel lies under the centre of target pixel t.
+inline int sourceIndex(int t, int sourceSize, int targetSize)
+{
+    return int(((2LL * t + 1) * sourceSize) / (2LL * targetSize));
+}
+
+} // namespace
+
+QImage StretchNearest(const QImage &source, int width, int height)
+{
+    if (source.isNull() || width <= 0 || height <= 0)
+        return QImage();
+
+    QImage converted;
+    const QImage *src = &source;
+    const bool indexed = source.format() == QImage::Format_Indexed8;
+    if (!indexed && source.format() != QImage::Format_RGB32 &&
+        source.format() != QImage::Format_ARGB32) {
+        converted = source.convertToFormat(QImage::Format_RGB32);
+        src = &converted;
+    }
+
+    std::array<QRgb, 256> lut{};
+    if (indexed) {
+        const QList<QRgb> table = source.colorTable();
+        for (int i = 0; i < 256; ++i)
+            lut[std::size_t(i)] = (i < table.size() ? table[i] : 0) | 0xFF000000u;
+    }
+
+    QImage target(width, height, QImage::Format_RGB32);
+    const int sw = src->width();
+    const int sh = src->height();
+    std::vector<int> columns(std::size_t(width), 0);
+    for (int x = 0; x < width; ++x)
+        columns[std::size_t(x)] = sourceIndex(x, sw, width);
+
+    const std::size_t rowBytes = std::size_t(width) * sizeof(QRgb);
+    int previousRow = -1;
+    for (int y = 0; y < height; ++y) {
+        auto *out = reinterpret_cast<QRgb *>(target.scanLine(y));
+        const int sy = sourceIndex(y, sh, height);
+        if (sy == previousRow) {
+            // Enlarging repeats whole rows: copy the row just built.
+            std::memcpy(out, target.constScanLine(y - 1), rowBytes);
+            continue;
+        }
+        previousRow = sy;
+        if (indexed) {
+            const uchar *in = src->constScanLine(sy);
+            for (int x = 0; x < width; ++x)
+                out[x] = lut[in[columns[std::size_t(x)]]];
+        } else {
+            const auto *in = reinterpret_cast<const QRgb *>(src->constScanLine(sy));
+            for (int x = 0; x < width; ++x)
+                out[x] = in[columns[std::size_t(x)]] | 0xFF000000u;
+        }
+    }
+    return target;
+}

@@ -1,0 +1,4 @@
+# Tests of the file association, the About dialog, the interface language and
+# the installation. Included by tests/app/CMakeLists.txt.
+varnelo_add_test(tst_association
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_association.cpp LIBS varnelo_desktop)
