@@ -52,44 +52,64 @@ TFAbout::TFAbout(QWidget *parent, const QString &forumUrl, const QString &commun
     setFixedSize(181, 235);
     setMouseTracking(true);
 
-    // Credit line.
-    int x = 8;
-    QLabel *by = plainLabel(this, tr("von"), x, 10);
+    // Rows are placed by the height of a line of text, so that the dialog's
+    // fixed size holds everything whatever the system font.
+    // The dialog keeps the small type of its fixed 181 x 235 layout.
+    QFont small = font();
+    if (small.pointSizeF() > 8)
+        small.setPointSizeF(8);
+    setFont(small);
+    const int line = fontMetrics().height() + 2;
+    const int left = 8;
+    const int indent = 16;
+    int y = 8;
+
+    // Credit line, in two rows: "von Jan Varga" / "und dem Varnelo Team".
+    QLabel *by = plainLabel(this, tr("von"), left, y);
     LAuthor = makeLink(QStringLiteral("LAuthor"), AuthorName, mailTo(QStringLiteral("Varnelo")));
-    LAuthor->move(by->geometry().right() + 5, 10);
-    QLabel *and_ = plainLabel(this, QStringLiteral("/"), LAuthor->geometry().right() + 4, 10);
+    LAuthor->move(by->geometry().right() + 5, y);
+    y += line;
+    QLabel *with = plainLabel(this, tr("und dem"), left, y);
     LTeam = makeLink(QStringLiteral("LTeam"), TeamName, QUrl(TeamSite));
-    LTeam->move(and_->geometry().right() + 4, 10);
+    LTeam->move(with->geometry().right() + 5, y);
+    y += line + line / 2;
 
-    // Support.
-    plainLabel(this, tr("Support:"), x, 40, true);
-    LForum = makeLink(QStringLiteral("LForum"), tr("Support-Forum"), QUrl(forumUrl));
-    LForum->move(x + 8, 58);
-    LMail = makeLink(QStringLiteral("LMail"), tr("E-Mail an den Autor"),
-                     mailTo(QStringLiteral("Varnelo, Support")));
-    LMail->move(x + 8, 76);
-
-    // Updates.
-    plainLabel(this, tr("Updates:"), x, 104, true);
-    LTeamUpdates = makeLink(QStringLiteral("LTeamUpdates"), TeamName, QUrl(TeamSite));
-    LTeamUpdates->move(x + 8, 122);
-    LCommunity = makeLink(QStringLiteral("LCommunity"), tr("STI-Community"), QUrl(communityUrl));
-    LCommunity->move(x + 8, 140);
+    // Support, with the picture at the right.
+    const int supportTop = y;
+    plainLabel(this, tr("Support:"), left, y, true);
+    y += line;
+    LForum = makeLink(QStringLiteral("LForum"), tr("Forum"), QUrl(forumUrl));
+    LForum->move(indent, y);
+    y += line;
+    LMail =
+        makeLink(QStringLiteral("LMail"), tr("E-Mail"), mailTo(QStringLiteral("Varnelo, Support")));
+    LMail->move(indent, y);
+    y += line + line / 2;
 
     IAbout = new QLabel(this);
     IAbout->setObjectName(QStringLiteral("IAbout"));
     IAbout->setPixmap(QPixmap(QStringLiteral(":/about/about.gif")));
-    IAbout->setGeometry(128, 36, 45, 45);
+    IAbout->setGeometry(181 - 8 - 45, supportTop, 45, 45);
 
-    QLabel *version = plainLabel(this, tr("Version:"), x, 172, true);
+    // Updates.
+    plainLabel(this, tr("Updates:"), left, y, true);
+    y += line;
+    LTeamUpdates = makeLink(QStringLiteral("LTeamUpdates"), TeamName, QUrl(TeamSite));
+    LTeamUpdates->move(indent, y);
+    y += line;
+    LCommunity = makeLink(QStringLiteral("LCommunity"), tr("STI-Community"), QUrl(communityUrl));
+    LCommunity->move(indent, y);
+    y += line + line / 2;
+
+    QLabel *version = plainLabel(this, tr("Version:"), left, y, true);
     LVers = new QLabel(this);
     LVers->setObjectName(QStringLiteral("LVers"));
-    LVers->setGeometry(version->geometry().right() + 6, 172, 181 - version->geometry().right() - 14,
+    LVers->setGeometry(version->geometry().right() + 6, y, 181 - version->geometry().right() - 14,
                        version->height());
 
     BEx = new QPushButton(tr("Ok"), this);
     BEx->setObjectName(QStringLiteral("BEx"));
-    BEx->setGeometry(53, 200, 75, 25);
+    BEx->setGeometry(53, 235 - 8 - 25, 75, 25);
     BEx->setDefault(true);
     // Escape rejects a QDialog anyway; the button closes it the same way.
     connect(BEx, &QPushButton::clicked, this, &QDialog::accept);

@@ -2,3 +2,5 @@
 # the installation. Included by tests/app/CMakeLists.txt.
 varnelo_add_test(tst_association
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_association.cpp LIBS varnelo_desktop)
+varnelo_add_test(tst_about
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_about.cpp LIBS varnelo_desktop)
