@@ -1,0 +1,260 @@
+#include "canvas/tools.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Room around a shape's box in the rubber band's saved area, in view pixels:
+// enough for a pen 20 pixels wide.
+constexpr int BandMargin = 10;
+
+constexpr QPoint NoAnchor(-1, -1);
+
+bool anchorSet(const EditorState &state)
+{
+    return state.Anchor.x() != -1;
+}
+
+QRect lineBounds(QPoint a, QPoint b, int width)
+{
+    const int m = std::max(width, 1);
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())))
+        .adjusted(-m, -m, m, m);
+}
+
+} // namespace
+
+ToolCursor cursorForTool(ToolKind tool)
+{
+    switch (tool) {
+    case ToolKind::Eraser:
+        return {QStringLiteral("CRERA"), Qt::ArrowCursor};
+    case ToolKind::Fill:
+        return {QStringLiteral("CRFILL"), Qt::ArrowCursor};
+    case ToolKind::Pen:
+        return {QStringLiteral("CRPEN"), Qt::ArrowCursor};
+    case ToolKind::Airbrush:
+        return {QStringLiteral("CRAIR"), Qt::ArrowCursor};
+    case ToolKind::TextPlace:
+    case ToolKind::TextTyping:
+        return {QString(), Qt::IBeamCursor};
+    case ToolKind::Line:
+    case ToolKind::Box:
+    case ToolKind::Ellipse:
+        return {QString(), Qt::CrossCursor};
+    case ToolKind::None:
+        break;
+    }
+    return {QString(), Qt::ArrowCursor};
+}
+
+int tipSizeFromCaption(const QString &caption)
+{
+    QString digits;
+    for (const QChar c : caption)
+        if (c.isDigit())
+            digits.append(c);
+    bool ok = false;
+    const int size = digits.toInt(&ok);
+    return ok && size >= 1 && size <= 5 ? size : 0;
+}
+
+QPoint snapToCell(QPoint p, int zoom)
+{
+    // Division truncates toward zero, also left of and above the view.
+    return QPoint(p.x() / zoom * zoom + zoom / 2, p.y() / zoom * zoom + zoom / 2);
+}
+
+void ToolController::viewReplaced()
+{
+    m_canvas = drawing::CanvasState();
+    m_text.resetFont();
+}
+
+void ToolController::eraseAt(ToolContext &ctx, QPoint p)
+{
+    const int e = 4 * ctx.state.Zoom * ctx.state.TipSize;
+    const QRect square(p.x() - e, p.y() - e, 2 * e, 2 * e);
+    if (!m_canvas.brush.hollow)
+        drawing::fillRect(ctx.view, square, m_canvas.brush.colour);
+    ctx.changed(square.intersected(ctx.view.rect()));
+}
+
+void ToolController::press(ToolContext &ctx, Qt::MouseButton button, QPoint position)
+{
+    EditorState &state = ctx.state;
+    if (!state.documentOpen())
+        return;
+    const QPoint p = snapToCell(position, state.Zoom);
+
+    // The right button swaps the roles of the two colours.
+    if (button == Qt::RightButton) {
+        m_canvas.pen.colour = state.BackColor;
+        m_canvas.setBrushColour(state.ForeColor);
+    } else {
+        m_canvas.pen.colour = state.ForeColor;
+        m_canvas.setBrushColour(state.BackColor);
+    }
+    state.Anchor = NoAnchor;
+    m_canvas.pen.width = state.TipSize * state.Zoom;
+
+    if (state.Tool != ToolKind::None && ctx.pushUndo)
+        ctx.pushUndo(); // before anything is drawn
+
+    switch (state.Tool) {
+    case ToolKind::None:
+        break;
+    case ToolKind::Eraser:
+        m_canvas.setBrushColour(ctx.transparentColour);
+        eraseAt(ctx, p);
+        state.StrokeActive = true;
+        break;
+    case ToolKind::Fill:
+        drawing::floodFill(ctx.view, p, m_canvas.brush.colour);
+        ctx.changed(ctx.view.rect());
+        break;
+    case ToolKind::Pen:
+        m_canvas.moveTo(p);
+        state.StrokeActive = true;
+        break;
+    case ToolKind::Airbrush:
+        if (ctx.startSpray)
+            ctx.startSpray();
+        state.StrokePoint = p;
+        state.StrokeActive = true;
+        break;
+    case ToolKind::TextPlace:
+        m_text.place(ctx, p, m_canvas.pen.colour);
+        break;
+    case ToolKind::TextTyping:
+        // Ends the text as drawn; this press places no new one.
+        state.Tool = ToolKind::TextPlace;
+        state.Anchor = NoAnchor;
+        break;
+    case ToolKind::Line:
+    case ToolKind::Box:
+    case ToolKind::Ellipse:
+        state.Anchor = p;
+        state.SaveUnder = QImage();
+        state.StrokeActive = true;
+        break;
+    }
+    state.ViewDirty = true;
+}
+
+void ToolController::move(ToolContext &ctx, QPoint position)
+{
+    EditorState &state = ctx.state;
+    if (!state.StrokeActive)
+        return;
+    const QPoint p = snapToCell(position, state.Zoom);
+    if (anchorSet(state))
+        rubberBand(ctx, p);
+
+    switch (state.Tool) {
+    case ToolKind::Eraser:
+        eraseAt(ctx, p); // squares, not joined
+        break;
+    case ToolKind::Pen: {
+        const QPoint from = m_canvas.position;
+        m_canvas.lineTo(ctx.view, p);
+        ctx.changed(lineBounds(from, p, m_canvas.pen.width).intersected(ctx.view.rect()));
+        break;
+    }
+    case ToolKind::Airbrush:
+        state.StrokePoint = p;
+        break;
+    case ToolKind::Line:
+    case ToolKind::Box:
+    case ToolKind::Ellipse:
+        if (anchorSet(state))
+            drawShape(ctx, p);
+        break;
+    default:
+        break;
+    }
+}
+
+void ToolController::release(ToolContext &ctx, Qt::MouseButton, QPoint position)
+{
+    EditorState &state = ctx.state;
+    if (state.StrokeActive) {
+        switch (state.Tool) {
+        case ToolKind::Pen: {
+            // To the point where the button came up, not to its cell centre.
+            const QPoint from = m_canvas.position;
+            m_canvas.lineTo(ctx.view, position);
+            ctx.changed(
+                lineBounds(from, position, m_canvas.pen.width).intersected(ctx.view.rect()));
+            break;
+        }
+        case ToolKind::Line:
+        case ToolKind::Box:
+        case ToolKind::Ellipse:
+            state.Anchor = NoAnchor; // the last preview stays
+            break;
+        default:
+            break;
+        }
+    }
+    state.StrokeActive = false;
+}
+
+void ToolController::rubberBand(ToolContext &ctx, QPoint p)
+{
+    EditorState &state = ctx.state;
+    const QPoint a = state.Anchor;
+    QRect touched;
+    // Put back what the previous preview covered.
+    if (state.SaveUnder.width() > 0) {
+        const QPoint corner(std::min(state.StrokePoint.x(), a.x() - BandMargin),
+                            std::min(state.StrokePoint.y(), a.y() - BandMargin));
+        drawing::copyRect(ctx.view, corner, state.SaveUnder, state.SaveUnder.rect());
+        touched = QRect(corner, state.SaveUnder.size());
+    }
+    // Save the area the new preview will cover.
+    const QRect area(std::min(a.x(), p.x()) - BandMargin, std::min(a.y(), p.y()) - BandMargin,
+                     std::abs(p.x() - a.x()) + 2 * BandMargin,
+                     std::abs(p.y() - a.y()) + 2 * BandMargin);
+    state.SaveUnder = QImage(area.size(), QImage::Format_RGB32);
+    state.SaveUnder.fill(0);
+    drawing::copyRect(state.SaveUnder, QPoint(0, 0), ctx.view, area);
+    state.StrokePoint = p - QPoint(BandMargin, BandMargin);
+    ctx.changed(touched.united(area).intersected(ctx.view.rect()));
+}
+
+void ToolController::drawShape(ToolContext &ctx, QPoint p)
+{
+    EditorState &state = ctx.state;
+    const QPoint a = state.Anchor;
+    const int left = std::min(a.x(), p.x());
+    const int top = std::min(a.y(), p.y());
+    const int right = std::max(a.x(), p.x());
+    const int bottom = std::max(a.y(), p.y());
+    switch (state.Tool) {
+    case ToolKind::Line:
+        m_canvas.moveTo(a);
+        m_canvas.lineTo(ctx.view, p);
+        break;
+    case ToolKind::Box:
+        if (state.Fill == FillMode::NoBorder)
+            m_canvas.pen.colour = m_canvas.brush.colour;
+        // A hollow brush stays until the next press chooses a colour again.
+        if (state.Fill == FillMode::Empty)
+            m_canvas.brush.hollow = true;
+        drawing::drawRectangle(ctx.view, left, top, right, bottom, m_canvas.pen, m_canvas.brush);
+        break;
+    case ToolKind::Ellipse:
+        if (state.Fill == FillMode::NoBorder)
+            m_canvas.pen.colour = m_canvas.brush.colour;
+        else if (state.Fill == FillMode::Empty)
+            m_canvas.brush.hollow = true;
+        drawing::drawEllipse(ctx.view, left, top, right, bottom, m_canvas.pen, m_canvas.brush);
+        m_canvas.brush.hollow = false;
+        break;
+    default:
+        break;
+    }
+}

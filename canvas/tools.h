@@ -1,0 +1,70 @@
+#pragma once
+// The drawing tools behind one small interface: press, move and release in
+// view pixels on a ToolContext. Owns the canvas settings of the view bitmap
+// (pen, brush, current position), the airbrush and the text tool.
+
+#include "canvas/airbrush.h"
+#include "canvas/drawing.h"
+#include "canvas/texttool.h"
+#include "canvas/toolcontext.h"
+
+#include <QPoint>
+#include <QString>
+#include <Qt>
+
+// The cursor of the view for a tool: a cursor resource by name, or a stock
+// shape when the name is empty.
+struct ToolCursor
+{
+    QString resource;
+    Qt::CursorShape shape = Qt::ArrowCursor;
+};
+ToolCursor cursorForTool(ToolKind tool);
+
+// The tip-size menu (MI5Click): "x1".."x5" give 1..5; anything else 0.
+int tipSizeFromCaption(const QString &caption);
+// The tool image-list picture that shows a tip size (28..32).
+constexpr int tipSizePicture(int tipSize)
+{
+    return 27 + tipSize;
+}
+
+// A view position moved to the centre of its Zoom x Zoom cell.
+QPoint snapToCell(QPoint p, int zoom);
+
+class ToolController
+{
+public:
+    // I1MouseDown, I1MouseMove, I1MouseUp.
+    void press(ToolContext &ctx, Qt::MouseButton button, QPoint position);
+    void move(ToolContext &ctx, QPoint position);
+    void release(ToolContext &ctx, Qt::MouseButton button, QPoint position);
+
+    // TSprayTimer: one spray step; false means stop the timer.
+    bool sprayTick(ToolContext &ctx) { return m_airbrush.tick(ctx); }
+
+    // FormKeyDown / FormKeyPress for the text tool; true when the text took
+    // the key (it takes every key while typing).
+    bool handleKey(ToolContext &ctx, int key, const QString &text)
+    {
+        return m_text.handleKey(ctx, key, text);
+    }
+    static bool isTyping(const EditorState &state) { return TextTool::isTyping(state); }
+
+    // The view bitmap was replaced (rebuild, zoom change, commit): its canvas
+    // starts again from the defaults, and so does the text font.
+    void viewReplaced();
+
+    Airbrush &airbrush() { return m_airbrush; }
+    TextTool &text() { return m_text; }
+    const drawing::CanvasState &canvas() const { return m_canvas; }
+
+private:
+    void rubberBand(ToolContext &ctx, QPoint p);
+    void drawShape(ToolContext &ctx, QPoint p);
+    void eraseAt(ToolContext &ctx, QPoint p);
+
+    drawing::CanvasState m_canvas;
+    Airbrush m_airbrush;
+    TextTool m_text;
+};
