@@ -7,8 +7,9 @@
 
 bool usesEnglishTexts(const QLocale &systemLocale)
 {
+    // The C (POSIX) locale is an English one.
     const QLocale::Language language = systemLocale.language();
-    return language != QLocale::German && language != QLocale::English;
+    return language != QLocale::German && language != QLocale::English && language != QLocale::C;
 }
 
 bool installTranslation(QCoreApplication &app, const QLocale &systemLocale)
