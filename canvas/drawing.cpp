@@ -356,36 +356,53 @@ void stretchImpl(QImage &dest, const QRect &destRect, const QImage &source, cons
 {
     if (!usable(dest) || !usable(source) || destRect.isEmpty() || sourceRect.isEmpty())
         return;
-    const QRect clip = destRect.intersected(dest.rect());
-    if (clip.isEmpty())
-        return;
+    QRect clip = destRect.intersected(dest.rect());
     const qint64 dw = destRect.width();
     const qint64 dh = destRect.height();
     const qint64 sw = sourceRect.width();
     const qint64 sh = sourceRect.height();
-    // Source column under the centre of each target column of the clip.
+    const auto sourceX = [&](int x) {
+        return sourceRect.left() + int(((2 * qint64(x - destRect.left()) + 1) * sw) / (2 * dw));
+    };
+    // Target columns whose sample lies outside the source are left alone;
+    // the samples grow with x, so those columns are at the ends.
+    while (!clip.isEmpty() && sourceX(clip.left()) < 0)
+        clip.setLeft(clip.left() + 1);
+    while (!clip.isEmpty() && sourceX(clip.right()) >= source.width())
+        clip.setRight(clip.right() - 1);
+    if (clip.isEmpty())
+        return;
     std::vector<int> columns(std::size_t(clip.width()));
-    for (int i = 0; i < clip.width(); ++i) {
-        const qint64 rel = clip.left() + i - destRect.left();
-        columns[std::size_t(i)] = sourceRect.left() + int(((2 * rel + 1) * sw) / (2 * dw));
-    }
+    for (int i = 0; i < clip.width(); ++i)
+        columns[std::size_t(i)] = sourceX(clip.left() + i);
+
     const Raster r(dest);
+    int previousSy = -1;
+    QRgb *previous = nullptr;
     for (int y = clip.top(); y <= clip.bottom(); ++y) {
         const qint64 rel = y - destRect.top();
         const int sy = sourceRect.top() + int(((2 * rel + 1) * sh) / (2 * dh));
         if (sy < 0 || sy >= source.height())
             continue;
-        const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
         QRgb *to = r.row(y) + clip.left();
-        for (int i = 0; i < clip.width(); ++i) {
-            const int sx = columns[std::size_t(i)];
-            if (sx < 0 || sx >= source.width())
-                continue;
-            const QRgb p = from[sx];
-            if (keyed && (p & RgbMask) == key)
-                continue;
-            to[i] = p | 0xFF000000u;
+        if (!keyed && sy == previousSy) {
+            // An enlarged row repeats the one above.
+            std::memcpy(to, previous, std::size_t(clip.width()) * sizeof(QRgb));
+            continue;
         }
+        const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
+        if (keyed) {
+            for (int i = 0; i < clip.width(); ++i) {
+                const QRgb p = from[columns[std::size_t(i)]];
+                if ((p & RgbMask) != key)
+                    to[i] = p | 0xFF000000u;
+            }
+        } else {
+            for (int i = 0; i < clip.width(); ++i)
+                to[i] = from[columns[std::size_t(i)]] | 0xFF000000u;
+        }
+        previousSy = sy;
+        previous = to;
     }
 }
 

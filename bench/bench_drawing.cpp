@@ -1,0 +1,148 @@
+// The drawing layer on a view of a full single page at zoom 4 (2560 x 1920),
+// next to baselines of the same run: filling and copying the same bytes.
+
+#include "canvas/airbrush.h"
+#include "canvas/drawing.h"
+
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 2560;
+constexpr int Height = 1920;
+constexpr qint64 ViewBytes = qint64(Width) * Height * 4;
+
+QImage whiteView()
+{
+    QImage image(Width, Height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Walls on every odd column, open at the top or bottom by turns: one long
+// corridor of one-pixel runs, the flood fill's hardest case.
+QImage corridors()
+{
+    QImage image = whiteView();
+    for (int x = 1; x < Width; x += 2) {
+        const int gap = (x / 2) % 2 == 0 ? Height - 1 : 0;
+        for (int y = 0; y < Height; ++y)
+            if (y != gap)
+                image.setPixel(x, y, qRgb(0, 0, 0));
+    }
+    return image;
+}
+
+void BM_FillBaseline(benchmark::State &state)
+{
+    QImage image = whiteView();
+    bool red = false;
+    for (auto _ : state) {
+        image.fill(red ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+        red = !red;
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetBytesProcessed(state.iterations() * ViewBytes);
+}
+BENCHMARK(BM_FillBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_FloodFillOpen(benchmark::State &state)
+{
+    QImage image = whiteView();
+    drawing::drawEllipse(image, 400, 300, 2000, 1500, drawing::Pen{0, 20}, drawing::Brush{0, true});
+    bool red = false;
+    for (auto _ : state) {
+        drawing::floodFill(image, QPoint(0, 0), red ? 0x0000FF : 0xFF0000);
+        red = !red;
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetBytesProcessed(state.iterations() * ViewBytes);
+}
+BENCHMARK(BM_FloodFillOpen)->Unit(benchmark::kMillisecond);
+
+void BM_FloodFillCorridor(benchmark::State &state)
+{
+    QImage image = corridors();
+    bool red = false;
+    for (auto _ : state) {
+        drawing::floodFill(image, QPoint(0, 0), red ? 0x0000FF : 0xFF0000);
+        red = !red;
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetBytesProcessed(state.iterations() * ViewBytes);
+}
+BENCHMARK(BM_FloodFillCorridor)->Unit(benchmark::kMillisecond);
+
+void BM_CopyBaseline(benchmark::State &state)
+{
+    const QImage source = whiteView();
+    std::vector<uchar> target(static_cast<std::size_t>(ViewBytes));
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.constBits(), target.size());
+        benchmark::DoNotOptimize(target.data());
+    }
+    state.SetBytesProcessed(state.iterations() * ViewBytes);
+}
+BENCHMARK(BM_CopyBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_StretchZoom4(benchmark::State &state)
+{
+    QImage picture(Width / 4, Height / 4, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x & 255, y & 255, (x ^ y) & 255));
+    QImage view = whiteView();
+    for (auto _ : state) {
+        drawing::stretch(view, view.rect(), picture, picture.rect());
+        benchmark::DoNotOptimize(view.constBits());
+    }
+    state.SetBytesProcessed(state.iterations() * ViewBytes);
+}
+BENCHMARK(BM_StretchZoom4)->Unit(benchmark::kMillisecond);
+
+// A rubber-band step's drawing: a 20-pixel pen across the whole view.
+void BM_WideLineAcross(benchmark::State &state)
+{
+    QImage view = whiteView();
+    for (auto _ : state) {
+        drawing::drawLine(view, QPoint(10, 10), QPoint(Width - 10, Height - 10),
+                          drawing::Pen{0x0000FF, 20});
+        benchmark::DoNotOptimize(view.constBits());
+    }
+}
+BENCHMARK(BM_WideLineAcross)->Unit(benchmark::kMicrosecond);
+
+void BM_EllipseFilledWide(benchmark::State &state)
+{
+    QImage view = whiteView();
+    for (auto _ : state) {
+        drawing::drawEllipse(view, 20, 20, Width - 20, Height - 20, drawing::Pen{0x0000FF, 20},
+                             drawing::Brush{0xFF0000, false});
+        benchmark::DoNotOptimize(view.constBits());
+    }
+    state.SetBytesProcessed(state.iterations() * ViewBytes);
+}
+BENCHMARK(BM_EllipseFilledWide)->Unit(benchmark::kMillisecond);
+
+void BM_SprayTickZoom4(benchmark::State &state)
+{
+    QImage view = whiteView();
+    EditorState editor;
+    editor.Zoom = 4;
+    editor.ForeColor = 0x0000FF;
+    editor.StrokeActive = true;
+    editor.StrokePoint = QPoint(Width / 2 + 2, Height / 2 + 2);
+    ToolContext ctx{view, editor, {}, {}, 0, {}};
+    Airbrush airbrush;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(airbrush.tick(ctx));
+}
+BENCHMARK(BM_SprayTickZoom4)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
