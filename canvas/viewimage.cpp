@@ -22,15 +22,16 @@ ViewImage::ViewImage(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void ViewImage::setImage(QImage image)
+QImage ViewImage::setImage(QImage image)
 {
     if (!image.isNull() && image.format() != QImage::Format_RGB32)
         image = image.convertToFormat(QImage::Format_RGB32);
-    m_image = std::move(image);
-    m_masked = QImage();
+    std::swap(m_image, image);
+    // The see-through copy keeps its storage when the size stays.
     m_stale = QRegion(m_image.rect());
     resize(m_image.size());
     update();
+    return image;
 }
 
 void ViewImage::imageChanged(const QRect &rect)

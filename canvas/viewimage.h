@@ -17,8 +17,9 @@ public:
     // imageChanged, so that the screen and the see-through copy follow.
     QImage &image() { return m_image; }
     const QImage &image() const { return m_image; }
-    // Replaces the view bitmap (kept in Format_RGB32) and resizes to it.
-    void setImage(QImage image);
+    // Replaces the view bitmap (kept in Format_RGB32) and resizes to it;
+    // returns the previous bitmap, whose storage the caller may reuse.
+    QImage setImage(QImage image);
     // The pixels inside rect (view pixels; a null rect means all) changed.
     void imageChanged(const QRect &rect = QRect());
 

@@ -18,6 +18,17 @@ QImage StretchNearest(const QImage &source, int width, int height)
 {
     if (source.isNull() || width <= 0 || height <= 0)
         return QImage();
+    QImage target(width, height, QImage::Format_RGB32);
+    StretchNearestInto(source, target);
+    return target;
+}
+
+void StretchNearestInto(const QImage &source, QImage &target)
+{
+    const int width = target.width();
+    const int height = target.height();
+    if (source.isNull() || target.isNull() || target.format() != QImage::Format_RGB32)
+        return;
 
     QImage converted;
     const QImage *src = &source;
@@ -35,7 +46,6 @@ QImage StretchNearest(const QImage &source, int width, int height)
             lut[std::size_t(i)] = (i < table.size() ? table[i] : 0) | 0xFF000000u;
     }
 
-    QImage target(width, height, QImage::Format_RGB32);
     const int sw = src->width();
     const int sh = src->height();
     std::vector<int> columns(std::size_t(width), 0);
@@ -63,5 +73,4 @@ QImage StretchNearest(const QImage &source, int width, int height)
                 out[x] = in[columns[std::size_t(x)]] | 0xFF000000u;
         }
     }
-    return target;
 }

@@ -10,3 +10,7 @@
 // sources go through their colour table (indices past its end read black).
 // Returns a null image for an empty source or target.
 QImage StretchNearest(const QImage &source, int width, int height);
+
+// The same into target, a Format_RGB32 image whose size gives the stretch
+// (its storage is reused; nothing happens when either image is empty).
+void StretchNearestInto(const QImage &source, QImage &target);
