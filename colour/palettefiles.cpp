@@ -1,0 +1,141 @@
+#include "palettefiles.h"
+
+#include "colourcompressor.h"
+#include "sti/colourvalue.h"
+#include "sti/sti.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+const QString PalsBin = QStringLiteral("pals.bin");
+
+// Opens path for reading; directories count as files that cannot be opened.
+bool openForReading(QFile &file)
+{
+    if (QFileInfo(file.fileName()).isDir())
+        return false;
+    return file.open(QIODevice::ReadOnly);
+}
+
+} // namespace
+
+QString fileExtension(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+PaletteFileResult savePaletteFile(const Sti &document, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return PaletteFileResult::WriteFailed;
+    if (fileExtension(path) == QLatin1String(".col")) {
+        static const char prefix[2] = {0x08, 0x03};
+        if (file.write(prefix, 2) != 2) {
+            file.cancelWriting();
+            return PaletteFileResult::WriteFailed;
+        }
+    }
+    if (!document.WritePalette(file)) {
+        file.cancelWriting();
+        return PaletteFileResult::WriteFailed;
+    }
+    return file.commit() ? PaletteFileResult::Ok : PaletteFileResult::WriteFailed;
+}
+
+PaletteFileResult loadPaletteFile(Sti &document, const QString &path, QString *errorText)
+{
+    QFile file(path);
+    if (!openForReading(file))
+        return PaletteFileResult::CannotOpen;
+    const QString extension = fileExtension(path).toLower();
+    if (extension == QLatin1String(".bmp")) {
+        QImageReader reader(&file, "bmp");
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            if (errorText)
+                *errorText = reader.errorString();
+            return PaletteFileResult::NotABitmap;
+        }
+        document.SetPalette(paletteFromImage(image));
+        return PaletteFileResult::Ok;
+    }
+    if (extension == QLatin1String(".col"))
+        file.read(2); // the prefix is not checked
+    return document.ReadPalette(file) ? PaletteFileResult::Ok : PaletteFileResult::ShortRead;
+}
+
+PaletteFileResult loadPaletteAt(Sti &document, const QString &path, qint64 offset)
+{
+    QFile file(path);
+    if (!openForReading(file))
+        return PaletteFileResult::CannotOpen;
+    if (!file.seek(offset))
+        return PaletteFileResult::ShortRead;
+    return document.ReadPalette(file) ? PaletteFileResult::Ok : PaletteFileResult::ShortRead;
+}
+
+PaletteFileResult resetPalette(Sti &document, const QString &documentFileName)
+{
+    if (document.Header.isSinglePage())
+        return loadPaletteAt(document, standardPalettePath(), 0);
+    return loadPaletteAt(document, documentFileName, 64);
+}
+
+std::array<std::uint32_t, 256> paletteFromImage(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    ColourCompressor compressor;
+    compressor.Clear();
+    // Every pixel counts once; a run of equal pixels is added as one weight.
+    QRgb runColour = 0;
+    std::int32_t run = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb pixel = row[x] & 0x00FFFFFFu;
+            if (run > 0 && pixel == runColour) {
+                ++run;
+                continue;
+            }
+            if (run > 0)
+                compressor.AddColour(std::int32_t(fromQRgb(runColour)), run);
+            runColour = pixel;
+            run = 1;
+        }
+    }
+    if (run > 0)
+        compressor.AddColour(std::int32_t(fromQRgb(runColour)), run);
+    compressor.Compress(256);
+    std::array<std::uint32_t, 256> colours{};
+    for (unsigned i = 0; i < 256; ++i)
+        colours[i] = compressor.GetColour(i);
+    return colours;
+}
+
+QString standardPalettePath()
+{
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(PalsBin);
+    if (QFileInfo::exists(beside))
+        return beside;
+    // An installation keeps it in the data folder of its own prefix first.
+    const QString installed =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                        QStringLiteral(VARNELO_DATA_FROM_BIN "/") + PalsBin);
+    if (QFileInfo::exists(installed))
+        return installed;
+    QString found = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                           QStringLiteral("varnelo/") + PalsBin);
+    if (found.isEmpty())
+        found = QStandardPaths::locate(QStandardPaths::AppDataLocation, PalsBin);
+    return found.isEmpty() ? beside : found;
+}
