@@ -10,6 +10,12 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$build/resources/varnelo_make_icons" resources "$tmp/about.png"
 convert "$tmp/about.png" -colors 255 resources/about.gif
+# The Windows executable carries the program and document icons.
+sizes=(16 24 32 48 64 256)
+convert $(for s in "${sizes[@]}"; do echo resources/appicons/$s/varnelo.png; done) \
+  resources/windows/varnelo.ico
+convert $(for s in "${sizes[@]}"; do echo resources/appicons/$s/application-x-sti.png; done) \
+  resources/windows/sti-document.ico
 
 {
   echo '<!DOCTYPE RCC>'
