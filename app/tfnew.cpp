@@ -1,0 +1,206 @@
+#include "app/tfnew.h"
+
+#include "app/messages.h"
+#include "colour/palettefiles.h"
+#include "sti/stiheader.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QToolButton>
+
+namespace {
+
+// The folder part of a path, separator included ("" when there is none).
+QString directoryPart(const QString &path)
+{
+    const QString normalized = QDir::fromNativeSeparators(path);
+    return normalized.left(normalized.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Radio buttons of one parent always keep one checked; lifting the rule for a
+// moment is the way to clear the one that is.
+void uncheck(QRadioButton *button)
+{
+    button->setAutoExclusive(false);
+    button->setChecked(false);
+    button->setAutoExclusive(true);
+}
+
+void setCaptionColour(QWidget *widget, const QColor &colour)
+{
+    QPalette pal = widget->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::WindowText, colour);
+        pal.setColor(group, QPalette::Text, colour);
+    }
+    widget->setPalette(pal);
+}
+
+} // namespace
+
+FileNameEdit::FileNameEdit(ModalSeam &seam, QWidget *parent) : QWidget(parent), m_seam(seam)
+{
+    Edit = new QLineEdit(this);
+    Edit->setObjectName(QStringLiteral("OpenPalEdit"));
+    BrowseButton = new QToolButton(this);
+    BrowseButton->setObjectName(QStringLiteral("OpenPalBrowse"));
+    BrowseButton->setText(QStringLiteral("..."));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(Edit);
+    layout->addWidget(BrowseButton);
+    connect(BrowseButton, &QToolButton::clicked, this, [this] { browse(); });
+}
+
+QString FileNameEdit::fileName() const
+{
+    return Edit->text();
+}
+
+void FileNameEdit::setFileName(const QString &name)
+{
+    Edit->setText(name);
+}
+
+void FileNameEdit::browse()
+{
+    const QString chosen = m_seam.openFileName(window(), request);
+    if (!chosen.isEmpty())
+        setFileName(chosen);
+}
+
+TFNew::TFNew(ModalSeam &seam, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      m_seam(seam)
+{
+    setObjectName(QStringLiteral("FNew"));
+    setWindowTitle(QStringLiteral("Neue STI-Datei erstellen"));
+    setFixedSize(363, 175);
+
+    Label1 = new QLabel(QStringLiteral("Welcher Typ von STI-Datei soll erstellt werden?"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 8, 347, 16);
+
+    RBSingle = new QRadioButton(QStringLiteral("Singlepage: Ein Bild mit hoher Farbzahl."), this);
+    RBSingle->setObjectName(QStringLiteral("RBSingle"));
+    RBSingle->setGeometry(16, 28, 339, 18);
+    RBCol = new QRadioButton(
+        QStringLiteral("Collection: Beliebig viele Bilder mit einer Palette mit 256 Farben."),
+        this);
+    RBCol->setObjectName(QStringLiteral("RBCol"));
+    RBCol->setGeometry(16, 48, 339, 18);
+
+    RGPal = new QGroupBox(QStringLiteral("Von wo soll die Palette bezogen werden?"), this);
+    RGPal->setObjectName(QStringLiteral("RGPal"));
+    RGPal->setGeometry(32, 70, 323, 68);
+    RGPalItem0 = new QRadioButton(QStringLiteral("Die Standartpalette verwenden."), RGPal);
+    RGPalItem0->setObjectName(QStringLiteral("RGPalItem0"));
+    RGPalItem0->setGeometry(8, 20, 307, 18);
+    RGPalItem1 = new QRadioButton(QStringLiteral("Diese Palette laden:"), RGPal);
+    RGPalItem1->setObjectName(QStringLiteral("RGPalItem1"));
+    RGPalItem1->setGeometry(8, 42, 130, 18);
+    m_palGroup = new QButtonGroup(this);
+    m_palGroup->addButton(RGPalItem0, 0);
+    m_palGroup->addButton(RGPalItem1, 1);
+    RGPalItem0->setChecked(true);
+
+    // The file box sits beside the second item but belongs to the dialog, so
+    // that its own enabled state is not tied to the group's.
+    OpenPal = new FileNameEdit(seam, this);
+    OpenPal->setObjectName(QStringLiteral("OpenPal"));
+    OpenPal->setGeometry(32 + 140, 70 + 40, 175, 22);
+
+    Ok = new QPushButton(QStringLiteral("Neue Datei erstellen"), this);
+    Ok->setObjectName(QStringLiteral("Ok"));
+    Ok->setFlat(true);
+    Ok->setAutoDefault(false);
+    Ok->setGeometry(100, 144, 150, 25);
+    LMDSpeedButton2 = new QPushButton(QStringLiteral("Abbrechen"), this);
+    LMDSpeedButton2->setObjectName(QStringLiteral("LMDSpeedButton2"));
+    LMDSpeedButton2->setFlat(true);
+    LMDSpeedButton2->setAutoDefault(false);
+    LMDSpeedButton2->setGeometry(258, 144, 97, 25);
+
+    connect(RBSingle, &QRadioButton::toggled, this, [this] { RBSingleClick(); });
+    connect(RBCol, &QRadioButton::toggled, this, [this] { RBSingleClick(); });
+    connect(m_palGroup, &QButtonGroup::idClicked, this, [this] { RGPalClick(); });
+    connect(Ok, &QPushButton::clicked, this, &TFNew::OkClick);
+    connect(LMDSpeedButton2, &QPushButton::clicked, this, &TFNew::LMDSpeedButton2Click);
+
+    RBSingleClick();
+}
+
+int TFNew::RGPalItemIndex() const
+{
+    return m_palGroup->checkedId();
+}
+
+void TFNew::setRGPalItemIndex(int index)
+{
+    if (QAbstractButton *button = m_palGroup->button(index))
+        button->setChecked(true);
+}
+
+void TFNew::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFNew::FormShow()
+{
+    uncheck(RBSingle);
+    uncheck(RBCol);
+    RBSingleClick();
+    Accepted = false;
+    OpenPal->request.title = Message(MsgOpenVerb);
+    OpenPal->request.filter = Message(MsgPaletteFilter);
+    OpenPal->request.directory = directoryPart(PaletteFileName);
+    OpenPal->request.mustExist = true;
+}
+
+void TFNew::RBSingleClick()
+{
+    const bool collection = RBCol->isChecked();
+    RGPal->setEnabled(collection);
+    setCaptionColour(RGPal, collection ? QColor(0, 0, 0) : QColor(0x80, 0x80, 0x80));
+    OpenPal->setEnabled(collection && RGPalItemIndex() == 1);
+    Ok->setEnabled(RBSingle->isChecked() || collection);
+}
+
+void TFNew::RGPalClick()
+{
+    OpenPal->setEnabled(RGPalItemIndex() == 1);
+}
+
+void TFNew::OkClick()
+{
+    if (!RBSingle->isChecked() && !RBCol->isChecked())
+        return;
+    const bool loadFile = RGPalItemIndex() == 1;
+    if (RBCol->isChecked() && loadFile && !QFileInfo(OpenPal->fileName()).isFile()) {
+        m_seam.message(this, Message(MsgErrorCaption), Message(MsgFileNotFound));
+        return;
+    }
+    Accepted = true;
+    NewFileType = RBSingle->isChecked() ? SinglePage : MultiPage;
+    PaletteFileName = loadFile ? OpenPal->fileName() : standardPalettePath();
+    accept();
+}
+
+void TFNew::LMDSpeedButton2Click()
+{
+    reject();
+}
