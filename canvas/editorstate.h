@@ -2,6 +2,7 @@
 // The editor state that the main window owns and every subsystem of the
 // window works on. A plain struct: lower layers receive it by reference.
 
+#include "colour/paletteselection.h"
 #include "sti/colourvalue.h"
 #include "sti/sti.h"
 
@@ -12,7 +13,9 @@
 enum class ToolKind { None, Eraser, Fill, Pen, Airbrush, TextPlace, TextTyping, Line, Box, Ellipse };
 enum class FillMode { Empty, NoBorder, FillBorder };
 
-struct EditorState
+// The palette bar's choice (ForeColorIndex, BackColorIndex and their cached
+// colours) is a base, so the bar can work on it without knowing the rest.
+struct EditorState : PaletteSelection
 {
     Sti Document;
     int CurrentPicture = -1; // -1: no document open
@@ -21,8 +24,6 @@ struct EditorState
     bool ViewDirty = false;
     bool Modified = false;
     int AnimDirection = 0;
-    int ForeColorIndex = 1;
-    int BackColorIndex = 0;
     int Zoom = 1;
     QString FileName;
     int UndoTop = -1;
@@ -41,10 +42,6 @@ struct EditorState
     QPoint StrokePoint{0, 0};
     QImage SaveUnder;
     QString TypedText;
-
-    // Colours of the two chosen palette entries, refreshed by the palette bar.
-    ColourValue ForeColor = 0;
-    ColourValue BackColor = 0;
 
     bool documentOpen() const { return CurrentPicture != -1; }
     bool isSinglePage() const { return Document.Header.TypeCode == SinglePage; }
