@@ -173,6 +173,11 @@ void CanvasView::ChangeZoom(int step)
 
 void CanvasView::CommitView(int pictureIndex)
 {
+    commit(pictureIndex, true);
+}
+
+void CanvasView::commit(int pictureIndex, bool backToZoom)
+{
     const int index = pictureIndex < 0 ? m_state.CurrentPicture : pictureIndex;
     // Never write outside the picture list.
     if (index < 0 || m_state.CurrentPicture < 0 || index >= m_state.Document.count())
@@ -198,7 +203,10 @@ void CanvasView::CommitView(int pictureIndex)
         filled.HasAnimationRecord = picture.HasAnimationRecord;
         picture = filled;
     }
-    ChangeZoom(zoom - 1);
+    if (backToZoom)
+        ChangeZoom(zoom - 1);
+    else
+        m_state.Zoom = zoom;
 }
 
 void CanvasView::UpdateView(bool transparencyButtonDown)
@@ -210,8 +218,10 @@ void CanvasView::UpdateView(bool transparencyButtonDown)
 
     if (m_state.ReloadView || m_state.ShownPicture != current) {
         setTransparencyShown(false);
+        // The view is replaced right after the commit, so the commit's own
+        // return to the zoom (a full rescale) is left out.
         if (m_state.ViewDirty)
-            CommitView(m_state.ShownPicture);
+            commit(m_state.ShownPicture, false);
         const QImage *bitmap = m_state.Document.picture(current).GetBitmap();
         RenderView(bitmap ? *bitmap : QImage(), m_state.Zoom);
         m_state.ReloadView = false;

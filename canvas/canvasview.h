@@ -88,6 +88,9 @@ protected:
 
 private:
     void layoutFor(int viewWidth, int viewHeight);
+    // CommitView; backToZoom false leaves the view at zoom 1 (with Zoom
+    // restored) for a caller that replaces it at once.
+    void commit(int pictureIndex, bool backToZoom);
     // View bitmaps are large (20 MB for 640 x 480 at zoom 4) and fresh memory
     // is slow to touch, so replaced views are kept for the next rebuild of
     // the same size: a commit's round trip and the rebuild after it then
