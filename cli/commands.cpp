@@ -1,0 +1,278 @@
+#include "commands.h"
+#include "exchange.h"
+
+#include "colour/palettefiles.h"
+#include "sti/sti.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+#include <algorithm>
+
+namespace Cli {
+
+namespace {
+
+const char Usage[] = "Usage:\n"
+                     "  varnelo-cli info [--json] FILE...\n"
+                     "      Kind, header size and pictures of each STI file.\n"
+                     "  varnelo-cli export [--bmp] FILE DIR\n"
+                     "      Every picture as PNG (BMP with --bmp), the palette as palette.act and\n"
+                     "      manifest.json into DIR. With several FILEs, each goes to DIR/<name>.\n"
+                     "  varnelo-cli import DIR OUT.sti\n"
+                     "      Builds an STI file from a folder laid out as export writes it. With\n"
+                     "      several DIRs, OUT is a folder and each becomes OUT/<folder name>.sti.\n"
+                     "  varnelo-cli palette [--format=stp|col|act] FILE OUT\n"
+                     "      The palette of an indexed STI file, in the format of OUT's extension\n"
+                     "      (.stp, .col, .act). With several FILEs, OUT is a folder and each\n"
+                     "      becomes OUT/<name>.<format> (act unless --format says otherwise).\n"
+                     "Exit code: 0 when everything worked, 1 when a file failed (the others are\n"
+                     "still processed), 2 for a wrong command line.\n";
+
+QString kindName(std::uint32_t typeCode)
+{
+    switch (typeCode) {
+    case SinglePage:
+        return QStringLiteral("single page");
+    case MultiPage:
+        return QStringLiteral("multi-page");
+    case Animation:
+        return QStringLiteral("animation");
+    default:
+        return QStringLiteral("other, read as multi-page");
+    }
+}
+
+struct Context
+{
+    QTextStream &out;
+    QTextStream &err;
+    bool failed = false;
+
+    void fail(const QString &what, const QString &reason)
+    {
+        err << "varnelo-cli: " << what << ": " << reason << Qt::endl;
+        failed = true;
+    }
+    int usage(const QString &problem)
+    {
+        err << "varnelo-cli: " << problem << "\n\n" << Usage;
+        err.flush();
+        return UsageError;
+    }
+    int result() const { return failed ? SomeFailed : Success; }
+};
+
+QJsonObject describe(const QString &path, const Sti &document)
+{
+    const StiHeader &h = document.Header;
+    QJsonArray pictures;
+    for (int i = 0; i < document.count(); ++i) {
+        const StiPicture &p = document.picture(i);
+        pictures.append(QJsonObject{{"index", i},
+                                    {"width", p.Width()},
+                                    {"height", p.Height()},
+                                    {"offsetX", p.OffsetX},
+                                    {"offsetY", p.OffsetY},
+                                    {"keyFrame", p.KeyFrame}});
+    }
+    return QJsonObject{{"file", path},
+                       {"typeCode", qint64(h.TypeCode)},
+                       {"kind", kindName(h.TypeCode)},
+                       {"height", h.FileHeight},
+                       {"width", h.FileWidth},
+                       {"pictureCount", document.count()},
+                       {"pictures", pictures}};
+}
+
+int info(Context &c, const QStringList &files, bool json)
+{
+    QJsonArray all;
+    for (const QString &path : files) {
+        Sti document;
+        QString error;
+        if (!loadSti(path, document, error)) {
+            c.fail(path, error);
+            continue;
+        }
+        if (json) {
+            all.append(describe(path, document));
+            continue;
+        }
+        const StiHeader &h = document.Header;
+        c.out << path << ": type code " << h.TypeCode << " (" << kindName(h.TypeCode)
+              << "), header height " << h.FileHeight << ", width " << h.FileWidth << ", "
+              << document.count() << (document.count() == 1 ? " picture" : " pictures") << '\n';
+        for (int i = 0; i < document.count(); ++i) {
+            const StiPicture &p = document.picture(i);
+            c.out << "  " << i << ": " << p.Width() << " x " << p.Height() << ", offsets "
+                  << p.OffsetX << ", " << p.OffsetY << (p.KeyFrame ? ", key frame" : "") << '\n';
+        }
+    }
+    if (json)
+        c.out << QJsonDocument(all).toJson(QJsonDocument::Indented);
+    c.out.flush();
+    return c.result();
+}
+
+// With several sources the destination is a folder holding one result per
+// source, named after it.
+QString destinationFor(const QString &source, const QString &destination, int sources,
+                       const QString &suffix)
+{
+    if (sources == 1)
+        return destination;
+    return QDir(destination)
+        .filePath(QFileInfo(QDir::cleanPath(source)).completeBaseName() + suffix);
+}
+
+bool prepareFolder(Context &c, const QString &folder, int sources)
+{
+    if (sources > 1 && !QDir(folder).mkpath(QStringLiteral("."))) {
+        c.fail(folder, QStringLiteral("cannot create the folder"));
+        return false;
+    }
+    return true;
+}
+
+int exportFiles(Context &c, const QStringList &sources, const QString &destination,
+                ImageFormat format)
+{
+    if (!prepareFolder(c, destination, int(sources.size())))
+        return c.result();
+    for (const QString &source : sources) {
+        QString error;
+        if (!exportSti(source, destinationFor(source, destination, int(sources.size()), QString()),
+                       format, error))
+            c.fail(source, error);
+    }
+    return c.result();
+}
+
+int importFolders(Context &c, const QStringList &sources, const QString &destination)
+{
+    if (!prepareFolder(c, destination, int(sources.size())))
+        return c.result();
+    for (const QString &source : sources) {
+        QString error;
+        const QString out =
+            destinationFor(source, destination, int(sources.size()), QStringLiteral(".sti"));
+        if (!importSti(source, out, error))
+            c.fail(source, error);
+    }
+    return c.result();
+}
+
+int palettes(Context &c, const QStringList &sources, const QString &destination, QString format)
+{
+    static const QStringList formats{QStringLiteral("stp"), QStringLiteral("col"),
+                                     QStringLiteral("act")};
+    if (sources.size() == 1) {
+        if (!format.isEmpty())
+            return c.usage(QStringLiteral("--format is for several FILEs; for one, the extension "
+                                          "of OUT gives the format"));
+        format = fileExtension(destination).mid(1).toLower();
+        if (!formats.contains(format))
+            return c.usage(QStringLiteral("%1: the palette file must end in .stp, .col or .act")
+                               .arg(destination));
+    } else if (format.isEmpty()) {
+        format = QStringLiteral("act");
+    } else if (!formats.contains(format)) {
+        return c.usage(QStringLiteral("--format must be stp, col or act"));
+    }
+    if (!prepareFolder(c, destination, int(sources.size())))
+        return c.result();
+    for (const QString &source : sources) {
+        Sti document;
+        QString error;
+        if (!loadSti(source, document, error)) {
+            c.fail(source, error);
+            continue;
+        }
+        if (document.Header.isSinglePage()) {
+            c.fail(source, QStringLiteral("a single page (type code 4) has no palette"));
+            continue;
+        }
+        const QString out =
+            destinationFor(source, destination, int(sources.size()), QLatin1Char('.') + format);
+        if (savePaletteFile(document, out) != PaletteFileResult::Ok)
+            c.fail(source, QStringLiteral("cannot write %1").arg(out));
+    }
+    return c.result();
+}
+
+} // namespace
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    Context c{out, err};
+    QStringList args = arguments.mid(1);
+    if (args.isEmpty())
+        return c.usage(QStringLiteral("no command given"));
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+        command == QLatin1String("help")) {
+        out << Usage;
+        out.flush();
+        return Success;
+    }
+
+    // Options may stand anywhere after the command; "--" ends them.
+    QStringList operands;
+    QStringList options;
+    bool optionsEnded = false;
+    for (const QString &a : args) {
+        if (!optionsEnded && a == QLatin1String("--"))
+            optionsEnded = true;
+        else if (!optionsEnded && a.startsWith(QLatin1String("--")))
+            options << a;
+        else
+            operands << a;
+    }
+    const auto takeOption = [&](const QString &name) { return options.removeAll(name) > 0; };
+    QString format;
+    for (const QString &o : std::as_const(options))
+        if (o.startsWith(QLatin1String("--format=")))
+            format = o.mid(9).toLower();
+    options.erase(
+        std::remove_if(options.begin(), options.end(),
+                       [](const QString &o) { return o.startsWith(QLatin1String("--format=")); }),
+        options.end());
+
+    int result = UsageError;
+    if (command == QLatin1String("info")) {
+        const bool json = takeOption(QStringLiteral("--json"));
+        if (!options.isEmpty())
+            return c.usage(QStringLiteral("unknown option %1").arg(options.first()));
+        if (operands.isEmpty())
+            return c.usage(QStringLiteral("info needs at least one FILE"));
+        result = info(c, operands, json);
+    } else if (command == QLatin1String("export") || command == QLatin1String("import") ||
+               command == QLatin1String("palette")) {
+        const bool bmp = command == QLatin1String("export") && takeOption(QStringLiteral("--bmp"));
+        if (!format.isEmpty() && command != QLatin1String("palette"))
+            return c.usage(QStringLiteral("--format belongs to the palette command"));
+        if (!options.isEmpty())
+            return c.usage(QStringLiteral("unknown option %1").arg(options.first()));
+        if (operands.size() < 2)
+            return c.usage(QStringLiteral("%1 needs a source and a destination").arg(command));
+        const QString destination = operands.takeLast();
+        if (command == QLatin1String("export"))
+            result =
+                exportFiles(c, operands, destination, bmp ? ImageFormat::Bmp : ImageFormat::Png);
+        else if (command == QLatin1String("import"))
+            result = importFolders(c, operands, destination);
+        else
+            result = palettes(c, operands, destination, format);
+    } else {
+        return c.usage(QStringLiteral("unknown command %1").arg(command));
+    }
+    out.flush();
+    err.flush();
+    return result;
+}
+
+} // namespace Cli

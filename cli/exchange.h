@@ -1,0 +1,30 @@
+#pragma once
+// Export of STI files to a folder of images plus a manifest, and the import
+// that builds the file again from such a folder.
+
+#include <QString>
+
+class Sti;
+
+namespace Cli {
+
+enum class ImageFormat
+{
+    Png,
+    Bmp
+};
+
+// Opens and reads an STI file; false with a reason when it cannot.
+bool loadSti(const QString &path, Sti &document, QString &error);
+
+// Writes every picture of the STI file at stiPath into folder (created when
+// missing) as picture_NNNN.png (or .bmp), the palette as palette.act and
+// manifest.json. Indexed pictures are 8-bit images carrying the palette, index
+// 0 transparent in PNG; a single page is an RGB image.
+bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format, QString &error);
+
+// Builds an STI file from a folder laid out as exportSti writes it and writes
+// it to outPath, which is replaced only when the whole file was built.
+bool importSti(const QString &folder, const QString &outPath, QString &error);
+
+} // namespace Cli

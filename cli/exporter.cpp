@@ -1,0 +1,126 @@
+#include "exchange.h"
+#include "manifest.h"
+
+#include "colour/palettefiles.h"
+#include "sti/codec.h"
+#include "sti/sti.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace Cli {
+
+bool loadSti(const QString &path, Sti &document, QString &error)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot open the file (%1)")
+                    .arg(QFileInfo(path).isDir() ? QStringLiteral("it is a folder")
+                                                 : file.errorString());
+        return false;
+    }
+    if (!document.Load(file)) {
+        error = QStringLiteral("not a readable STI file (wrong magic, no pictures, or cut short)");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool writeImage(const QImage &image, const QString &path, ImageFormat format, QString &error)
+{
+    QImageWriter writer(path, format == ImageFormat::Png ? "png" : "bmp");
+    if (!writer.write(image)) {
+        error = QStringLiteral("cannot write %1 (%2)").arg(path, writer.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format, QString &error)
+{
+    Sti document;
+    if (!loadSti(stiPath, document, error))
+        return false;
+    const QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        error = QStringLiteral("cannot create the folder %1").arg(folder);
+        return false;
+    }
+
+    const StiHeader &header = document.Header;
+    const bool singlePage = header.isSinglePage();
+    Manifest manifest;
+    manifest.typeCode = header.TypeCode;
+    manifest.preserved4 = header.Preserved4;
+    manifest.preserved12 = header.Preserved12;
+    manifest.fileHeight = header.FileHeight;
+    manifest.fileWidth = header.FileWidth;
+    manifest.colourInfo = header.ColourInfo;
+    manifest.headerTail = header.HeaderTail;
+
+    // PNG keeps index 0 transparent; BMP has no transparency.
+    QList<QRgb> table = header.PaletteHandle;
+    if (format == ImageFormat::Png && !table.isEmpty())
+        table[0] &= 0x00FFFFFFu;
+
+    const int count = document.count();
+    const int digits = std::max(4, int(QString::number(count - 1).size()));
+    const QString extension =
+        format == ImageFormat::Png ? QStringLiteral("png") : QStringLiteral("bmp");
+    manifest.pictures.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const StiPicture &picture = document.picture(i);
+        ManifestPicture entry;
+        entry.width = picture.Width();
+        entry.height = picture.Height();
+        entry.offsetX = picture.OffsetX;
+        entry.offsetY = picture.OffsetY;
+        entry.keyFrame = picture.KeyFrame;
+        entry.hasRecord = picture.HasAnimationRecord;
+        entry.record = picture.AnimationRecord;
+        if (entry.width > 0 && entry.height > 0) {
+            // Decoded straight from the compressed data: the document's
+            // decode limit has nothing to do in a one-pass export.
+            QImage image =
+                singlePage ? StiCodec::decodeHighColour(picture.Data, entry.width, entry.height)
+                                 .convertToFormat(QImage::Format_RGB32)
+                           : StiCodec::decodeRle(picture.Data, entry.width, entry.height, table);
+            if (image.isNull()) {
+                error = QStringLiteral("picture %1 (%2 x %3) cannot be decoded: out of memory")
+                            .arg(i)
+                            .arg(entry.width)
+                            .arg(entry.height);
+                return false;
+            }
+            entry.file =
+                QStringLiteral("picture_%1.%2").arg(i, digits, 10, QLatin1Char('0')).arg(extension);
+            if (!writeImage(image, dir.filePath(entry.file), format, error))
+                return false;
+        }
+        manifest.pictures.push_back(entry);
+    }
+
+    if (!singlePage) {
+        manifest.palette = QStringLiteral("palette.act");
+        if (savePaletteFile(document, dir.filePath(manifest.palette)) != PaletteFileResult::Ok) {
+            error = QStringLiteral("cannot write %1").arg(dir.filePath(manifest.palette));
+            return false;
+        }
+    }
+
+    QSaveFile file(dir.filePath(QStringLiteral("manifest.json")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(manifestToJson(manifest)) < 0 ||
+        !file.commit()) {
+        error = QStringLiteral("cannot write %1 (%2)").arg(file.fileName(), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace Cli

@@ -1,0 +1,52 @@
+#pragma once
+// manifest.json of an exported STI file: everything besides the pixels and the
+// palette that is needed to build the file again. A person may edit it, so
+// reading it checks every field and says which one is wrong.
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace Cli {
+
+struct ManifestPicture
+{
+    // The image file, relative to the manifest's folder; empty for a picture
+    // without pixels (a width or height of 0), which no image file can hold.
+    QString file;
+    // The picture's size as exported. Used only for pictures without a file;
+    // otherwise the image decides (it may have been replaced).
+    int width = 0;
+    int height = 0;
+    std::int16_t offsetX = 0;
+    std::int16_t offsetY = 0;
+    bool keyFrame = false;
+    // The 16 bytes of the picture's animation record (animations only).
+    bool hasRecord = false;
+    std::array<std::uint8_t, 16> record{};
+};
+
+struct Manifest
+{
+    std::uint32_t typeCode = 0;
+    // Header fields kept from the file: offsets 4, 12, 20, 22, 24 and 30-63.
+    std::uint32_t preserved4 = 0;
+    std::uint32_t preserved12 = 0;
+    std::int16_t fileHeight = 0;
+    std::int16_t fileWidth = 0;
+    std::uint32_t colourInfo = 0;
+    std::array<std::uint8_t, 34> headerTail{};
+    // The palette file (indexed kinds); empty for a single page.
+    QString palette;
+    std::vector<ManifestPicture> pictures;
+};
+
+QByteArray manifestToJson(const Manifest &manifest);
+
+// Parses and checks a manifest; on failure returns false with a message that
+// names the field at fault.
+bool manifestFromJson(const QByteArray &json, Manifest &manifest, QString &error);
+
+} // namespace Cli

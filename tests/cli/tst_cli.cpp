@@ -1,0 +1,556 @@
+// varnelo-cli: info, export, import and palette, with round trips of every
+// kind of file, edited pictures, broken folders and exit codes.
+
+#include "cli/commands.h"
+#include "colour/matching.h"
+#include "sti/codec.h"
+#include "sti/colourvalue.h"
+#include "sti/sti.h"
+#include "sti/stifixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+namespace {
+
+struct Run
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList &arguments)
+{
+    Run r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.code = Cli::run(QStringList{QStringLiteral("varnelo-cli")} + arguments, out, err);
+    return r;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A picture of w x h with transparent runs, literal runs longer than 127
+// and many different indices.
+Fixture::Picture picture(int width, int height, int seed, int offsetX = 0, int offsetY = 0)
+{
+    QImage image(width, height, QImage::Format_Indexed8);
+    for (int y = 0; y < height; ++y) {
+        uchar *row = image.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            row[x] = ((x + seed) / 3 + y) % 5 == 0 ? 0 : uchar(1 + (x * 7 + y * 13 + seed) % 255);
+    }
+    return {StiCodec::encodeRle(image), width, height, offsetX, offsetY};
+}
+
+// A picture without pixels still has its rows: 0 x h is h end-of-row bytes.
+Fixture::Picture emptyPicture(int width, int height)
+{
+    return {QByteArray(width == 0 ? height : 0, '\0'), width, height, 3, -3};
+}
+
+QList<Fixture::Picture> collection()
+{
+    return {picture(300, 3, 1, -5, 7), picture(1, 1, 2),   picture(17, 9, 3, -32768, 32767),
+            emptyPicture(0, 3),        emptyPicture(4, 0), picture(130, 1, 4)};
+}
+
+QByteArray singlePage(int width, int height)
+{
+    QRandomGenerator random{quint32(width)};
+    QByteArray pixels(2 * width * height, Qt::Uninitialized);
+    for (char &c : pixels)
+        c = char(random.bounded(256));
+    return Fixture::singlePage(width, height, std::uint32_t(pixels.size()), pixels);
+}
+
+// An animation whose records hold junk beside the key-frame bytes and a group
+// length that does not count its group: both must come back as they were.
+QByteArray animation()
+{
+    QList<Fixture::Picture> pictures;
+    for (int i = 0; i < 5; ++i)
+        pictures.append(picture(6 + i, 4, i, -i, i));
+    const QList<QByteArray> records{Fixture::record(99, 2, 'j'), Fixture::record(0, 0, 'k'),
+                                    Fixture::record(3, 2), Fixture::record(7, 0, 'z'),
+                                    Fixture::record(0, 0)};
+    return Fixture::indexedFile(Animation, pictures, records);
+}
+
+bool loadDocument(Sti &document, const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && document.Load(file);
+}
+
+QImage decoded(const Sti &document, int index)
+{
+    const StiPicture &p = document.picture(index);
+    return document.Header.isSinglePage()
+               ? StiCodec::decodeHighColour(p.Data, p.Width(), p.Height())
+               : StiCodec::decodeRle(p.Data, p.Width(), p.Height(), document.Header.PaletteHandle);
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void roundTrip_data();
+    void roundTrip();
+    void exportedImages();
+    void editedPicturesAreMatched();
+    void brokenFolders_data();
+    void brokenFolders();
+    void infoText();
+    void infoJson();
+    void palette_data();
+    void palette();
+    void severalFiles();
+    void usageErrors_data();
+    void usageErrors();
+    void executable();
+    void samplesRoundTrip();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    // Writes bytes as name and exports it to the folder name + ".d".
+    QString exported(const QString &name, const QByteArray &bytes);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCli::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+QString TestCli::exported(const QString &name, const QByteArray &bytes)
+{
+    const QString folder = path(name + ".d");
+    if (!writeFile(path(name), bytes))
+        return {};
+    const Run r = cli({"export", path(name), folder});
+    return r.code == Cli::Success ? folder : QString();
+}
+
+void TestCli::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("bmp");
+    const QByteArray multi = Fixture::indexedFile(MultiPage, collection());
+    QTest::newRow("single page 640x480") << singlePage(640, 480) << false;
+    QTest::newRow("single page 800x600") << singlePage(800, 600) << false;
+    QTest::newRow("multi-page with empty pictures") << multi << false;
+    QTest::newRow("animation, records kept") << animation() << false;
+    QTest::newRow("type code 8") << Fixture::indexedFile(8, collection()) << false;
+    QTest::newRow("multi-page as BMP") << multi << true;
+    QTest::newRow("single page as BMP") << singlePage(640, 480) << true;
+    // A file written by the editor itself.
+    Sti document;
+    QVERIFY(Fixture::load(document, animation()));
+    document.picture(1).KeyFrame = true;
+    document.remove(3);
+    QTest::newRow("animation as the editor saves it") << Fixture::save(document) << false;
+}
+
+void TestCli::roundTrip()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, bmp);
+    QVERIFY(writeFile(path("in.sti"), file));
+    QStringList exportArgs{"export", path("in.sti"), path("folder")};
+    if (bmp)
+        exportArgs.append("--bmp"); // options may follow the operands
+    const Run out = cli(exportArgs);
+    QCOMPARE(out.err, QString());
+    QCOMPARE(out.code, int(Cli::Success));
+    const Run in = cli({"import", path("folder"), path("out.sti")});
+    QCOMPARE(in.err, QString());
+    QCOMPARE(in.code, int(Cli::Success));
+    QCOMPARE(readFile(path("out.sti")), file);
+}
+
+void TestCli::exportedImages()
+{
+    const QString indexed = exported("multi.sti", Fixture::indexedFile(MultiPage, collection()));
+    QVERIFY(!indexed.isEmpty());
+    QImage image(indexed + "/picture_0000.png");
+    QCOMPARE(image.format(), QImage::Format_Indexed8);
+    QCOMPARE(image.size(), QSize(300, 3));
+    const QList<QRgb> table = image.colorTable();
+    QCOMPARE(table.size(), 256);
+    QCOMPARE(qAlpha(table[0]), 0); // index 0 is transparent
+    QCOMPARE(table[200], qRgb(200, 55, 100));
+    QCOMPARE(readFile(indexed + "/palette.act"), Fixture::palette());
+    // Pictures without pixels have no image file.
+    QVERIFY(!QFile::exists(indexed + "/picture_0003.png"));
+    QVERIFY(QFile::exists(indexed + "/picture_0005.png"));
+
+    const QString page = exported("page.sti", singlePage(640, 480));
+    QVERIFY(!page.isEmpty());
+    QImage rgb(page + "/picture_0000.png");
+    QCOMPARE(rgb.size(), QSize(640, 480));
+    QVERIFY(!rgb.hasAlphaChannel());
+    QVERIFY(rgb.format() != QImage::Format_Indexed8);
+    QVERIFY(!QFile::exists(page + "/palette.act"));
+}
+
+void TestCli::editedPicturesAreMatched()
+{
+    const QByteArray original = Fixture::indexedFile(MultiPage, collection());
+    const QString folder = exported("multi.sti", original);
+    QVERIFY(!folder.isEmpty());
+    Sti before;
+    QVERIFY(Fixture::load(before, original));
+
+    // Picture 1 becomes a true-colour picture of another size, with a fully
+    // transparent pixel; picture 0 an 8-bit picture on a palette of its own.
+    QImage edited(6, 4, QImage::Format_ARGB32);
+    QRandomGenerator random(5);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            edited.setPixel(x, y,
+                            qRgb(random.bounded(256), random.bounded(256), random.bounded(256)));
+    edited.setPixel(2, 1, qRgba(200, 55, 100, 0));
+    QVERIFY(edited.save(folder + "/picture_0001.png"));
+    QImage grey(3, 2, QImage::Format_Indexed8);
+    QList<QRgb> greys;
+    for (int i = 0; i < 256; ++i)
+        greys.append(qRgb(i, i, i));
+    grey.setColorTable(greys);
+    const uchar levels[] = {0, 40, 128, 200, 255, 7};
+    for (int i = 0; i < 6; ++i)
+        grey.scanLine(i / 3)[i % 3] = levels[i];
+    QVERIFY(grey.save(folder + "/picture_0000.png"));
+
+    QCOMPARE(cli({"import", folder, path("out.sti")}).code, int(Cli::Success));
+    Sti after;
+    QVERIFY(loadDocument(after, path("out.sti")));
+    QCOMPARE(after.count(), before.count());
+
+    const QImage one = decoded(after, 1);
+    QCOMPARE(one.size(), QSize(6, 4));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const QRgb c = edited.pixel(x, y);
+            const int expected =
+                qAlpha(c) == 0 ? 0 : nearestPaletteIndex(after.Header, fromQRgb(c));
+            QCOMPARE(one.pixelIndex(x, y), expected);
+        }
+    QCOMPARE(one.pixelIndex(2, 1), 0);
+
+    const QImage zero = decoded(after, 0);
+    QCOMPARE(zero.size(), QSize(3, 2));
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(zero.pixelIndex(i % 3, i / 3),
+                 nearestPaletteIndex(after.Header, colourValue(levels[i], levels[i], levels[i])));
+
+    // Everything else is as it was.
+    for (int i = 2; i < after.count(); ++i) {
+        QCOMPARE(after.picture(i).Data, before.picture(i).Data);
+        QCOMPARE(after.picture(i).OffsetX, before.picture(i).OffsetX);
+        QCOMPARE(after.picture(i).Height(), before.picture(i).Height());
+    }
+}
+
+void TestCli::brokenFolders_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing picture") << "delete picture_0002.png"
+                                     << "picture 2 (picture_0002.png): the file is missing";
+    QTest::newRow("broken PNG") << "garble picture_0001.png"
+                                << "picture 1 (picture_0001.png): cannot read the image";
+    QTest::newRow("picture wider than 32767")
+        << "huge picture_0000.png"
+        << "picture 0 (picture_0000.png): 32768 x 1 pixels is too large";
+    QTest::newRow("picture with too many pixels") << "square picture_0000.png"
+                                                  << "5000 x 5000 pixels is too large";
+    QTest::newRow("too many pictures") << "32768 pictures"
+                                       << "32768 pictures are too many";
+    QTest::newRow("bad JSON") << "truncate manifest"
+                              << "manifest.json: not valid JSON";
+    QTest::newRow("no manifest") << "delete manifest.json"
+                                 << "manifest.json";
+    QTest::newRow("offset out of range")
+        << "offsetX 40000"
+        << "manifest.json: picture 2: \"offsetX\" must be a whole number";
+    QTest::newRow("no palette") << "delete palette.act"
+                                << "palette palette.act";
+    QTest::newRow("short palette") << "cut palette.act"
+                                   << "palette palette.act: the file ends";
+    QTest::newRow("picture with pixels but no file")
+        << "drop file"
+        << "picture 2: a picture of 17 x 9 pixels needs a \"file\"";
+    QTest::newRow("single page with two pictures")
+        << "type 4"
+        << "a single page (type code 4) holds exactly one picture";
+}
+
+void TestCli::brokenFolders()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    const QString folder = exported("multi.sti", Fixture::indexedFile(MultiPage, collection()));
+    QVERIFY(!folder.isEmpty());
+    const QDir dir(folder);
+    QJsonObject manifest =
+        QJsonDocument::fromJson(readFile(dir.filePath("manifest.json"))).object();
+    QJsonArray pictures = manifest["pictures"].toArray();
+    const auto saveManifest = [&] {
+        manifest["pictures"] = pictures;
+        QVERIFY(writeFile(dir.filePath("manifest.json"), QJsonDocument(manifest).toJson()));
+    };
+
+    const QString target = damage.section(' ', 1);
+    if (damage.startsWith("delete")) {
+        QVERIFY(QFile::remove(dir.filePath(target)));
+    } else if (damage.startsWith("garble")) {
+        QVERIFY(writeFile(dir.filePath(target), "\x89PNG\r\n\x1a\n this is no image"));
+    } else if (damage.startsWith("huge") || damage.startsWith("square")) {
+        QImage big = damage.startsWith("huge") ? QImage(32768, 1, QImage::Format_Indexed8)
+                                               : QImage(5000, 5000, QImage::Format_Indexed8);
+        big.setColorTable({qRgb(0, 0, 0)});
+        big.fill(0);
+        QVERIFY(big.save(dir.filePath(target)));
+    } else if (damage == "32768 pictures") {
+        const QJsonObject empty{{"width", 0}, {"height", 1}};
+        while (pictures.size() < 32768)
+            pictures.append(empty);
+        saveManifest();
+    } else if (damage == "truncate manifest") {
+        QVERIFY(writeFile(dir.filePath("manifest.json"),
+                          readFile(dir.filePath("manifest.json")).left(200)));
+    } else if (damage == "offsetX 40000") {
+        QJsonObject p = pictures[2].toObject();
+        p["offsetX"] = 40000;
+        pictures[2] = p;
+        saveManifest();
+    } else if (damage == "cut palette.act") {
+        QVERIFY(writeFile(dir.filePath("palette.act"), Fixture::palette().left(700)));
+    } else if (damage == "drop file") {
+        QJsonObject p = pictures[2].toObject();
+        p.remove("file");
+        pictures[2] = p;
+        saveManifest();
+    } else if (damage == "type 4") {
+        manifest["typeCode"] = 4;
+        saveManifest();
+    } else {
+        QFAIL("unknown damage");
+    }
+
+    // The output is left alone when the import fails.
+    QVERIFY(writeFile(path("out.sti"), "previous file"));
+    const Run r = cli({"import", folder, path("out.sti")});
+    QCOMPARE(r.code, int(Cli::SomeFailed));
+    QVERIFY2(r.err.contains(folder) && r.err.contains(reason), qPrintable(r.err));
+    QCOMPARE(readFile(path("out.sti")), QByteArray("previous file"));
+}
+
+void TestCli::infoText()
+{
+    QVERIFY(writeFile(path("anim.sti"), animation()));
+    const Run r = cli({"info", path("anim.sti")});
+    QCOMPARE(r.code, int(Cli::Success));
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines[0], path("anim.sti") +
+                           ": type code 41 (animation), header height 480, width 640, 5 pictures");
+    QCOMPARE(lines[1], "  0: 6 x 4, offsets 0, 0, key frame");
+    QCOMPARE(lines[4], "  3: 9 x 4, offsets -3, 3");
+}
+
+void TestCli::infoJson()
+{
+    QVERIFY(writeFile(path("multi.sti"), Fixture::indexedFile(MultiPage, collection())));
+    QVERIFY(writeFile(path("page.sti"), singlePage(800, 600)));
+    const Run r = cli({"info", "--json", path("multi.sti"), path("missing.sti"), path("page.sti")});
+    QCOMPARE(r.code, int(Cli::SomeFailed));
+    QVERIFY(r.err.contains(path("missing.sti")));
+
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonArray files = json.array();
+    QCOMPARE(files.size(), 2);
+
+    const QJsonObject multi = files[0].toObject();
+    QCOMPARE(multi["file"].toString(), path("multi.sti"));
+    QCOMPARE(multi["typeCode"].toInt(), 40);
+    QCOMPARE(multi["kind"].toString(), "multi-page");
+    QCOMPARE(multi["height"].toInt(), 480);
+    QCOMPARE(multi["width"].toInt(), 640);
+    QCOMPARE(multi["pictureCount"].toInt(), 6);
+    const QJsonArray pictures = multi["pictures"].toArray();
+    QCOMPARE(pictures.size(), 6);
+    const QJsonObject third = pictures[2].toObject();
+    QCOMPARE(third["index"].toInt(), 2);
+    QCOMPARE(third["width"].toInt(), 17);
+    QCOMPARE(third["height"].toInt(), 9);
+    QCOMPARE(third["offsetX"].toInt(), -32768);
+    QCOMPARE(third["offsetY"].toInt(), 32767);
+    QCOMPARE(third["keyFrame"].toBool(), false);
+
+    const QJsonObject page = files[1].toObject();
+    QCOMPARE(page["typeCode"].toInt(), 4);
+    QCOMPARE(page["pictureCount"].toInt(), 1);
+    QCOMPARE(page["pictures"].toArray()[0].toObject()["width"].toInt(), 800);
+}
+
+void TestCli::palette_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::newRow(".stp") << "out.stp" << QByteArray();
+    QTest::newRow(".act") << "out.act" << QByteArray();
+    QTest::newRow(".col") << "out.col" << QByteArray("\x08\x03", 2);
+    QTest::newRow(".COL, as the editor writes it") << "out.COL" << QByteArray();
+}
+
+void TestCli::palette()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, prefix);
+    QVERIFY(writeFile(path("anim.sti"), animation()));
+    QCOMPARE(cli({"palette", path("anim.sti"), path(name)}).code, int(Cli::Success));
+    QCOMPARE(readFile(path(name)), prefix + Fixture::palette());
+}
+
+void TestCli::severalFiles()
+{
+    QVERIFY(writeFile(path("a.sti"), animation()));
+    QVERIFY(writeFile(path("b.sti"), Fixture::indexedFile(MultiPage, collection())));
+    QVERIFY(writeFile(path("page.sti"), singlePage(640, 480)));
+
+    // A failing file is reported by name; the others are still processed.
+    Run r = cli({"export", path("a.sti"), path("missing.sti"), path("b.sti"), path("out")});
+    QCOMPARE(r.code, int(Cli::SomeFailed));
+    QVERIFY2(r.err.contains(path("missing.sti") + ": cannot open the file"), qPrintable(r.err));
+    QVERIFY(QFile::exists(path("out/a/manifest.json")));
+    QVERIFY(QFile::exists(path("out/b/manifest.json")));
+
+    r = cli({"import", path("out/a"), path("out/b"), path("rebuilt")});
+    QCOMPARE(r.code, int(Cli::Success));
+    QCOMPARE(readFile(path("rebuilt/a.sti")), readFile(path("a.sti")));
+    QCOMPARE(readFile(path("rebuilt/b.sti")), readFile(path("b.sti")));
+
+    r = cli(
+        {"palette", "--format=stp", path("a.sti"), path("page.sti"), path("b.sti"), path("pals")});
+    QCOMPARE(r.code, int(Cli::SomeFailed));
+    QVERIFY(r.err.contains(path("page.sti") + ": a single page"));
+    QCOMPARE(readFile(path("pals/a.stp")), Fixture::palette());
+    QCOMPARE(readFile(path("pals/b.stp")), Fixture::palette());
+}
+
+void TestCli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::newRow("nothing") << QStringList{} << int(Cli::UsageError);
+    QTest::newRow("unknown command") << QStringList{"convert", "x"} << int(Cli::UsageError);
+    QTest::newRow("info without files") << QStringList{"info", "--json"} << int(Cli::UsageError);
+    QTest::newRow("unknown option")
+        << QStringList{"info", "--xml", "a.sti"} << int(Cli::UsageError);
+    QTest::newRow("export without folder")
+        << QStringList{"export", "a.sti"} << int(Cli::UsageError);
+    QTest::newRow("--bmp on import")
+        << QStringList{"import", "--bmp", "d", "o.sti"} << int(Cli::UsageError);
+    QTest::newRow("palette to another format")
+        << QStringList{"palette", "a.sti", "a.pal"} << int(Cli::UsageError);
+    QTest::newRow("unknown palette format")
+        << QStringList{"palette", "--format=pal", "a.sti", "b.sti", "d"} << int(Cli::UsageError);
+    QTest::newRow("palette format for one file")
+        << QStringList{"palette", "--format=stp", "a.sti", "a.act"} << int(Cli::UsageError);
+    QTest::newRow("help") << QStringList{"--help"} << int(Cli::Success);
+}
+
+void TestCli::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    const Run r = cli(arguments);
+    QCOMPARE(r.code, code);
+    QVERIFY((code == Cli::Success ? r.out : r.err).contains("Usage:"));
+}
+
+void TestCli::executable()
+{
+    // The real program, without any display.
+    const QString program = QCoreApplication::applicationDirPath() + "/varnelo-cli";
+    QVERIFY(writeFile(path("a.sti"), animation()));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, {"info", path("a.sti")});
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), int(Cli::Success));
+    QVERIFY(process.readAllStandardOutput().contains("5 pictures"));
+
+    process.start(program, {"info", path("a.sti"), path("missing.sti")});
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), int(Cli::SomeFailed));
+    QVERIFY(process.readAllStandardError().contains("missing.sti"));
+}
+
+void TestCli::samplesRoundTrip()
+{
+    const QString samples = qEnvironmentVariable("VARNELO_SAMPLES");
+    const QStringList files = QDir(samples).entryList({"*.sti"}, QDir::Files, QDir::Name);
+    if (samples.isEmpty() || files.isEmpty())
+        QSKIP("no sample files");
+    for (const QString &name : files) {
+        const QString source = QDir(samples).filePath(name);
+        const QString folder = path(name + ".d");
+        const QString rebuilt = path(name);
+        QCOMPARE(cli({"export", source, folder}).err, QString());
+        QCOMPARE(cli({"import", folder, rebuilt}).err, QString());
+        if (name != "scroll-bar.sti") {
+            QVERIFY2(readFile(rebuilt) == readFile(source), qPrintable(name));
+            continue;
+        }
+        // Its streams are not in the form the editor writes; everything they
+        // describe comes back all the same.
+        Sti original, copy;
+        QVERIFY(loadDocument(original, source));
+        QVERIFY(loadDocument(copy, rebuilt));
+        QCOMPARE(copy.count(), original.count());
+        for (int i = 0; i < original.count(); ++i) {
+            QCOMPARE(copy.picture(i).OffsetX, original.picture(i).OffsetX);
+            QCOMPARE(copy.picture(i).OffsetY, original.picture(i).OffsetY);
+            QCOMPARE(copy.picture(i).KeyFrame, original.picture(i).KeyFrame);
+            QCOMPARE(decoded(copy, i), decoded(original, i));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
