@@ -1,0 +1,182 @@
+// varnelo-cli export and import of a large font (7108 small pictures), with
+// their parts measured on their own in the same run: the picture codec, PNG
+// writing and reading, and the rest (files, manifest).
+
+#include "cli/exchange.h"
+#include "sti/codec.h"
+#include "sti/sti.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The sample font when present; otherwise a file of the same shape: 7108
+// glyphs of up to 55 x 20 pixels, transparent around a few colours.
+QString fontPath()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    const QString sample =
+        qEnvironmentVariable("VARNELO_SAMPLES", QStringLiteral("../shared/samples")) +
+        QStringLiteral("/hugefont.sti");
+    if (QFile::exists(sample))
+        return path = sample;
+    QRandomGenerator random(3);
+    Sti font;
+    font.New(MultiPage);
+    std::array<std::uint32_t, 256> palette{};
+    for (std::uint32_t i = 0; i < 256; ++i)
+        palette[i] = i * 0x010101u;
+    font.SetPalette(palette);
+    for (int i = 0; i < 7108; ++i) {
+        const int w = 3 + random.bounded(53), h = 8 + random.bounded(13);
+        QImage glyph(w, h, QImage::Format_Indexed8);
+        glyph.setColorTable(font.Header.PaletteHandle);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                glyph.scanLine(y)[x] = (x * 3 + y * 5 + i) % 7 < 3 ? uchar(1 + (x + y) % 4) : 0;
+        font.Pictures.emplace_back(&font.Header, glyph);
+    }
+    path = dir.filePath(QStringLiteral("font.sti"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    font.Save(file);
+    return path;
+}
+
+Sti &font()
+{
+    static Sti document;
+    if (document.count() == 0) {
+        QFile file(fontPath());
+        file.open(QIODevice::ReadOnly);
+        document.Load(file);
+    }
+    return document;
+}
+
+QList<QImage> decodeAll()
+{
+    QList<QImage> images;
+    const Sti &f = font();
+    for (const StiPicture &p : f.Pictures)
+        images.append(StiCodec::decodeRle(p.Data, p.Width(), p.Height(), f.Header.PaletteHandle));
+    return images;
+}
+
+QList<QByteArray> pngAll(const QList<QImage> &images)
+{
+    QList<QByteArray> files;
+    for (const QImage &image : images) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        files.append(bytes);
+    }
+    return files;
+}
+
+// The whole export: read, decode, write PNG files, palette and manifest.
+void BM_ExportFont(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QString error;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            Cli::exportSti(fontPath(), dir.filePath("font"), Cli::ImageFormat::Png, error));
+}
+BENCHMARK(BM_ExportFont)->Unit(benchmark::kMillisecond);
+
+// The export's codec part: every picture decoded from its run-length stream.
+void BM_ExportDecode(benchmark::State &state)
+{
+    font();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeAll());
+}
+BENCHMARK(BM_ExportDecode)->Unit(benchmark::kMillisecond);
+
+// The export's PNG part: every picture compressed to PNG in memory.
+void BM_ExportPng(benchmark::State &state)
+{
+    const QList<QImage> images = decodeAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pngAll(images));
+}
+BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond);
+
+// The export's file part: the PNG files of every picture written to disk.
+void BM_ExportWriteFiles(benchmark::State &state)
+{
+    const QList<QByteArray> files = pngAll(decodeAll());
+    QTemporaryDir dir;
+    for (auto _ : state)
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            QFile file(dir.filePath(QStringLiteral("picture_%1.png").arg(i)));
+            file.open(QIODevice::WriteOnly);
+            benchmark::DoNotOptimize(file.write(files[i]));
+        }
+}
+BENCHMARK(BM_ExportWriteFiles)->Unit(benchmark::kMillisecond);
+
+// The whole import: manifest, PNG files, matching or index check, encoding
+// and the file write.
+void BM_ImportFont(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QString error;
+    Cli::exportSti(fontPath(), dir.filePath("font"), Cli::ImageFormat::Png, error);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            Cli::importSti(dir.filePath("font"), dir.filePath("font.sti"), error));
+}
+BENCHMARK(BM_ImportFont)->Unit(benchmark::kMillisecond);
+
+// The import's PNG part: every picture read back from PNG bytes.
+void BM_ImportPng(benchmark::State &state)
+{
+    const QList<QByteArray> files = pngAll(decodeAll());
+    for (auto _ : state)
+        for (const QByteArray &bytes : files)
+            benchmark::DoNotOptimize(QImage::fromData(bytes, "PNG"));
+}
+BENCHMARK(BM_ImportPng)->Unit(benchmark::kMillisecond);
+
+// The import's file part: every PNG file read from disk.
+void BM_ImportReadFiles(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QString error;
+    Cli::exportSti(fontPath(), dir.filePath("font"), Cli::ImageFormat::Png, error);
+    const QStringList names = QDir(dir.filePath("font")).entryList({QStringLiteral("*.png")});
+    for (auto _ : state)
+        for (const QString &name : names) {
+            QFile file(dir.filePath("font/" + name));
+            file.open(QIODevice::ReadOnly);
+            benchmark::DoNotOptimize(file.readAll());
+        }
+}
+BENCHMARK(BM_ImportReadFiles)->Unit(benchmark::kMillisecond);
+
+// The import's codec part: every picture encoded to its run-length stream.
+void BM_ImportEncode(benchmark::State &state)
+{
+    const QList<QImage> images = decodeAll();
+    for (auto _ : state)
+        for (const QImage &image : images)
+            benchmark::DoNotOptimize(StiCodec::encodeRle(image));
+}
+BENCHMARK(BM_ImportEncode)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
