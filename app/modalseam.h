@@ -21,7 +21,12 @@ struct FileDialogRequest
 class ModalSeam
 {
 public:
-    enum class Answer { Yes, No, Cancel };
+    enum class Answer
+    {
+        Yes,
+        No,
+        Cancel
+    };
 
     virtual ~ModalSeam() = default;
 
@@ -49,4 +54,7 @@ public:
     QString saveFileName(QWidget *parent, const FileDialogRequest &request) override;
     std::optional<QFont> font(QWidget *parent, const QFont &initial) override;
     int exec(QDialog &dialog) override;
+
+private:
+    QString m_lastSaveName; // file name part shown again at the next save dialog
 };

@@ -1,0 +1,158 @@
+// File commands: open, save, save as and the recent-file list.
+
+#include "app/messages.h"
+#include "app/modalseam.h"
+#include "app/paths.h"
+#include "app/tstimain.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+namespace {
+
+// The hourglass for the length of a load; restored however the load ends.
+class WaitCursor
+{
+public:
+    WaitCursor()
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        // Let the cursor show before the work starts.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~WaitCursor() { restore(); }
+    void restore()
+    {
+        if (m_active) {
+            QGuiApplication::restoreOverrideCursor();
+            m_active = false;
+        }
+    }
+
+private:
+    bool m_active = true;
+};
+
+const QString StiFilter = QStringLiteral("STI-Datei|*.sti");
+const QString StiSuffix = QStringLiteral("sti");
+
+} // namespace
+
+void TSTIMain::OpenFile(const QString &path, bool addToRecent)
+{
+    QFile file(path);
+    if (path.isEmpty() || QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        // The open document stays as it was.
+        Modal().message(this, Message(MsgErrorCaption), Message(MsgCannotOpenFile));
+        State.AnimDirection = 0;
+        return;
+    }
+
+    try {
+        WaitCursor wait;
+        State.CurrentPicture = -1;
+        // A file without pictures gives nothing to show or edit; it counts as
+        // unreadable like a damaged one.
+        const bool loaded = State.Document.Load(file) && State.Document.count() > 0;
+        if (loaded) {
+            State.OffsetRunRecorded = false;
+            State.FileName = QFileInfo(path).absoluteFilePath();
+            State.CurrentPicture = 0;
+            State.UndoTop = -1;
+            State.HistoryOverflowed = false;
+            PaintPaletteBar(-1, -1);
+            State.Zoom = 1;
+            State.ViewDirty = false;
+            if (State.isSinglePage())
+                TBDefPalClick();
+            State.ReloadView = true;
+            State.Modified = false;
+            if (addToRecent) {
+                LMDMRUList1.add(State.FileName);
+                saveRecentFiles();
+            }
+            ComputeDisplayOrigin();
+        } else {
+            State.Document.ClearPictures();
+            State.FileName = DirectoryPart(State.FileName);
+            wait.restore();
+            Modal().message(this, Message(MsgErrorCaption), Message(MsgLoadStiFailed));
+        }
+    } catch (...) {
+        // Any other failure ends the load quietly.
+    }
+    State.AnimDirection = 0;
+}
+
+void TSTIMain::TBOpenClick()
+{
+    if (!QuerySaveChanges())
+        return;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Datei Laden");
+    request.directory = DirectoryPart(State.FileName);
+    request.filter = StiFilter;
+    request.defaultSuffix = StiSuffix;
+    const QString path = Modal().openFileName(this, request);
+    if (!path.isEmpty())
+        OpenFile(path, true);
+    RefreshMainWindow();
+}
+
+bool TSTIMain::TBSaveClick()
+{
+    // Also reached by Ctrl+S while the button is disabled.
+    if (!State.documentOpen() || FileNamePart(State.FileName).isEmpty())
+        return false;
+
+    // QSaveFile writes beside the target and replaces it only when everything
+    // was written, so a failed save leaves the previous file as it was.
+    QSaveFile file(State.FileName);
+    const bool opened = file.open(QIODevice::WriteOnly);
+    CommitView(-1);
+    const bool saved = opened && State.Document.Save(file) && file.commit();
+    if (!saved) {
+        file.cancelWriting();
+        Modal().message(this, Message(MsgErrorCaption), Message(MsgSaveStiFailed));
+        return false;
+    }
+    State.Modified = false;
+    return true;
+}
+
+bool TSTIMain::TBSaveAsClick()
+{
+    if (!State.documentOpen())
+        return false;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Datei Speichern");
+    request.directory = DirectoryPart(State.FileName);
+    request.filter = Message(MsgStiFilter);
+    request.defaultSuffix = StiSuffix;
+    const QString path = Modal().saveFileName(this, request);
+    if (path.isEmpty())
+        return false;
+
+    CommitView(-1);
+    // The new name stays, in FileName and in the list, also when writing fails.
+    State.FileName = QFileInfo(path).absoluteFilePath();
+    LMDMRUList1.add(State.FileName);
+    saveRecentFiles();
+    const bool saved = TBSaveClick();
+    RefreshMainWindow();
+    return saved;
+}
+
+void TSTIMain::LMDMRUList1Click(const QString &path)
+{
+    try {
+        if (!QuerySaveChanges())
+            return;
+        OpenFile(path, false); // the entry is listed already
+        RefreshMainWindow();
+    } catch (...) {
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The program's numbered message table: captions and texts of message boxes,
+// dialog titles and file-dialog filters, looked up by number.
+
+#include <QString>
+
+// Ids of the table; every error box uses MsgErrorCaption as its caption.
+enum MessageId : int
+{
+    MsgErrorCaption = 1,
+    MsgLoadStiFailed = 2,
+    MsgCannotOpenFile = 3,
+    MsgAttentionCaption = 4,
+    MsgSaveChangesQuestion = 5,
+    MsgSaveStiFailed = 6,
+    MsgSavePaletteFailed = 7,
+    MsgLoadPaletteFailed = 8,
+    MsgFileTypeDescription = 9,
+    MsgOpenVerb = 10,
+    MsgPaletteFilter = 11,
+    MsgFileNotFound = 12,
+    MsgStiFilter = 13,
+    MsgBitmapFilter = 14,
+    MsgSupportForumUrl = 15,
+    MsgCommunitySiteUrl = 16,
+};
+
+// The text of message id; an empty string for an id outside the table.
+QString Message(int id);

@@ -1,0 +1,162 @@
+// RefreshMainWindow: brings caption, enabled states, selectors, size and
+// offset fields, the view and the playback timer in line with the state.
+// It is the only code that enables or disables the window's controls.
+
+#include "app/paths.h"
+#include "app/spinedit.h"
+#include "app/tstimain.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <initializer_list>
+#include <utility>
+
+void TSTIMain::RefreshMainWindow()
+{
+    try {
+        const bool open = State.documentOpen();
+        const std::uint32_t type = State.Document.Header.TypeCode;
+        const int count = State.Document.count();
+        // The picture the fields describe; none while no document is open.
+        StiPicture *current = open && State.CurrentPicture < count
+                                  ? &State.Document.picture(State.CurrentPicture)
+                                  : nullptr;
+
+        // 1. Caption.
+        if (!open) {
+            setWindowTitle(QStringLiteral("Varnelo"));
+        } else {
+            const QString kind = type == SinglePage  ? QStringLiteral(" [single page]")
+                                 : type == Animation ? QStringLiteral(" [animation]")
+                                                     : QStringLiteral(" [multi page]");
+            setWindowTitle(QStringLiteral("Varnelo: ") + FileNamePart(State.FileName) + kind);
+        }
+
+        // 2. Key frame box: set from the picture, which is no user click.
+        {
+            const QSignalBlocker quiet(CBKeyFrame);
+            CBKeyFrame->setEnabled(open && type == Animation);
+            CBKeyFrame->setChecked(open && type == Animation && current && current->KeyFrame);
+        }
+
+        // 3. Enabled states, as the control table gives them.
+        const bool indexed = open && type != SinglePage; // "open and type is not 4"
+        const bool collection = open && type == MultiPage;
+        const bool named = open && !FileNamePart(State.FileName).isEmpty();
+        const std::initializer_list<std::pair<QWidget *, bool>> rules = {
+            {TBSave, named},
+            {TBSaveAs, open},
+            {TBTransparent, indexed},
+            {TBUndo, open && State.UndoTop >= 0},
+            {TBBmToClip, open},
+            {TBBmToFile, open},
+            {TBBmFromClip, open},
+            {TBBmFromFile, open},
+            {Label2, open},
+            {LESize, open},
+            {LPosX, indexed},
+            {CSEOx, indexed},
+            {LPosY, indexed},
+            {CSEOy, indexed},
+            {CBShowPos, indexed},
+            {TBAddL, collection},
+            {TBPrivPic, indexed},
+            {TBSelPic, indexed},
+            {TBNextPic, indexed},
+            {TBAddR, collection},
+            {LPicNr, indexed},
+            {CSENrPic, indexed},
+            {TBDelPic, collection},
+            {LDelay, indexed},
+            {CSEDelay, indexed},
+            {TBPalette, open}, // PBPal follows its bar
+            {TBDefPal, open},
+            {TBLoadPal, open},
+            {TBSavePal, open},
+            {TBExchange, indexed},
+            {TBMag, open},
+            {TBErazor, open},
+            {TBFill, open},
+            {TBPen, open},
+            {TBText, open},
+            {TPAirBrush, open},
+            {TBLine, open},
+            {TBBoxes, open},
+            {TBElipses, open},
+            {TBEmpty, open},
+            {TBNoBorder, open},
+            {TBFillBorder, open},
+            {TBLineMen, open},
+            // TBNewSti, TBOpen, TBAsso and TBAbout are always usable.
+        };
+        for (const auto &[control, enabled] : rules)
+            control->setEnabled(enabled);
+
+        // 4. Selector limits; the track bar's maximum may not fall below 0.
+        {
+            const QSignalBlocker quietTrack(TBSelPic);
+            const QSignalBlocker quietNumber(CSENrPic);
+            if (count > 0)
+                TBSelPic->setMaximum(count - 1);
+            TBSelPic->setMinimum(0);
+            CSENrPic->setRange(0, count - 1);
+        }
+
+        if (open) {
+            // 5.1 Selectors show the current picture.
+            {
+                const QSignalBlocker quietTrack(TBSelPic);
+                const QSignalBlocker quietNumber(CSENrPic);
+                TBSelPic->setValue(State.CurrentPicture);
+                CSENrPic->setValue(State.CurrentPicture);
+            }
+            // 5.2 Size and offsets. Every picture reports its real size, single
+            // pages included.
+            const QSignalBlocker quietX(CSEOx);
+            const QSignalBlocker quietY(CSEOy);
+            if (current)
+                LESize->setText(
+                    QStringLiteral("%1x%2").arg(current->Width()).arg(current->Height()));
+            const bool offsets = type != SinglePage && current;
+            CSEOx->setValue(offsets ? current->OffsetX : 0);
+            CSEOy->setValue(offsets ? current->OffsetY : 0);
+            // 5.3 The view.
+            UpdateView();
+        } else {
+            // 6. No document.
+            LESize->setText(QStringLiteral("-x-"));
+            const QSignalBlocker quietX(CSEOx);
+            const QSignalBlocker quietY(CSEOy);
+            CSEOx->setValue(0);
+            CSEOy->setValue(0);
+            I1->setCursor(Qt::ArrowCursor);
+        }
+
+        // 7. Playback timer: the delay spin edit gives the interval; the timer
+        // runs while a direction is set and the delay is positive. Interval and
+        // running state are only touched when they change, so that a refresh
+        // does not restart the countdown.
+        const int delay = qBound(CSEDelay->minimum(), CSEDelay->value(), CSEDelay->maximum());
+        {
+            const QSignalBlocker quietBack(TBPrivPic);
+            const QSignalBlocker quietForward(TBNextPic);
+            TBPrivPic->setChecked(State.AnimDirection < 0);
+            TBNextPic->setChecked(State.AnimDirection > 0);
+        }
+        if (TAni->interval() != delay)
+            TAni->setInterval(delay);
+        const bool run = State.AnimDirection != 0 && delay > 0;
+        if (run && !TAni->isActive())
+            TAni->start();
+        else if (!run && TAni->isActive())
+            TAni->stop();
+    } catch (...) {
+        // A failing step ends the refresh; the controls handled so far keep
+        // their new state.
+    }
+}

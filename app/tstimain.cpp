@@ -1,0 +1,649 @@
+#include "app/tstimain.h"
+
+#include "app/messages.h"
+#include "app/modalseam.h"
+#include "app/paths.h"
+#include "app/spinedit.h"
+#include "resources/resources.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSlider>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+
+namespace {
+
+const QString KeyWorkingDir = QStringLiteral("Common/WorkingDir");
+const QString KeyPlacement = QStringLiteral("STIMain");
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption,
+                  const QString &hint = QString(), bool bold = false)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setContentsMargins(4, 0, 1, 0);
+    label->setToolTip(hint);
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    return label;
+}
+
+SpinEdit *makeSpinEdit(QWidget *parent, const char *name, const QString &hint, int minimum,
+                       int maximum, int width)
+{
+    auto *edit = new SpinEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setToolTip(hint);
+    edit->setRange(minimum, maximum);
+    edit->setFixedWidth(width);
+    return edit;
+}
+
+} // namespace
+
+TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
+    : QMainWindow(parent), m_platformSeam(std::make_unique<PlatformModalSeam>()),
+      m_ini(std::make_unique<QSettings>(SettingsFilePath(), QSettings::IniFormat))
+{
+    setObjectName(QStringLiteral("STIMain"));
+    setWindowTitle(QStringLiteral("Varnelo"));
+    setModalSeam(seam);
+    State.StartupPath = startupPath;
+
+    buildActions();
+    buildTopBars();
+    buildLeftBars();
+    buildCanvas();
+    connectControls();
+    // The window sees key presses before its controls (the text tool types
+    // wherever the focus is).
+    qApp->installEventFilter(this);
+
+    ShowAssociationState();
+    State.FileName = m_ini->value(KeyWorkingDir, DefaultWorkingDir()).toString();
+    LMDMRUList1.load(*m_ini);
+    rebuildRecentMenu();
+    restorePlacement();
+
+    FormCreate();
+}
+
+TSTIMain::~TSTIMain() = default;
+
+void TSTIMain::setModalSeam(ModalSeam *seam)
+{
+    m_seam = seam ? seam : m_platformSeam.get();
+}
+
+QCursor TSTIMain::ToolCursor(int slot) const
+{
+    if (slot < 0 || slot >= int(m_cursors.size()))
+        return QCursor(Qt::ArrowCursor);
+    return m_cursors[std::size_t(slot)];
+}
+
+// --- construction -------------------------------------------------------------
+
+QToolButton *TSTIMain::makeButton(QToolBar *bar, const char *name, const QString &hint,
+                                  bool checkable)
+{
+    auto *button = new QToolButton(bar);
+    const QString objectName = QLatin1String(name);
+    button->setObjectName(objectName);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setCheckable(checkable);
+    button->setIconSize(QSize(16, 16));
+    if (bar && bar->orientation() == Qt::Horizontal)
+        button->setFixedSize(22, 22); // compact, so that three bars fit in one row
+    const QIcon icon = varneloIcon(objectName);
+    if (icon.isNull())
+        button->setText(objectName.mid(2)); // until the image arrives
+    else
+        button->setIcon(icon);
+    if (bar)
+        bar->addWidget(button);
+    return button;
+}
+
+void TSTIMain::buildActions()
+{
+    const auto makeAction = [this](const char *name, const QKeySequence &keys) {
+        auto *action = new QAction(this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        return action;
+    };
+    ACopy = makeAction("ACopy", QKeySequence(Qt::CTRL | Qt::Key_C));
+    APaste = makeAction("APaste", QKeySequence(Qt::CTRL | Qt::Key_V));
+    AOpen = makeAction("AOpen", QKeySequence(Qt::CTRL | Qt::Key_O));
+    ASave = makeAction("ASave", QKeySequence(Qt::CTRL | Qt::Key_S));
+    AUndo = makeAction("AUndo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+
+    TAni = new QTimer(this);
+    TAni->setObjectName(QStringLiteral("TAni"));
+    TSpray = new QTimer(this);
+    TSpray->setObjectName(QStringLiteral("TSpray"));
+    TSpray->setInterval(1);
+}
+
+void TSTIMain::buildTopBars()
+{
+    const auto makeBar = [this](const char *name) {
+        auto *bar = new QToolBar(this);
+        bar->setObjectName(QLatin1String(name));
+        bar->setWindowTitle(QLatin1String(name));
+        bar->setAllowedAreas(Qt::TopToolBarArea);
+        bar->setFloatable(false);
+        bar->setMovable(true);
+        bar->setIconSize(QSize(16, 16));
+        // Three bars share the first row of a 768-pixel window.
+        bar->layout()->setSpacing(0);
+        addToolBar(Qt::TopToolBarArea, bar);
+        return bar;
+    };
+
+    TB1 = makeBar("TB1");
+    TBNewSti = makeButton(TB1, "TBNewSti", QString());
+    TBNewSti->setAccessibleDescription(QStringLiteral("Eine neue STI-Datei erstellen"));
+    TBOpen = makeButton(TB1, "TBOpen", QStringLiteral("STI-Datei öffnen"));
+    MRUMenu = new QMenu(TBOpen);
+    MRUMenu->setObjectName(QStringLiteral("MRUMenu"));
+    TBOpen->setMenu(MRUMenu);
+    TBOpen->setPopupMode(QToolButton::MenuButtonPopup);
+    TBOpen->setFixedSize(34, 22); // room for the drop-down arrow
+    TBSave = makeButton(TB1, "TBSave", QStringLiteral("STI-Speichern"));
+    TBSaveAs = makeButton(TB1, "TBSaveAs", QStringLiteral("STI-Speichern unter..."));
+    TBAsso =
+        makeButton(TB1, "TBAsso", QStringLiteral(".STI-Dateien mit diesem Programm verknüpfen"));
+    TBAbout = makeButton(TB1, "TBAbout", QStringLiteral("Infos über das Programm"));
+
+    TB2 = makeBar("TB2");
+    TBTransparent = makeButton(TB2, "TBTransparent", QStringLiteral("Transparenz zeigen"), true);
+    TBUndo = makeButton(TB2, "TBUndo", QStringLiteral("Letzte Bildänderung rückgängig machen"));
+    TBBmToClip = makeButton(TB2, "TBBmToClip",
+                            QStringLiteral("Aktuelles Bild in die Zwischenablage kopieren"));
+    TBBmToFile =
+        makeButton(TB2, "TBBmToFile", QStringLiteral("Aktuelles Bild als Bitmap speichern"));
+    TBBmFromClip = makeButton(TB2, "TBBmFromClip",
+                              QStringLiteral("Aktuelles Bild durch die Zwischenablage ersetzen"));
+    TBBmFromFile = makeButton(TB2, "TBBmFromFile",
+                              QStringLiteral("Aktuelles Bild durch eine Bitmapdatei ersetzen"));
+
+    TB3 = makeBar("TB3");
+    const QString sizeHint = QStringLiteral("Größe des aktuellen Bildes in Pixeln");
+    Label2 = makeLabel(TB3, "Label2", QStringLiteral("Größe: "), sizeHint);
+    LESize = makeLabel(TB3, "LESize", QStringLiteral("-x-"), sizeHint);
+    LESize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LPosX = makeLabel(TB3, "LPosX", QStringLiteral("Position: x="),
+                      QStringLiteral("Anzeigeposition des aktuellen Bildes"));
+    CSEOx = makeSpinEdit(TB3, "CSEOx",
+                         QStringLiteral("Anzeigeposition des aktuellen Bildes in x-Richtung"), -999,
+                         999, 42);
+    LPosY = makeLabel(TB3, "LPosY", QStringLiteral(" y="));
+    CSEOy = makeSpinEdit(TB3, "CSEOy",
+                         QStringLiteral("Anzeigeposition des aktuellen Bildes in y-Richtung"), -999,
+                         999, 42);
+    for (SpinEdit *edit : {CSEOx, CSEOy})
+        edit->setAlignment(Qt::AlignRight);
+    CBShowPos = new QCheckBox(QStringLiteral("zeigen"), TB3);
+    CBShowPos->setObjectName(QStringLiteral("CBShowPos"));
+    CBShowPos->setToolTip(QStringLiteral("Das Bild entsprechend der Werte verschoben anzeigen"));
+    CBKeyFrame = new QCheckBox(QStringLiteral("Key Frame"), TB3);
+    CBKeyFrame->setObjectName(QStringLiteral("CBKeyFrame"));
+    CBKeyFrame->setToolTip(QStringLiteral(
+        "Wenn makiert beginnt bei diesem Bild ein neuer Abschnitt in der Animation"));
+    for (QWidget *widget : std::initializer_list<QWidget *>{Label2, LESize, LPosX, CSEOx, LPosY,
+                                                            CSEOy, CBShowPos, CBKeyFrame})
+        TB3->addWidget(widget);
+
+    // The picture bar starts a row of its own.
+    addToolBarBreak(Qt::TopToolBarArea);
+    TB4 = makeBar("TB4");
+    TBAddL = makeButton(TB4, "TBAddL", QStringLiteral("Vor diesem Bild ein neues einfügen"));
+    TBPrivPic = makeButton(
+        TB4, "TBPrivPic",
+        QStringLiteral("[Linksklick]:Ein Bild zurrück [Rechtsklick]:Animation rückwärtz starten"),
+        true);
+    TBSelPic = new QSlider(Qt::Horizontal, TB4);
+    TBSelPic->setObjectName(QStringLiteral("TBSelPic"));
+    TBSelPic->setToolTip(QStringLiteral("Aktuelle Bildposition in der Datei"));
+    TBSelPic->setTickPosition(QSlider::TicksBelow);
+    TBSelPic->setRange(0, 0);
+    TBSelPic->setFixedWidth(150);
+    TB4->addWidget(TBSelPic);
+    TBNextPic = makeButton(
+        TB4, "TBNextPic",
+        QStringLiteral("[Linksklick]:Ein Bild nach vorne [Rechtsklick]:Animation starten"), true);
+    TBAddR = makeButton(TB4, "TBAddR", QStringLiteral("Nach diesem Bild ein neues einfügen"));
+    LPicNr = makeLabel(TB4, "LPicNr", QStringLiteral("BildNr.:"), QString(), true);
+    TB4->addWidget(LPicNr);
+    CSENrPic =
+        makeSpinEdit(TB4, "CSENrPic", QStringLiteral("Nummer des aktuellen Bildes"), 0, 0, 56);
+    TB4->addWidget(CSENrPic);
+    TBDelPic = makeButton(TB4, "TBDelPic", QStringLiteral("Das aktuelle Bild löschen"));
+    LDelay = makeLabel(TB4, "LDelay", QStringLiteral("Pause:"), QString(), true);
+    TB4->addWidget(LDelay);
+    CSEDelay = makeSpinEdit(TB4, "CSEDelay",
+                            QStringLiteral("Zeit zwischen den einzelnen Animationsschritten"), 0,
+                            10000, 64);
+    CSEDelay->setValue(100);
+    TB4->addWidget(CSEDelay);
+}
+
+void TSTIMain::buildLeftBars()
+{
+    const auto makeBar = [this](const char *name) {
+        auto *bar = new QToolBar(this);
+        bar->setObjectName(QLatin1String(name));
+        bar->setWindowTitle(QLatin1String(name));
+        bar->setOrientation(Qt::Vertical);
+        bar->setAllowedAreas(Qt::LeftToolBarArea);
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        bar->setIconSize(QSize(16, 16));
+        addToolBar(Qt::LeftToolBarArea, bar);
+        return bar;
+    };
+
+    TBPalette = makeBar("TBPalette");
+    PBPal = new QWidget(TBPalette);
+    PBPal->setObjectName(QStringLiteral("PBPal"));
+    PBPal->setToolTip(QStringLiteral("[Linksklick]: Vordergrundfarbe wählen [Rechtsklick]: "
+                                     "Hintergrundfarbe wählen [Doppelklick]: Farbe ändern"));
+    PBPal->setFixedSize(80, 320);
+    TBPalette->addWidget(PBPal);
+    // The four palette buttons share one row under the grid.
+    auto *paletteButtons = new QWidget(TBPalette);
+    paletteButtons->setObjectName(QStringLiteral("PaletteButtons"));
+    auto *row = new QHBoxLayout(paletteButtons);
+    row->setContentsMargins(0, 2, 0, 0);
+    row->setSpacing(0);
+    TBDefPal = makeButton(nullptr, "TBDefPal", QStringLiteral("Ursprüngliche Palette laden"));
+    TBLoadPal = makeButton(nullptr, "TBLoadPal", QStringLiteral("Palette laden"));
+    TBSavePal = makeButton(nullptr, "TBSavePal", QStringLiteral("Palette Speichern"));
+    TBExchange =
+        makeButton(nullptr, "TBExchange",
+                   QStringLiteral("Position von Vorder- und Hintergrundfrabe austauschen"));
+    for (QToolButton *button : {TBDefPal, TBLoadPal, TBSavePal, TBExchange}) {
+        button->setParent(paletteButtons);
+        button->setFixedSize(20, 20);
+        button->setIconSize(QSize(16, 16));
+        row->addWidget(button);
+    }
+    TBPalette->addWidget(paletteButtons);
+
+    addToolBarBreak(Qt::LeftToolBarArea);
+    TBTools = makeBar("TBTools");
+    TBMag = makeButton(TBTools, "TBMag", QStringLiteral("Anzeige vergrößern"));
+    TBErazor = makeButton(TBTools, "TBErazor", QStringLiteral("Radiergummi"), true);
+    TBFill = makeButton(TBTools, "TBFill", QStringLiteral("füllen"), true);
+    TBPen = makeButton(TBTools, "TBPen", QStringLiteral("Stift"), true);
+    TBText = makeButton(TBTools, "TBText",
+                        QStringLiteral("Textwerkzeug ([Rechtsklick] für Textoptionen)"), true);
+    TPAirBrush = makeButton(TBTools, "TPAirBrush", QStringLiteral("Airbrush"), true);
+    TBLine = makeButton(TBTools, "TBLine", QStringLiteral("Linien zeichnen"), true);
+    TBBoxes = makeButton(TBTools, "TBBoxes", QStringLiteral("Boxen zeichnen"), true);
+    TBElipses =
+        makeButton(TBTools, "TBElipses", QStringLiteral("Elipsen und Kreise zeichnen"), true);
+    ToolGroup = new QButtonGroup(this);
+    ToolGroup->setObjectName(QStringLiteral("ToolGroup"));
+    for (QToolButton *button :
+         {TBErazor, TBFill, TBPen, TBText, TPAirBrush, TBLine, TBBoxes, TBElipses})
+        ToolGroup->addButton(button);
+
+    TBTools->addSeparator();
+    TBEmpty = makeButton(TBTools, "TBEmpty",
+                         QStringLiteral("Boxen, Elipsen und Polygone leer zeichnen"), true);
+    TBNoBorder =
+        makeButton(TBTools, "TBNoBorder",
+                   QStringLiteral("Boxen, Elipsen und Polygone ohne Begrenzung füllen"), true);
+    TBFillBorder = makeButton(TBTools, "TBFillBorder",
+                              QStringLiteral("Boxen, Elipsen und Polygone mit Rand füllen"), true);
+    FillGroup = new QButtonGroup(this);
+    FillGroup->setObjectName(QStringLiteral("FillGroup"));
+    for (QToolButton *button : {TBEmpty, TBNoBorder, TBFillBorder})
+        FillGroup->addButton(button);
+    TBEmpty->setChecked(true);
+
+    TBLineMen =
+        makeButton(TBTools, "TBLineMen", QStringLiteral("Größe der Werkzeugspitze festlegen"));
+    PMLines = new QMenu(TBLineMen);
+    PMLines->setObjectName(QStringLiteral("PMLines"));
+    for (int i = 0; i < int(MI.size()); ++i) {
+        QAction *entry = PMLines->addAction(QStringLiteral("x%1").arg(i + 1));
+        entry->setObjectName(QStringLiteral("MI%1").arg(i + 1));
+        entry->setIcon(varneloIcon(QStringLiteral("tip%1").arg(i + 1)));
+        MI[std::size_t(i)] = entry;
+    }
+    TBLineMen->setMenu(PMLines);
+    TBLineMen->setPopupMode(QToolButton::InstantPopup);
+    const QIcon firstTip = varneloIcon(QStringLiteral("tip1"));
+    if (!firstTip.isNull()) {
+        TBLineMen->setIcon(firstTip);
+        TBLineMen->setText(QString());
+    }
+}
+
+void TSTIMain::buildCanvas()
+{
+    P1 = new QWidget(this);
+    P1->setObjectName(QStringLiteral("P1"));
+    P1->setFocusPolicy(Qt::ClickFocus);
+    setCentralWidget(P1);
+
+    SB1 = new QScrollArea(P1);
+    SB1->setObjectName(QStringLiteral("SB1"));
+    SB1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    SB1->setLineWidth(2);
+    SB1->setMaximumSize(737, 491);
+    SB1->setWidgetResizable(false);
+    SB1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    I1 = new QLabel;
+    I1->setObjectName(QStringLiteral("I1"));
+    I1->setFocusPolicy(Qt::ClickFocus);
+    I1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    I1->resize(1, 1);
+    SB1->setWidget(I1);
+
+    P1->installEventFilter(this);
+    I1->installEventFilter(this);
+}
+
+void TSTIMain::connectControls()
+{
+    connect(AOpen, &QAction::triggered, this, &TSTIMain::TBOpenClick);
+    connect(ASave, &QAction::triggered, this, [this] { TBSaveClick(); });
+    connect(AUndo, &QAction::triggered, this, &TSTIMain::TBUndoClick);
+    connect(ACopy, &QAction::triggered, this, &TSTIMain::TBBmToClipClick);
+    connect(APaste, &QAction::triggered, this, &TSTIMain::TBBmFromClipClick);
+    connect(TAni, &QTimer::timeout, this, &TSTIMain::TAniTimer);
+    connect(TSpray, &QTimer::timeout, this, &TSTIMain::TSprayTimer);
+
+    connect(TBNewSti, &QToolButton::clicked, this, &TSTIMain::TBNewStiClick);
+    connect(TBOpen, &QToolButton::clicked, this, &TSTIMain::TBOpenClick);
+    connect(TBSave, &QToolButton::clicked, this, [this] { TBSaveClick(); });
+    connect(TBSaveAs, &QToolButton::clicked, this, [this] { TBSaveAsClick(); });
+    connect(TBAsso, &QToolButton::clicked, this, &TSTIMain::TBAssoClick);
+    connect(TBAbout, &QToolButton::clicked, this, &TSTIMain::TBAboutClick);
+
+    connect(TBTransparent, &QToolButton::clicked, this, &TSTIMain::TBTransparentppClick);
+    connect(TBUndo, &QToolButton::clicked, this, &TSTIMain::TBUndoClick);
+    connect(TBBmToClip, &QToolButton::clicked, this, &TSTIMain::TBBmToClipClick);
+    connect(TBBmToFile, &QToolButton::clicked, this, &TSTIMain::TBBmToFileClick);
+    connect(TBBmFromClip, &QToolButton::clicked, this, &TSTIMain::TBBmFromClipClick);
+    connect(TBBmFromFile, &QToolButton::clicked, this, &TSTIMain::TBBmFromFileClick);
+
+    connect(CSEOx, &SpinEdit::textChanged, this, &TSTIMain::CSEOxChange);
+    connect(CSEOy, &SpinEdit::textChanged, this, &TSTIMain::CSEOyChange);
+    connect(CBShowPos, &QCheckBox::clicked, this, &TSTIMain::CBShowPosClick);
+    connect(CBKeyFrame, &QCheckBox::toggled, this, &TSTIMain::CBKeyFrameClick);
+
+    connect(TBAddL, &QToolButton::clicked, this, [this] { TBAddLClick(false); });
+    connect(TBAddR, &QToolButton::clicked, this, [this] { TBAddLClick(true); });
+    connect(TBDelPic, &QToolButton::clicked, this, &TSTIMain::TBDelPicClick);
+    connect(TBPrivPic, &QToolButton::clicked, this, &TSTIMain::TBPrivPicClick);
+    connect(TBNextPic, &QToolButton::clicked, this, &TSTIMain::TBNextPicClick);
+    connect(TBSelPic, &QSlider::valueChanged, this, &TSTIMain::TBSelPicChange);
+    connect(CSENrPic, &SpinEdit::textChanged, this, &TSTIMain::CSENrPicChange);
+    connect(CSEDelay, &SpinEdit::textChanged, this, &TSTIMain::CSEDelayChange);
+    // Right presses start playback; the buttons ignore them otherwise.
+    TBPrivPic->installEventFilter(this);
+    TBNextPic->installEventFilter(this);
+
+    connect(TBDefPal, &QToolButton::clicked, this, &TSTIMain::TBDefPalClick);
+    connect(TBLoadPal, &QToolButton::clicked, this, &TSTIMain::TBLoadPalClick);
+    connect(TBSavePal, &QToolButton::clicked, this, &TSTIMain::TBSavePalClick);
+    connect(TBExchange, &QToolButton::clicked, this, &TSTIMain::TBExchangeClick);
+
+    connect(TBMag, &QToolButton::clicked, this, &TSTIMain::TBMagClick);
+    connect(TBErazor, &QToolButton::clicked, this, &TSTIMain::TBErazorClick);
+    connect(TBFill, &QToolButton::clicked, this, &TSTIMain::TBFillClick);
+    connect(TBPen, &QToolButton::clicked, this, &TSTIMain::TBPenClick);
+    connect(TBText, &QToolButton::clicked, this, &TSTIMain::TBTextClick);
+    connect(TPAirBrush, &QToolButton::clicked, this, &TSTIMain::TPAirBrushClick);
+    connect(TBLine, &QToolButton::clicked, this, &TSTIMain::TBLineClick);
+    connect(TBBoxes, &QToolButton::clicked, this, &TSTIMain::TBBoxesClick);
+    connect(TBElipses, &QToolButton::clicked, this, &TSTIMain::TBElipsesClick);
+    connect(FillGroup, &QButtonGroup::buttonClicked, this, &TSTIMain::FillModeClick);
+    connect(PMLines, &QMenu::triggered, this, &TSTIMain::MI5Click);
+    TBText->installEventFilter(this);
+}
+
+// --- start-up ----------------------------------------------------------------
+
+void TSTIMain::loadToolCursors()
+{
+    // A cursor that cannot be loaded falls back to the arrow.
+    const std::pair<int, const char *> cursorSlots[] = {
+        {CrAir, "CRAIR"}, {CrFill, "CRFILL"}, {CrPen, "CRPEN"}, {CrEra, "CRERA"}};
+    for (const auto &[slot, name] : cursorSlots)
+        m_cursors[std::size_t(slot)] = toolCursor(QLatin1String(name));
+}
+
+void TSTIMain::restorePlacement()
+{
+    const QByteArray placement = m_ini->value(KeyPlacement).toByteArray();
+    if (!placement.isEmpty() && restoreGeometry(placement)) {
+        // Only position and size are kept, never the minimised or maximised state.
+        setWindowState(windowState() &
+                       ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+        return;
+    }
+    resize(768, 467);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TSTIMain::FormCreate()
+{
+    loadToolCursors();
+    const QString &path = State.StartupPath;
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        OpenFile(path, true);
+    RefreshMainWindow();
+    PaintPaletteBar(-1, -1);
+    P1Resize();
+}
+
+void TSTIMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TSTIMain::FormShow()
+{
+    placeToolBars();
+    P1Resize();
+}
+
+// Puts the four top bars where "Left1".."Top4" say: bars with the same top
+// share a row, rows run from top to bottom and bars within a row from left to
+// right. Without saved positions the bars stay where they are.
+void TSTIMain::placeToolBars()
+{
+    const std::array<QToolBar *, 4> bars{TB1, TB2, TB3, TB4};
+    struct Placed
+    {
+        QToolBar *bar;
+        int left;
+        int top;
+    };
+    std::vector<Placed> placed;
+    bool anySaved = false;
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const QString left = QStringLiteral("Bars/Left%1").arg(i + 1);
+        anySaved = anySaved || m_ini->contains(left);
+        placed.push_back({bars[i], m_ini->value(left, bars[i]->x()).toInt(), 0});
+    }
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const QString top = QStringLiteral("Bars/Top%1").arg(i + 1);
+        anySaved = anySaved || m_ini->contains(top);
+        placed[i].top = m_ini->value(top, bars[i]->y()).toInt();
+    }
+    if (!anySaved)
+        return;
+
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed &a, const Placed &b) { return a.top < b.top; });
+    const int rowTolerance = TB1->sizeHint().height() / 2;
+    std::vector<std::vector<Placed>> rows;
+    for (const Placed &p : placed) {
+        if (rows.empty() || p.top - rows.back().front().top > rowTolerance)
+            rows.emplace_back();
+        rows.back().push_back(p);
+    }
+    for (QToolBar *bar : bars)
+        removeToolBar(bar);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        auto &row = rows[r];
+        std::stable_sort(row.begin(), row.end(),
+                         [](const Placed &a, const Placed &b) { return a.left < b.left; });
+        if (r > 0)
+            addToolBarBreak(Qt::TopToolBarArea);
+        for (const Placed &p : row) {
+            addToolBar(Qt::TopToolBarArea, p.bar);
+            p.bar->show();
+        }
+    }
+}
+
+// --- close ----------------------------------------------------------------------
+
+bool TSTIMain::QuerySaveChanges()
+{
+    if (!State.Modified)
+        return true;
+    switch (Modal().askYesNoCancel(this, Message(MsgAttentionCaption),
+                                   Message(MsgSaveChangesQuestion))) {
+    case ModalSeam::Answer::Yes:
+        // Only a document that really reached the disk may be discarded.
+        return TBSaveAsClick();
+    case ModalSeam::Answer::No:
+        return true;
+    case ModalSeam::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TSTIMain::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+bool TSTIMain::FormCloseQuery()
+{
+    const bool mayClose = QuerySaveChanges();
+    m_ini->setValue(KeyWorkingDir, DirectoryPart(State.FileName));
+    m_ini->sync();
+    return mayClose;
+}
+
+void TSTIMain::FormClose()
+{
+    TAni->stop();
+    TSpray->stop();
+    const std::array<QToolBar *, 4> bars{TB1, TB2, TB3, TB4};
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        m_ini->setValue(QStringLiteral("Bars/Left%1").arg(i + 1), bars[i]->x());
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        m_ini->setValue(QStringLiteral("Bars/Top%1").arg(i + 1), bars[i]->y());
+    m_ini->setValue(KeyPlacement, saveGeometry());
+    LMDMRUList1.save(*m_ini);
+    m_ini->sync();
+}
+
+void TSTIMain::saveRecentFiles()
+{
+    LMDMRUList1.save(*m_ini);
+    m_ini->sync();
+    rebuildRecentMenu();
+}
+
+void TSTIMain::rebuildRecentMenu()
+{
+    MRUMenu->clear();
+    for (const QString &path : LMDMRUList1.entries()) {
+        QString caption = MRUList::shortened(path);
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *entry = MRUMenu->addAction(caption);
+        entry->setData(path);
+        connect(entry, &QAction::triggered, this, [this, path] { LMDMRUList1Click(path); });
+    }
+}
+
+// --- events -------------------------------------------------------------------
+
+bool TSTIMain::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && watched->isWidgetType()) {
+        // Every key press for this window, once: at the widget it is sent to.
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+        if (watched == target && target->window() == this) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            FormKeyDown(key->key());
+            const QString text = key->text();
+            for (const QChar character : text)
+                FormKeyPress(character);
+        }
+        return false;
+    }
+
+    const auto mouse = [event] { return static_cast<QMouseEvent *>(event); };
+    if (watched == I1) {
+        if (type == QEvent::MouseButtonPress)
+            I1MouseDown(mouse()->button(), mouse()->position().toPoint());
+        else if (type == QEvent::MouseMove)
+            I1MouseMove(mouse()->position().toPoint());
+        else if (type == QEvent::MouseButtonRelease)
+            I1MouseUp(mouse()->button(), mouse()->position().toPoint());
+    } else if (watched == P1) {
+        if (type == QEvent::Resize)
+            P1Resize();
+        else if (type == QEvent::MouseMove)
+            P1MouseMove(mouse()->position().toPoint());
+        else if (type == QEvent::MouseButtonRelease)
+            P1MouseUp(mouse()->button(), mouse()->position().toPoint());
+    } else if (watched == TBPrivPic && type == QEvent::MouseButtonPress) {
+        TBPrivPicMouseDown(mouse()->button());
+    } else if (watched == TBNextPic && type == QEvent::MouseButtonPress) {
+        TBNextPicMouseDown(mouse()->button());
+    } else if (watched == TBText && type == QEvent::MouseButtonRelease) {
+        TBTextMouseUp(mouse()->button());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,225 @@
+#pragma once
+// The main window: owns the document and the editor state, holds every
+// control under its own name, and forwards each control's event to the
+// handler of the subsystem that does the work. The handlers live in one file
+// per subsystem (filecommands.cpp, navigation.cpp, ...); RefreshMainWindow
+// (refresh.cpp) is the only place that enables or disables controls.
+
+#include "app/mrulist.h"
+#include "canvas/editorstate.h"
+
+#include <QCursor>
+#include <QMainWindow>
+#include <QPoint>
+#include <array>
+#include <memory>
+
+class ModalSeam;
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QImage;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QSettings;
+class QSlider;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class SpinEdit;
+
+class TSTIMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // startupPath: the command line taken as one path. seam: the modal
+    // dialogs to use (not owned; nullptr means the platform's own); it is
+    // already in use while the constructor opens the start-up file.
+    explicit TSTIMain(const QString &startupPath = QString(), ModalSeam *seam = nullptr,
+                      QWidget *parent = nullptr);
+    ~TSTIMain() override;
+
+    // Document, current picture, view flags, tool state, ...
+    EditorState State;
+
+    ModalSeam &Modal() const { return *m_seam; }
+    void setModalSeam(ModalSeam *seam);
+    QSettings &MainIni() const { return *m_ini; }
+    MRUList LMDMRUList1;
+
+    // Screen cursor slots filled at creation (arrow where an image is missing).
+    enum CursorSlot
+    {
+        CrAir = 1,
+        CrFill = 2,
+        CrPen = 4,
+        CrEra = 6
+    };
+    QCursor ToolCursor(int slot) const;
+
+    // --- controls, named as the program names them -------------------------
+    // TB1: file commands
+    QToolBar *TB1;
+    QToolButton *TBNewSti, *TBOpen, *TBSave, *TBSaveAs, *TBAsso, *TBAbout;
+    QMenu *MRUMenu;
+    // TB2: transparency, undo, picture exchange
+    QToolBar *TB2;
+    QToolButton *TBTransparent, *TBUndo, *TBBmToClip, *TBBmToFile, *TBBmFromClip, *TBBmFromFile;
+    // TB3: size and display offsets
+    QToolBar *TB3;
+    QLabel *Label2, *LESize, *LPosX, *LPosY;
+    SpinEdit *CSEOx, *CSEOy;
+    QCheckBox *CBShowPos, *CBKeyFrame;
+    // TB4: picture list and playback
+    QToolBar *TB4;
+    QToolButton *TBAddL, *TBPrivPic, *TBNextPic, *TBAddR, *TBDelPic;
+    QSlider *TBSelPic;
+    QLabel *LPicNr, *LDelay;
+    SpinEdit *CSENrPic, *CSEDelay;
+    // Left: palette bar and its buttons
+    QToolBar *TBPalette;
+    QWidget *PBPal; // 80 x 320 palette grid
+    QToolButton *TBDefPal, *TBLoadPal, *TBSavePal, *TBExchange;
+    // Left: tools
+    QToolBar *TBTools;
+    QToolButton *TBMag, *TBErazor, *TBFill, *TBPen, *TBText, *TPAirBrush, *TBLine, *TBBoxes,
+        *TBElipses;
+    QToolButton *TBEmpty, *TBNoBorder, *TBFillBorder;
+    QToolButton *TBLineMen;
+    QMenu *PMLines;
+    std::array<QAction *, 5> MI; // MI1 .. MI5, tip sizes x1 .. x5
+    QButtonGroup *ToolGroup, *FillGroup;
+    // Client area: panel, scroll box, view image
+    QWidget *P1;
+    QScrollArea *SB1;
+    QLabel *I1;
+    // Non-visual parts
+    QTimer *TAni;   // playback
+    QTimer *TSpray; // airbrush
+    QAction *AOpen, *ASave, *AUndo, *ACopy, *APaste;
+
+    // --- refresh (refresh.cpp) ----------------------------------------------
+    void RefreshMainWindow();
+
+    // --- start-up and close (tstimain.cpp) ------------------------------------
+    bool QuerySaveChanges();
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+
+    // --- file commands (filecommands.cpp) -------------------------------------
+    void OpenFile(const QString &path, bool addToRecent);
+    void TBOpenClick();
+    // Both return whether the document was written.
+    bool TBSaveClick();
+    bool TBSaveAsClick();
+    void LMDMRUList1Click(const QString &path);
+
+    // --- navigation and playback (navigation.cpp) -----------------------------
+    void TBPrivPicClick();
+    void TBNextPicClick();
+    void TBPrivPicMouseDown(Qt::MouseButton button);
+    void TBNextPicMouseDown(Qt::MouseButton button);
+    void TBSelPicChange();
+    void CSENrPicChange();
+    void CSEDelayChange();
+    void TAniTimer();
+
+    // --- frame list and new documents (framecommands.cpp) ---------------------
+    void TBNewStiClick();
+    // after: false for TBAddL (insert before), true for TBAddR (insert after).
+    void TBAddLClick(bool after);
+    void TBDelPicClick();
+    void CBKeyFrameClick();
+
+    // --- palette (palettecommands.cpp) ----------------------------------------
+    void TBSavePalClick();
+    void TBLoadPalClick();
+    void LoadPaletteFile(const QString &path);
+    void TBDefPalClick();
+    // A negative column or row means all of them.
+    void PaintPaletteBar(int column, int row);
+    void PBPalClick(const QPoint &position);
+    void PBPalMouseUp(Qt::MouseButton button, const QPoint &position);
+    void PBPalDblClick(const QPoint &position);
+    void TBExchangeClick();
+
+    // --- picture exchange (bitmapexchange.cpp) --------------------------------
+    void TBBmToClipClick();
+    void TBBmToFileClick();
+    void TBBmFromClipClick();
+    void TBBmFromFileClick();
+
+    // --- canvas view (viewcommands.cpp) ---------------------------------------
+    void TBMagClick();
+    void TBTransparentppClick();
+    void CBShowPosClick();
+    void CSEOxChange();
+    void CSEOyChange();
+    void P1Resize();
+    void CommitView(int pictureIndex);
+    void ChangeZoom(int step);
+    void RenderView(const QImage &bitmap, int factor);
+    void UpdateView();
+    void ComputeDisplayOrigin();
+
+    // --- drawing tools, airbrush, text (toolcommands.cpp) ---------------------
+    void TBErazorClick();
+    void TBFillClick();
+    void TBPenClick();
+    void TBTextClick();
+    void TPAirBrushClick();
+    void TBLineClick();
+    void TBBoxesClick();
+    void TBElipsesClick();
+    void FillModeClick(); // TBEmpty, TBNoBorder, TBFillBorder
+    void MI5Click(QAction *entry);
+    void TBTextMouseUp(Qt::MouseButton button);
+    void I1MouseDown(Qt::MouseButton button, const QPoint &position);
+    void I1MouseMove(const QPoint &position);
+    void I1MouseUp(Qt::MouseButton button, const QPoint &position);
+    void P1MouseMove(const QPoint &position);
+    void P1MouseUp(Qt::MouseButton button, const QPoint &position);
+    // key: a Qt::Key; text: the characters the key produced.
+    void FormKeyDown(int key);
+    void FormKeyPress(QChar character);
+    void TSprayTimer();
+
+    // --- undo (undocommands.cpp) ----------------------------------------------
+    void TBUndoClick();
+    void PushUndo();
+    void RestoreUndo();
+
+    // --- association and about (desktopcommands.cpp) --------------------------
+    void TBAssoClick();
+    void TBAboutClick();
+    // Shows on TBAsso whether ".sti" files are associated with the program.
+    void ShowAssociationState();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildActions();
+    void buildTopBars();
+    void buildLeftBars();
+    void buildCanvas();
+    void connectControls();
+    void loadToolCursors();
+    void restorePlacement();
+    void placeToolBars();
+    void saveRecentFiles();
+    void rebuildRecentMenu();
+    QToolButton *makeButton(QToolBar *bar, const char *name, const QString &hint,
+                            bool checkable = false);
+
+    std::unique_ptr<ModalSeam> m_platformSeam;
+    ModalSeam *m_seam = nullptr;
+    std::unique_ptr<QSettings> m_ini;
+    std::array<QCursor, 7> m_cursors;
+    bool m_shown = false;
+};
