@@ -67,6 +67,9 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
 {
     setObjectName(QStringLiteral("STIMain"));
     setWindowTitle(QStringLiteral("Varnelo"));
+    // Right clicks belong to the buttons (playback, text options); the window
+    // offers no menu of its own for them.
+    setContextMenuPolicy(Qt::NoContextMenu);
     setModalSeam(seam);
     State.StartupPath = startupPath;
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -84,6 +85,8 @@ private slots:
     void unreadableFile_data();
     void unreadableFile();
     void missingFileKeepsDocument();
+    void rightClickShowsNoMenu_data();
+    void rightClickShowsNoMenu();
     void shortcutsWithoutDocument_data();
     void shortcutsWithoutDocument();
     void save_data();
@@ -399,6 +402,42 @@ void TestMainWindow::missingFileKeepsDocument()
     QCOMPARE(w().State.AnimDirection, 0);
     QVERIFY(!w().TAni->isActive());
     QCOMPARE(recent(), QStringList{path("multi.sti")});
+}
+
+void TestMainWindow::rightClickShowsNoMenu_data()
+{
+    QTest::addColumn<QString>("control");
+    // Right clicks start playback or open the text options; a bar is no exception.
+    QTest::newRow("TBPrivPic") << "TBPrivPic";
+    QTest::newRow("TBNextPic") << "TBNextPic";
+    QTest::newRow("TBText") << "TBText";
+    QTest::newRow("TB4") << "TB4";
+}
+
+void TestMainWindow::rightClickShowsNoMenu()
+{
+    QFETCH(QString, control);
+    open(path("multi.sti"));
+    QWidget *target = w().findChild<QWidget *>(control);
+    QVERIFY(target);
+
+    // A menu would run its own event loop; the guard closes it again.
+    bool menuShown = false;
+    QTimer guard;
+    connect(&guard, &QTimer::timeout, this, [&menuShown] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+        }
+    });
+    guard.start(10);
+    QTest::mousePress(target, Qt::RightButton, {}, QPoint(2, 2));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(2, 2),
+                              target->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(target, &request);
+    QTest::mouseRelease(target, Qt::RightButton, {}, QPoint(2, 2));
+    QTest::qWait(50);
+    QVERIFY(!menuShown);
 }
 
 void TestMainWindow::shortcutsWithoutDocument_data()
