@@ -36,7 +36,6 @@ private:
     bool m_active = true;
 };
 
-const QString StiFilter = QStringLiteral("STI-Datei|*.sti");
 const QString StiSuffix = QStringLiteral("sti");
 
 } // namespace
@@ -92,9 +91,9 @@ void TSTIMain::TBOpenClick()
     if (!QuerySaveChanges())
         return;
     FileDialogRequest request;
-    request.title = QStringLiteral("Datei Laden");
+    request.title = tr("Datei Laden");
     request.directory = DirectoryPart(State.FileName);
-    request.filter = StiFilter;
+    request.filter = Message(MsgStiFilter);
     request.defaultSuffix = StiSuffix;
     const QString path = Modal().openFileName(this, request);
     if (!path.isEmpty())
@@ -128,7 +127,7 @@ bool TSTIMain::TBSaveAsClick()
     if (!State.documentOpen())
         return false;
     FileDialogRequest request;
-    request.title = QStringLiteral("Datei Speichern");
+    request.title = tr("Datei Speichern");
     request.directory = DirectoryPart(State.FileName);
     request.filter = Message(MsgStiFilter);
     request.defaultSuffix = StiSuffix;

@@ -25,7 +25,7 @@ public:
                                   QString::fromLocal8Bit(error.what()));
         } catch (...) {
             QMessageBox::critical(activeWindow(), applicationDisplayName(),
-                                  QStringLiteral("Unbekannter Fehler."));
+                                  QCoreApplication::translate("main", "Unbekannter Fehler."));
         }
         return false;
     }

@@ -1,43 +1,39 @@
 #include "app/messages.h"
 
+#include <QCoreApplication>
+#include <array>
+
+namespace {
+
+// Texts 1 to 14; the web addresses 15 and 16 are not translated.
+constexpr std::array<const char *, 14> Texts{
+    QT_TRANSLATE_NOOP("Messages", "Fehler!"),
+    QT_TRANSLATE_NOOP("Messages", "Fehler beim Laden der STI-Datei."),
+    QT_TRANSLATE_NOOP("Messages", "Datei konnte nicht geöffnet werden."),
+    QT_TRANSLATE_NOOP("Messages", "Achtung!"),
+    QT_TRANSLATE_NOOP("Messages", "Die Änderungen an der aktuellen Datei wurden noch nicht "
+                                  "gespeichert. Soll dies jetzt geschehen?"),
+    QT_TRANSLATE_NOOP("Messages", "Fehler beim Speichern der STI-Datei."),
+    QT_TRANSLATE_NOOP("Messages", "Fehler beim Speichern der Palette."),
+    QT_TRANSLATE_NOOP("Messages", "Fehler beim Laden der Palette."),
+    QT_TRANSLATE_NOOP("Messages", "JA2 STI-Bilddatei"),
+    QT_TRANSLATE_NOOP("Messages", "Ö&ffnen"),
+    QT_TRANSLATE_NOOP("Messages", "Alle Paletten|*.stp;*.col;*.act;*.bmp|STI Palette|*.stp|"
+                                  "Sirtech Palette|*.col|Photoshop Palette|*.act|Bitmap|*.bmp"),
+    QT_TRANSLATE_NOOP("Messages", "Die angegebene Datei konnte nicht gefunden werden!"),
+    QT_TRANSLATE_NOOP("Messages", "STI-Datei|*.sti"),
+    QT_TRANSLATE_NOOP("Messages", "Bitmap|*.bmp"),
+};
+
+} // namespace
+
 QString Message(int id)
 {
-    switch (id) {
-    case MsgErrorCaption:
-        return QStringLiteral("Fehler!");
-    case MsgLoadStiFailed:
-        return QStringLiteral("Fehler beim Laden der STI-Datei.");
-    case MsgCannotOpenFile:
-        return QStringLiteral("Datei konnte nicht geöffnet werden.");
-    case MsgAttentionCaption:
-        return QStringLiteral("Achtung!");
-    case MsgSaveChangesQuestion:
-        return QStringLiteral("Die Änderungen an der aktuellen Datei wurden noch nicht "
-                              "gespeichert. Soll dies jetzt geschehen?");
-    case MsgSaveStiFailed:
-        return QStringLiteral("Fehler beim Speichern der STI-Datei.");
-    case MsgSavePaletteFailed:
-        return QStringLiteral("Fehler beim Speichern der Palette.");
-    case MsgLoadPaletteFailed:
-        return QStringLiteral("Fehler beim Laden der Palette.");
-    case MsgFileTypeDescription:
-        return QStringLiteral("JA2 STI-Bilddatei");
-    case MsgOpenVerb:
-        return QStringLiteral("Ö&ffnen");
-    case MsgPaletteFilter:
-        return QStringLiteral("Alle Paletten|*.stp;*.col;*.act;*.bmp|STI Palette|*.stp|"
-                              "Sirtech Palette|*.col|Photoshop Palette|*.act|Bitmap|*.bmp");
-    case MsgFileNotFound:
-        return QStringLiteral("Die angegebene Datei konnte nicht gefunden werden!");
-    case MsgStiFilter:
-        return QStringLiteral("STI-Datei|*.sti");
-    case MsgBitmapFilter:
-        return QStringLiteral("Bitmap|*.bmp");
-    case MsgSupportForumUrl:
+    if (id >= MsgErrorCaption && id <= int(Texts.size()))
+        return QCoreApplication::translate("Messages", Texts[std::size_t(id - 1)]);
+    if (id == MsgSupportForumUrl)
         return QStringLiteral("https://varnelo.example.org/forum");
-    case MsgCommunitySiteUrl:
+    if (id == MsgCommunitySiteUrl)
         return QStringLiteral("https://varnelo.example.org/");
-    default:
-        return QString();
-    }
+    return QString();
 }

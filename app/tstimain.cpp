@@ -170,54 +170,48 @@ void TSTIMain::buildTopBars()
 
     TB1 = makeBar("TB1");
     TBNewSti = makeButton(TB1, "TBNewSti", QString());
-    TBNewSti->setAccessibleDescription(QStringLiteral("Eine neue STI-Datei erstellen"));
-    TBOpen = makeButton(TB1, "TBOpen", QStringLiteral("STI-Datei öffnen"));
+    TBNewSti->setAccessibleDescription(tr("Eine neue STI-Datei erstellen"));
+    TBOpen = makeButton(TB1, "TBOpen", tr("STI-Datei öffnen"));
     MRUMenu = new QMenu(TBOpen);
     MRUMenu->setObjectName(QStringLiteral("MRUMenu"));
     TBOpen->setMenu(MRUMenu);
     TBOpen->setPopupMode(QToolButton::MenuButtonPopup);
     TBOpen->setFixedSize(34, 22); // room for the drop-down arrow
-    TBSave = makeButton(TB1, "TBSave", QStringLiteral("STI-Speichern"));
-    TBSaveAs = makeButton(TB1, "TBSaveAs", QStringLiteral("STI-Speichern unter..."));
-    TBAsso =
-        makeButton(TB1, "TBAsso", QStringLiteral(".STI-Dateien mit diesem Programm verknüpfen"));
-    TBAbout = makeButton(TB1, "TBAbout", QStringLiteral("Infos über das Programm"));
+    TBSave = makeButton(TB1, "TBSave", tr("STI-Speichern"));
+    TBSaveAs = makeButton(TB1, "TBSaveAs", tr("STI-Speichern unter..."));
+    TBAsso = makeButton(TB1, "TBAsso", tr(".STI-Dateien mit diesem Programm verknüpfen"));
+    TBAbout = makeButton(TB1, "TBAbout", tr("Infos über das Programm"));
 
     TB2 = makeBar("TB2");
-    TBTransparent = makeButton(TB2, "TBTransparent", QStringLiteral("Transparenz zeigen"), true);
-    TBUndo = makeButton(TB2, "TBUndo", QStringLiteral("Letzte Bildänderung rückgängig machen"));
-    TBBmToClip = makeButton(TB2, "TBBmToClip",
-                            QStringLiteral("Aktuelles Bild in die Zwischenablage kopieren"));
-    TBBmToFile =
-        makeButton(TB2, "TBBmToFile", QStringLiteral("Aktuelles Bild als Bitmap speichern"));
-    TBBmFromClip = makeButton(TB2, "TBBmFromClip",
-                              QStringLiteral("Aktuelles Bild durch die Zwischenablage ersetzen"));
-    TBBmFromFile = makeButton(TB2, "TBBmFromFile",
-                              QStringLiteral("Aktuelles Bild durch eine Bitmapdatei ersetzen"));
+    TBTransparent = makeButton(TB2, "TBTransparent", tr("Transparenz zeigen"), true);
+    TBUndo = makeButton(TB2, "TBUndo", tr("Letzte Bildänderung rückgängig machen"));
+    TBBmToClip = makeButton(TB2, "TBBmToClip", tr("Aktuelles Bild in die Zwischenablage kopieren"));
+    TBBmToFile = makeButton(TB2, "TBBmToFile", tr("Aktuelles Bild als Bitmap speichern"));
+    TBBmFromClip =
+        makeButton(TB2, "TBBmFromClip", tr("Aktuelles Bild durch die Zwischenablage ersetzen"));
+    TBBmFromFile =
+        makeButton(TB2, "TBBmFromFile", tr("Aktuelles Bild durch eine Bitmapdatei ersetzen"));
 
     TB3 = makeBar("TB3");
-    const QString sizeHint = QStringLiteral("Größe des aktuellen Bildes in Pixeln");
-    Label2 = makeLabel(TB3, "Label2", QStringLiteral("Größe: "), sizeHint);
+    const QString sizeHint = tr("Größe des aktuellen Bildes in Pixeln");
+    Label2 = makeLabel(TB3, "Label2", tr("Größe: "), sizeHint);
     LESize = makeLabel(TB3, "LESize", QStringLiteral("-x-"), sizeHint);
     LESize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    LPosX = makeLabel(TB3, "LPosX", QStringLiteral("Position: x="),
-                      QStringLiteral("Anzeigeposition des aktuellen Bildes"));
-    CSEOx = makeSpinEdit(TB3, "CSEOx",
-                         QStringLiteral("Anzeigeposition des aktuellen Bildes in x-Richtung"), -999,
-                         999, 42);
+    LPosX = makeLabel(TB3, "LPosX", tr("Position: x="), tr("Anzeigeposition des aktuellen Bildes"));
+    CSEOx = makeSpinEdit(TB3, "CSEOx", tr("Anzeigeposition des aktuellen Bildes in x-Richtung"),
+                         -999, 999, 42);
     LPosY = makeLabel(TB3, "LPosY", QStringLiteral(" y="));
-    CSEOy = makeSpinEdit(TB3, "CSEOy",
-                         QStringLiteral("Anzeigeposition des aktuellen Bildes in y-Richtung"), -999,
-                         999, 42);
+    CSEOy = makeSpinEdit(TB3, "CSEOy", tr("Anzeigeposition des aktuellen Bildes in y-Richtung"),
+                         -999, 999, 42);
     for (SpinEdit *edit : {CSEOx, CSEOy})
         edit->setAlignment(Qt::AlignRight);
-    CBShowPos = new QCheckBox(QStringLiteral("zeigen"), TB3);
+    CBShowPos = new QCheckBox(tr("zeigen"), TB3);
     CBShowPos->setObjectName(QStringLiteral("CBShowPos"));
-    CBShowPos->setToolTip(QStringLiteral("Das Bild entsprechend der Werte verschoben anzeigen"));
-    CBKeyFrame = new QCheckBox(QStringLiteral("Key Frame"), TB3);
+    CBShowPos->setToolTip(tr("Das Bild entsprechend der Werte verschoben anzeigen"));
+    CBKeyFrame = new QCheckBox(tr("Key Frame"), TB3);
     CBKeyFrame->setObjectName(QStringLiteral("CBKeyFrame"));
-    CBKeyFrame->setToolTip(QStringLiteral(
-        "Wenn makiert beginnt bei diesem Bild ein neuer Abschnitt in der Animation"));
+    CBKeyFrame->setToolTip(
+        tr("Wenn makiert beginnt bei diesem Bild ein neuer Abschnitt in der Animation"));
     for (QWidget *widget : std::initializer_list<QWidget *>{Label2, LESize, LPosX, CSEOx, LPosY,
                                                             CSEOy, CBShowPos, CBKeyFrame})
         TB3->addWidget(widget);
@@ -225,33 +219,30 @@ void TSTIMain::buildTopBars()
     // The picture bar starts a row of its own.
     addToolBarBreak(Qt::TopToolBarArea);
     TB4 = makeBar("TB4");
-    TBAddL = makeButton(TB4, "TBAddL", QStringLiteral("Vor diesem Bild ein neues einfügen"));
+    TBAddL = makeButton(TB4, "TBAddL", tr("Vor diesem Bild ein neues einfügen"));
     TBPrivPic = makeButton(
         TB4, "TBPrivPic",
-        QStringLiteral("[Linksklick]:Ein Bild zurrück [Rechtsklick]:Animation rückwärtz starten"),
-        true);
+        tr("[Linksklick]:Ein Bild zurrück [Rechtsklick]:Animation rückwärtz starten"), true);
     TBSelPic = new QSlider(Qt::Horizontal, TB4);
     TBSelPic->setObjectName(QStringLiteral("TBSelPic"));
-    TBSelPic->setToolTip(QStringLiteral("Aktuelle Bildposition in der Datei"));
+    TBSelPic->setToolTip(tr("Aktuelle Bildposition in der Datei"));
     TBSelPic->setTickPosition(QSlider::TicksBelow);
     TBSelPic->setRange(0, 0);
     TBSelPic->setFixedWidth(150);
     TB4->addWidget(TBSelPic);
-    TBNextPic = makeButton(
-        TB4, "TBNextPic",
-        QStringLiteral("[Linksklick]:Ein Bild nach vorne [Rechtsklick]:Animation starten"), true);
-    TBAddR = makeButton(TB4, "TBAddR", QStringLiteral("Nach diesem Bild ein neues einfügen"));
-    LPicNr = makeLabel(TB4, "LPicNr", QStringLiteral("BildNr.:"), QString(), true);
+    TBNextPic =
+        makeButton(TB4, "TBNextPic",
+                   tr("[Linksklick]:Ein Bild nach vorne [Rechtsklick]:Animation starten"), true);
+    TBAddR = makeButton(TB4, "TBAddR", tr("Nach diesem Bild ein neues einfügen"));
+    LPicNr = makeLabel(TB4, "LPicNr", tr("BildNr.:"), QString(), true);
     TB4->addWidget(LPicNr);
-    CSENrPic =
-        makeSpinEdit(TB4, "CSENrPic", QStringLiteral("Nummer des aktuellen Bildes"), 0, 0, 56);
+    CSENrPic = makeSpinEdit(TB4, "CSENrPic", tr("Nummer des aktuellen Bildes"), 0, 0, 56);
     TB4->addWidget(CSENrPic);
-    TBDelPic = makeButton(TB4, "TBDelPic", QStringLiteral("Das aktuelle Bild löschen"));
-    LDelay = makeLabel(TB4, "LDelay", QStringLiteral("Pause:"), QString(), true);
+    TBDelPic = makeButton(TB4, "TBDelPic", tr("Das aktuelle Bild löschen"));
+    LDelay = makeLabel(TB4, "LDelay", tr("Pause:"), QString(), true);
     TB4->addWidget(LDelay);
-    CSEDelay = makeSpinEdit(TB4, "CSEDelay",
-                            QStringLiteral("Zeit zwischen den einzelnen Animationsschritten"), 0,
-                            10000, 64);
+    CSEDelay = makeSpinEdit(TB4, "CSEDelay", tr("Zeit zwischen den einzelnen Animationsschritten"),
+                            0, 10000, 64);
     CSEDelay->setValue(100);
     TB4->addWidget(CSEDelay);
 }
@@ -274,8 +265,8 @@ void TSTIMain::buildLeftBars()
     TBPalette = makeBar("TBPalette");
     PBPal = new QWidget(TBPalette);
     PBPal->setObjectName(QStringLiteral("PBPal"));
-    PBPal->setToolTip(QStringLiteral("[Linksklick]: Vordergrundfarbe wählen [Rechtsklick]: "
-                                     "Hintergrundfarbe wählen [Doppelklick]: Farbe ändern"));
+    PBPal->setToolTip(tr("[Linksklick]: Vordergrundfarbe wählen [Rechtsklick]: "
+                         "Hintergrundfarbe wählen [Doppelklick]: Farbe ändern"));
     PBPal->setFixedSize(80, 320);
     TBPalette->addWidget(PBPal);
     // The four palette buttons share one row under the grid.
@@ -284,12 +275,11 @@ void TSTIMain::buildLeftBars()
     auto *row = new QHBoxLayout(paletteButtons);
     row->setContentsMargins(0, 2, 0, 0);
     row->setSpacing(0);
-    TBDefPal = makeButton(nullptr, "TBDefPal", QStringLiteral("Ursprüngliche Palette laden"));
-    TBLoadPal = makeButton(nullptr, "TBLoadPal", QStringLiteral("Palette laden"));
-    TBSavePal = makeButton(nullptr, "TBSavePal", QStringLiteral("Palette Speichern"));
-    TBExchange =
-        makeButton(nullptr, "TBExchange",
-                   QStringLiteral("Position von Vorder- und Hintergrundfrabe austauschen"));
+    TBDefPal = makeButton(nullptr, "TBDefPal", tr("Ursprüngliche Palette laden"));
+    TBLoadPal = makeButton(nullptr, "TBLoadPal", tr("Palette laden"));
+    TBSavePal = makeButton(nullptr, "TBSavePal", tr("Palette Speichern"));
+    TBExchange = makeButton(nullptr, "TBExchange",
+                            tr("Position von Vorder- und Hintergrundfrabe austauschen"));
     for (QToolButton *button : {TBDefPal, TBLoadPal, TBSavePal, TBExchange}) {
         button->setParent(paletteButtons);
         button->setFixedSize(20, 20);
@@ -300,17 +290,16 @@ void TSTIMain::buildLeftBars()
 
     addToolBarBreak(Qt::LeftToolBarArea);
     TBTools = makeBar("TBTools");
-    TBMag = makeButton(TBTools, "TBMag", QStringLiteral("Anzeige vergrößern"));
-    TBErazor = makeButton(TBTools, "TBErazor", QStringLiteral("Radiergummi"), true);
-    TBFill = makeButton(TBTools, "TBFill", QStringLiteral("füllen"), true);
-    TBPen = makeButton(TBTools, "TBPen", QStringLiteral("Stift"), true);
-    TBText = makeButton(TBTools, "TBText",
-                        QStringLiteral("Textwerkzeug ([Rechtsklick] für Textoptionen)"), true);
-    TPAirBrush = makeButton(TBTools, "TPAirBrush", QStringLiteral("Airbrush"), true);
-    TBLine = makeButton(TBTools, "TBLine", QStringLiteral("Linien zeichnen"), true);
-    TBBoxes = makeButton(TBTools, "TBBoxes", QStringLiteral("Boxen zeichnen"), true);
-    TBElipses =
-        makeButton(TBTools, "TBElipses", QStringLiteral("Elipsen und Kreise zeichnen"), true);
+    TBMag = makeButton(TBTools, "TBMag", tr("Anzeige vergrößern"));
+    TBErazor = makeButton(TBTools, "TBErazor", tr("Radiergummi"), true);
+    TBFill = makeButton(TBTools, "TBFill", tr("füllen"), true);
+    TBPen = makeButton(TBTools, "TBPen", tr("Stift"), true);
+    TBText =
+        makeButton(TBTools, "TBText", tr("Textwerkzeug ([Rechtsklick] für Textoptionen)"), true);
+    TPAirBrush = makeButton(TBTools, "TPAirBrush", tr("Airbrush"), true);
+    TBLine = makeButton(TBTools, "TBLine", tr("Linien zeichnen"), true);
+    TBBoxes = makeButton(TBTools, "TBBoxes", tr("Boxen zeichnen"), true);
+    TBElipses = makeButton(TBTools, "TBElipses", tr("Elipsen und Kreise zeichnen"), true);
     ToolGroup = new QButtonGroup(this);
     ToolGroup->setObjectName(QStringLiteral("ToolGroup"));
     for (QToolButton *button :
@@ -318,21 +307,18 @@ void TSTIMain::buildLeftBars()
         ToolGroup->addButton(button);
 
     TBTools->addSeparator();
-    TBEmpty = makeButton(TBTools, "TBEmpty",
-                         QStringLiteral("Boxen, Elipsen und Polygone leer zeichnen"), true);
-    TBNoBorder =
-        makeButton(TBTools, "TBNoBorder",
-                   QStringLiteral("Boxen, Elipsen und Polygone ohne Begrenzung füllen"), true);
+    TBEmpty = makeButton(TBTools, "TBEmpty", tr("Boxen, Elipsen und Polygone leer zeichnen"), true);
+    TBNoBorder = makeButton(TBTools, "TBNoBorder",
+                            tr("Boxen, Elipsen und Polygone ohne Begrenzung füllen"), true);
     TBFillBorder = makeButton(TBTools, "TBFillBorder",
-                              QStringLiteral("Boxen, Elipsen und Polygone mit Rand füllen"), true);
+                              tr("Boxen, Elipsen und Polygone mit Rand füllen"), true);
     FillGroup = new QButtonGroup(this);
     FillGroup->setObjectName(QStringLiteral("FillGroup"));
     for (QToolButton *button : {TBEmpty, TBNoBorder, TBFillBorder})
         FillGroup->addButton(button);
     TBEmpty->setChecked(true);
 
-    TBLineMen =
-        makeButton(TBTools, "TBLineMen", QStringLiteral("Größe der Werkzeugspitze festlegen"));
+    TBLineMen = makeButton(TBTools, "TBLineMen", tr("Größe der Werkzeugspitze festlegen"));
     PMLines = new QMenu(TBLineMen);
     PMLines->setObjectName(QStringLiteral("PMLines"));
     for (int i = 0; i < int(MI.size()); ++i) {
