@@ -60,8 +60,7 @@ void TSTIMain::OpenFile(const QString &path, bool addToRecent)
             State.OffsetRunRecorded = false;
             State.FileName = QFileInfo(path).absoluteFilePath();
             State.CurrentPicture = 0;
-            State.UndoTop = -1;
-            State.HistoryOverflowed = false;
+            Undo.Reset(State);
             PaintPaletteBar(-1, -1);
             State.Zoom = 1;
             State.ViewDirty = false;

@@ -44,6 +44,40 @@ public:
     static QString qtFilter(const QString &filter);
 };
 
+// Hands every call on to another seam that can be exchanged at any time, so
+// that dialogs created once with the window follow the seam a test installs.
+class ForwardingModalSeam : public ModalSeam
+{
+public:
+    void setTarget(ModalSeam *target) { m_target = target; }
+    ModalSeam *target() const { return m_target; }
+
+    void message(QWidget *parent, const QString &caption, const QString &text) override
+    {
+        m_target->message(parent, caption, text);
+    }
+    Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &text) override
+    {
+        return m_target->askYesNoCancel(parent, caption, text);
+    }
+    QString openFileName(QWidget *parent, const FileDialogRequest &request) override
+    {
+        return m_target->openFileName(parent, request);
+    }
+    QString saveFileName(QWidget *parent, const FileDialogRequest &request) override
+    {
+        return m_target->saveFileName(parent, request);
+    }
+    std::optional<QFont> font(QWidget *parent, const QFont &initial) override
+    {
+        return m_target->font(parent, initial);
+    }
+    int exec(QDialog &dialog) override { return m_target->exec(dialog); }
+
+private:
+    ModalSeam *m_target = nullptr;
+};
+
 // The real dialogs of the platform.
 class PlatformModalSeam : public ModalSeam
 {

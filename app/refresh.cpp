@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "app/spinedit.h"
 #include "app/tstimain.h"
+#include "canvas/viewimage.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -15,6 +16,17 @@
 #include <QToolButton>
 #include <initializer_list>
 #include <utility>
+
+bool TSTIMain::undoAvailable() const
+{
+    return State.documentOpen() && State.UndoTop >= 0;
+}
+
+// Recording an undo entry makes undo usable at once, without a whole refresh.
+void TSTIMain::RefreshUndoButton()
+{
+    TBUndo->setEnabled(undoAvailable());
+}
 
 void TSTIMain::RefreshMainWindow()
 {
@@ -52,7 +64,7 @@ void TSTIMain::RefreshMainWindow()
             {TBSave, named},
             {TBSaveAs, open},
             {TBTransparent, indexed},
-            {TBUndo, open && State.UndoTop >= 0},
+            {TBUndo, undoAvailable()},
             {TBBmToClip, open},
             {TBBmToFile, open},
             {TBBmFromClip, open},

@@ -1,6 +1,7 @@
 // Drawing tools, tip size, airbrush and text: selection and mouse protocol.
 
 #include "app/tstimain.h"
+#include "canvas/viewimage.h"
 
 #include <QAction>
 #include <QLabel>

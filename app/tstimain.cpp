@@ -4,6 +4,12 @@
 #include "app/modalseam.h"
 #include "app/paths.h"
 #include "app/spinedit.h"
+#include "app/tfabout.h"
+#include "app/tfnew.h"
+#include "canvas/canvasview.h"
+#include "canvas/viewimage.h"
+#include "colour/palettebar.h"
+#include "colour/tfcolselect.h"
 #include "resources/resources.h"
 
 #include <QAction>
@@ -77,6 +83,9 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
     buildTopBars();
     buildLeftBars();
     buildCanvas();
+    FColSelect = new TFColSelect(this);
+    FNew = new TFNew(m_seam, this);
+    FAbout = new TFAbout(this, Message(15), Message(16));
     connectControls();
     // The window sees key presses before its controls (the text tool types
     // wherever the focus is).
@@ -95,7 +104,7 @@ TSTIMain::~TSTIMain() = default;
 
 void TSTIMain::setModalSeam(ModalSeam *seam)
 {
-    m_seam = seam ? seam : m_platformSeam.get();
+    m_seam.setTarget(seam ? seam : m_platformSeam.get());
 }
 
 QCursor TSTIMain::ToolCursor(int slot) const
@@ -263,11 +272,8 @@ void TSTIMain::buildLeftBars()
     };
 
     TBPalette = makeBar("TBPalette");
-    PBPal = new QWidget(TBPalette);
-    PBPal->setObjectName(QStringLiteral("PBPal"));
-    PBPal->setToolTip(tr("[Linksklick]: Vordergrundfarbe wählen [Rechtsklick]: "
-                         "Hintergrundfarbe wählen [Doppelklick]: Farbe ändern"));
-    PBPal->setFixedSize(80, 320);
+    PBPal = new PaletteBar(State, State.Document.Header, [this] { return State.documentOpen(); },
+                           TBPalette);
     TBPalette->addWidget(PBPal);
     // The four palette buttons share one row under the grid.
     auto *paletteButtons = new QWidget(TBPalette);
@@ -338,28 +344,27 @@ void TSTIMain::buildLeftBars()
 
 void TSTIMain::buildCanvas()
 {
-    P1 = new QWidget(this);
-    P1->setObjectName(QStringLiteral("P1"));
+    P1 = new CanvasView(State, this);
     P1->setFocusPolicy(Qt::ClickFocus);
     setCentralWidget(P1);
-
-    SB1 = new QScrollArea(P1);
-    SB1->setObjectName(QStringLiteral("SB1"));
-    SB1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    SB1->setLineWidth(2);
-    SB1->setMaximumSize(737, 491);
-    SB1->setWidgetResizable(false);
-    SB1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    I1 = new QLabel;
-    I1->setObjectName(QStringLiteral("I1"));
+    SB1 = P1->scrollBox();
+    I1 = P1->image();
     I1->setFocusPolicy(Qt::ClickFocus);
-    I1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    I1->resize(1, 1);
-    SB1->setWidget(I1);
 
-    P1->installEventFilter(this);
-    I1->installEventFilter(this);
+    connect(P1, &CanvasView::mousePressed, this, &TSTIMain::I1MouseDown);
+    connect(P1, &CanvasView::mouseMoved, this, &TSTIMain::I1MouseMove);
+    connect(P1, &CanvasView::mouseReleased, this, &TSTIMain::I1MouseUp);
+    connect(P1, &CanvasView::viewReplaced, this, [this] { Tools.viewReplaced(); });
+}
+
+ToolContext TSTIMain::toolContext()
+{
+    return ToolContext{P1->view(),
+                       State,
+                       [this] { PushUndo(); },
+                       [this] { TSpray->start(1); },
+                       P1->TransparentColour(),
+                       [this](const QRect &rect) { P1->viewChanged(rect); }};
 }
 
 void TSTIMain::connectControls()
@@ -407,6 +412,7 @@ void TSTIMain::connectControls()
     connect(TBLoadPal, &QToolButton::clicked, this, &TSTIMain::TBLoadPalClick);
     connect(TBSavePal, &QToolButton::clicked, this, &TSTIMain::TBSavePalClick);
     connect(TBExchange, &QToolButton::clicked, this, &TSTIMain::TBExchangeClick);
+    connect(PBPal, &PaletteBar::entryEditRequested, this, &TSTIMain::PaletteEntryEdit);
 
     connect(TBMag, &QToolButton::clicked, this, &TSTIMain::TBMagClick);
     connect(TBErazor, &QToolButton::clicked, this, &TSTIMain::TBErazorClick);
@@ -613,21 +619,7 @@ bool TSTIMain::eventFilter(QObject *watched, QEvent *event)
     }
 
     const auto mouse = [event] { return static_cast<QMouseEvent *>(event); };
-    if (watched == I1) {
-        if (type == QEvent::MouseButtonPress)
-            I1MouseDown(mouse()->button(), mouse()->position().toPoint());
-        else if (type == QEvent::MouseMove)
-            I1MouseMove(mouse()->position().toPoint());
-        else if (type == QEvent::MouseButtonRelease)
-            I1MouseUp(mouse()->button(), mouse()->position().toPoint());
-    } else if (watched == P1) {
-        if (type == QEvent::Resize)
-            P1Resize();
-        else if (type == QEvent::MouseMove)
-            P1MouseMove(mouse()->position().toPoint());
-        else if (type == QEvent::MouseButtonRelease)
-            P1MouseUp(mouse()->button(), mouse()->position().toPoint());
-    } else if (watched == TBPrivPic && type == QEvent::MouseButtonPress) {
+    if (watched == TBPrivPic && type == QEvent::MouseButtonPress) {
         TBPrivPicMouseDown(mouse()->button());
     } else if (watched == TBNextPic && type == QEvent::MouseButtonPress) {
         TBNextPicMouseDown(mouse()->button());

@@ -5,8 +5,12 @@
 // per subsystem (filecommands.cpp, navigation.cpp, ...); RefreshMainWindow
 // (refresh.cpp) is the only place that enables or disables controls.
 
+#include "app/modalseam.h"
 #include "app/mrulist.h"
 #include "canvas/editorstate.h"
+#include "canvas/toolcontext.h"
+#include "canvas/tools.h"
+#include "canvas/undohistory.h"
 
 #include <QCursor>
 #include <QMainWindow>
@@ -14,7 +18,8 @@
 #include <array>
 #include <memory>
 
-class ModalSeam;
+class CanvasView;
+class PaletteBar;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -28,6 +33,10 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class SpinEdit;
+class TFAbout;
+class TFColSelect;
+class TFNew;
+class ViewImage;
 
 class TSTIMain : public QMainWindow
 {
@@ -43,7 +52,7 @@ public:
     // Document, current picture, view flags, tool state, ...
     EditorState State;
 
-    ModalSeam &Modal() const { return *m_seam; }
+    ModalSeam &Modal() { return m_seam; }
     void setModalSeam(ModalSeam *seam);
     QSettings &MainIni() const { return *m_ini; }
     MRUList LMDMRUList1;
@@ -79,7 +88,7 @@ public:
     SpinEdit *CSENrPic, *CSEDelay;
     // Left: palette bar and its buttons
     QToolBar *TBPalette;
-    QWidget *PBPal; // 80 x 320 palette grid
+    PaletteBar *PBPal; // 80 x 320 palette grid
     QToolButton *TBDefPal, *TBLoadPal, *TBSavePal, *TBExchange;
     // Left: tools
     QToolBar *TBTools;
@@ -91,16 +100,27 @@ public:
     std::array<QAction *, 5> MI; // MI1 .. MI5, tip sizes x1 .. x5
     QButtonGroup *ToolGroup, *FillGroup;
     // Client area: panel, scroll box, view image
-    QWidget *P1;
+    CanvasView *P1; // the panel, which also runs the view
     QScrollArea *SB1;
-    QLabel *I1;
+    ViewImage *I1;
     // Non-visual parts
     QTimer *TAni;   // playback
     QTimer *TSpray; // airbrush
     QAction *AOpen, *ASave, *AUndo, *ACopy, *APaste;
+    // The three dialogs, created with the window and reused.
+    TFColSelect *FColSelect;
+    TFNew *FNew;
+    TFAbout *FAbout;
+
+    // Subsystems that work on State.
+    UndoHistory Undo;
+    ToolController Tools;
+    // What a tool needs for one mouse event, key or spray tick.
+    ToolContext toolContext();
 
     // --- refresh (refresh.cpp) ----------------------------------------------
     void RefreshMainWindow();
+    void RefreshUndoButton();
 
     // --- start-up and close (tstimain.cpp) ------------------------------------
     bool QuerySaveChanges();
@@ -144,6 +164,8 @@ public:
     void PBPalClick(const QPoint &position);
     void PBPalMouseUp(Qt::MouseButton button, const QPoint &position);
     void PBPalDblClick(const QPoint &position);
+    // The colour picker for one entry (the bar's double click).
+    void PaletteEntryEdit(int entry);
     void TBExchangeClick();
 
     // --- picture exchange (bitmapexchange.cpp) --------------------------------
@@ -204,6 +226,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool undoAvailable() const;
     void buildActions();
     void buildTopBars();
     void buildLeftBars();
@@ -218,7 +241,7 @@ private:
                             bool checkable = false);
 
     std::unique_ptr<ModalSeam> m_platformSeam;
-    ModalSeam *m_seam = nullptr;
+    ForwardingModalSeam m_seam;
     std::unique_ptr<QSettings> m_ini;
     std::array<QCursor, 7> m_cursors;
     bool m_shown = false;

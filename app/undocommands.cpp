@@ -1,6 +1,7 @@
-// Undo history.
+// Undo history: recording before each change, restoring the newest entry.
 
 #include "app/tstimain.h"
+#include "canvas/canvasview.h"
 
 void TSTIMain::TBUndoClick()
 {
@@ -11,13 +12,16 @@ void TSTIMain::TBUndoClick()
 
 void TSTIMain::PushUndo()
 {
-    State.Modified = true;
-    // TODO: record the view, offsets, key frame and palette as the newest entry.
+    Undo.PushUndo(State, *P1);
+    RefreshUndoButton();
 }
 
 void TSTIMain::RestoreUndo()
 {
-    if (State.UndoTop < 0)
-        return;
-    // TODO: bring the newest entry back.
+    if (Undo.RestoreUndo(State, *P1)) {
+        RefreshMainWindow();
+        PaintPaletteBar(-1, -1);
+        // The refresh above may have run before Modified was final.
+        State.Modified = State.UndoTop >= 0 || State.HistoryOverflowed;
+    }
 }

@@ -4,6 +4,7 @@
 #include "app/paths.h"
 #include "app/spinedit.h"
 #include "app/tstimain.h"
+#include "canvas/canvasview.h"
 #include "stifixtures.h"
 #include "support/scripteddialogs.h"
 
@@ -298,7 +299,7 @@ void TestMainWindow::documentState()
         QCOMPARE(w().State.ShownPicture, 0);
         QImage *picture = w().State.Document.picture(0).GetBitmap();
         QVERIFY(picture);
-        QCOMPARE(w().I1->pixmap().size(), picture->size());
+        QCOMPARE(w().P1->view().size(), picture->size());
     }
 
     QCOMPARE(w().windowTitle(), caption);
