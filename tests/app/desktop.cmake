@@ -31,3 +31,11 @@ if(TARGET varnelo AND TARGET varnelo_app AND TARGET varnelo_colour)
     VARNELO_PROBE="$<TARGET_FILE:install_probe>"
     VARNELO_HAS_CLI=${varnelo_has_cli})
 endif()
+
+# The association and About buttons of the real main window; built once the
+# window holds its About dialog (TFAbout *FAbout in app/tstimain.h).
+file(STRINGS ${PROJECT_SOURCE_DIR}/app/tstimain.h varnelo_window_has_about REGEX "TFAbout \\*FAbout")
+if(varnelo_window_has_about AND TARGET varnelo_app)
+  varnelo_add_test(tst_desktopwindow
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_desktopwindow.cpp LIBS varnelo_app)
+endif()
