@@ -15,16 +15,13 @@ bool usesEnglishTexts(const QLocale &systemLocale)
 bool installTranslation(QCoreApplication &app, const QLocale &systemLocale)
 {
     if (!usesEnglishTexts(systemLocale)) {
-        // The texts stay German; on a German system Qt's own dialog buttons
-        // follow when Qt's translation is installed.
-        if (systemLocale.language() == QLocale::German) {
-            auto *qt = new QTranslator(&app);
-            if (qt->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-                app.installTranslator(qt);
-            else
-                delete qt;
-        }
+        // The program speaks German; Qt's own dialog buttons should as well.
+        auto *qt = new QTranslator(&app);
+        if (qt->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            app.installTranslator(qt);
+        else
+            delete qt;
         return false;
     }
     auto *english = new QTranslator(&app);

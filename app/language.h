@@ -7,8 +7,9 @@ class QCoreApplication;
 class QLocale;
 
 // Installs the English translation when the language of systemLocale is
-// neither German nor English (QLocale::system() at start). Returns whether
-// a translation was installed.
+// neither German nor English (QLocale::system() at start), and Qt's German
+// texts for its own dialog buttons otherwise. Returns whether the English
+// translation was installed.
 bool installTranslation(QCoreApplication &app, const QLocale &systemLocale);
 
 // True when the program shows its English texts for systemLocale.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -113,6 +114,26 @@ private slots:
                                              "Die Datei „%1“ konnte nicht geschrieben werden."),
                  english ? "The file \"%1\" could not be written."
                          : "Die Datei „%1“ konnte nicht geschrieben werden.");
+    }
+
+    // Qt's own dialog buttons speak the language of the program's texts.
+    void platformButtons_data()
+    {
+        QTest::addColumn<QLocale>("system");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "Abbrechen";
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "Abbrechen";
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "Cancel";
+    }
+
+    void platformButtons()
+    {
+        QFETCH(QLocale, system);
+        QFETCH(QString, cancel);
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+            QSKIP("Qt's German translation is not installed");
+        installTranslation(*qApp, system);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
     }
 
     // Every text of the translation source has an English translation, and
