@@ -22,60 +22,74 @@
 <context>
     <name>Messages</name>
     <message>
+        <location filename="../app/messages.cpp" line="+10"/>
         <source>Fehler!</source>
-        <translation type="vanished">Error!</translation>
+        <translation>Error!</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Fehler beim Laden der STI-Datei.</source>
-        <translation type="vanished">Error loading the STI file.</translation>
+        <translation>Error loading the STI file.</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Datei konnte nicht geöffnet werden.</source>
-        <translation type="vanished">The file could not be opened.</translation>
+        <translation>The file could not be opened.</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Achtung!</source>
-        <translation type="vanished">Attention!</translation>
+        <translation>Attention!</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Die Änderungen an der aktuellen Datei wurden noch nicht gespeichert. Soll dies jetzt geschehen?</source>
-        <translation type="vanished">The changes to the current file have not been saved yet. Do you want to save them now?</translation>
+        <translation>The changes to the current file have not been saved yet. Do you want to save them now?</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Fehler beim Speichern der STI-Datei.</source>
-        <translation type="vanished">Error saving the STI file.</translation>
+        <translation>Error saving the STI file.</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Fehler beim Speichern der Palette.</source>
-        <translation type="vanished">Error saving the palette.</translation>
+        <translation>Error saving the palette.</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Fehler beim Laden der Palette.</source>
-        <translation type="vanished">Error loading the palette.</translation>
+        <translation>Error loading the palette.</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>JA2 STI-Bilddatei</source>
-        <translation type="vanished">JA2 STI picture file</translation>
+        <translation>JA2 STI picture file</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Ö&amp;ffnen</source>
-        <translation type="vanished">&amp;Open</translation>
+        <translation>&amp;Open</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Alle Paletten|*.stp;*.col;*.act;*.bmp|STI Palette|*.stp|Sirtech Palette|*.col|Photoshop Palette|*.act|Bitmap|*.bmp</source>
-        <translation type="vanished">All palettes|*.stp;*.col;*.act;*.bmp|STI palette|*.stp|Sirtech palette|*.col|Photoshop palette|*.act|Bitmap|*.bmp</translation>
+        <translation>All palettes|*.stp;*.col;*.act;*.bmp|STI palette|*.stp|Sirtech palette|*.col|Photoshop palette|*.act|Bitmap|*.bmp</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Die angegebene Datei konnte nicht gefunden werden!</source>
-        <translation type="vanished">The given file could not be found!</translation>
+        <translation>The given file could not be found!</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>STI-Datei|*.sti</source>
-        <translation type="vanished">STI file|*.sti</translation>
+        <translation>STI file|*.sti</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Bitmap|*.bmp</source>
-        <translation type="vanished">Bitmap|*.bmp</translation>
+        <translation>Bitmap|*.bmp</translation>
     </message>
 </context>
 <context>
@@ -200,212 +214,263 @@
 <context>
     <name>TSTIMain</name>
     <message>
+        <location filename="../app/tstimain.cpp" line="+182"/>
         <source>Eine neue STI-Datei erstellen</source>
-        <translation type="vanished">Create a new STI file</translation>
+        <translation>Create a new STI file</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>STI-Datei öffnen</source>
-        <translation type="vanished">Open STI file</translation>
+        <translation>Open STI file</translation>
     </message>
     <message>
+        <location line="+6"/>
         <source>STI-Speichern</source>
-        <translation type="vanished">Save STI</translation>
+        <translation>Save STI</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>STI-Speichern unter...</source>
-        <translation type="vanished">Save STI as...</translation>
+        <translation>Save STI as...</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>.STI-Dateien mit diesem Programm verknüpfen</source>
-        <translation type="vanished">Associate .STI files with this program</translation>
+        <translation>Associate .STI files with this program</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Infos über das Programm</source>
-        <translation type="vanished">About this program</translation>
+        <translation>About this program</translation>
     </message>
     <message>
+        <location line="+3"/>
         <source>Transparenz zeigen</source>
-        <translation type="vanished">Show transparency</translation>
+        <translation>Show transparency</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Letzte Bildänderung rückgängig machen</source>
-        <translation type="vanished">Undo the last picture change</translation>
+        <translation>Undo the last picture change</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Aktuelles Bild in die Zwischenablage kopieren</source>
-        <translation type="vanished">Copy the current picture to the clipboard</translation>
+        <translation>Copy the current picture to the clipboard</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Aktuelles Bild als Bitmap speichern</source>
-        <translation type="vanished">Save the current picture as a bitmap</translation>
+        <translation>Save the current picture as a bitmap</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Aktuelles Bild durch die Zwischenablage ersetzen</source>
-        <translation type="vanished">Replace the current picture with the clipboard</translation>
+        <translation>Replace the current picture with the clipboard</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Aktuelles Bild durch eine Bitmapdatei ersetzen</source>
-        <translation type="vanished">Replace the current picture with a bitmap file</translation>
+        <translation>Replace the current picture with a bitmap file</translation>
     </message>
     <message>
+        <location line="+4"/>
         <source>Größe: </source>
-        <translation type="vanished">Size: </translation>
+        <translation>Size: </translation>
     </message>
     <message>
+        <location line="-1"/>
         <source>Größe des aktuellen Bildes in Pixeln</source>
-        <translation type="vanished">Size of the current picture in pixels</translation>
+        <translation>Size of the current picture in pixels</translation>
     </message>
     <message>
+        <location line="+4"/>
         <source>Position: x=</source>
-        <translation type="vanished">Position: x=</translation>
+        <translation>Position: x=</translation>
     </message>
     <message>
+        <location line="+0"/>
         <source>Anzeigeposition des aktuellen Bildes</source>
-        <translation type="vanished">Display position of the current picture</translation>
+        <translation>Display position of the current picture</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Anzeigeposition des aktuellen Bildes in x-Richtung</source>
-        <translation type="vanished">Display position of the current picture in x direction</translation>
+        <translation>Display position of the current picture in x direction</translation>
     </message>
     <message>
+        <location line="+3"/>
         <source>Anzeigeposition des aktuellen Bildes in y-Richtung</source>
-        <translation type="vanished">Display position of the current picture in y direction</translation>
+        <translation>Display position of the current picture in y direction</translation>
     </message>
     <message>
+        <location line="+4"/>
         <source>zeigen</source>
-        <translation type="vanished">show</translation>
+        <translation>show</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Das Bild entsprechend der Werte verschoben anzeigen</source>
-        <translation type="vanished">Show the picture shifted by these values</translation>
+        <translation>Show the picture shifted by these values</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Key Frame</source>
-        <translation type="vanished">Key frame</translation>
+        <translation>Key frame</translation>
     </message>
     <message>
+        <location line="+3"/>
         <source>Wenn makiert beginnt bei diesem Bild ein neuer Abschnitt in der Animation</source>
-        <translation type="vanished">When checked, a new section of the animation starts at this picture</translation>
+        <translation>When checked, a new section of the animation starts at this picture</translation>
     </message>
     <message>
+        <location line="+8"/>
         <source>Vor diesem Bild ein neues einfügen</source>
-        <translation type="vanished">Insert a new picture before this one</translation>
+        <translation>Insert a new picture before this one</translation>
     </message>
     <message>
+        <location line="+3"/>
         <source>[Linksklick]:Ein Bild zurrück [Rechtsklick]:Animation rückwärtz starten</source>
-        <translation type="vanished">[Left click]: One picture back [Right click]: Play the animation backwards</translation>
+        <translation>[Left click]: One picture back [Right click]: Play the animation backwards</translation>
     </message>
     <message>
+        <location line="+3"/>
         <source>Aktuelle Bildposition in der Datei</source>
-        <translation type="vanished">Position of the current picture in the file</translation>
+        <translation>Position of the current picture in the file</translation>
     </message>
     <message>
+        <location line="+7"/>
         <source>[Linksklick]:Ein Bild nach vorne [Rechtsklick]:Animation starten</source>
-        <translation type="vanished">[Left click]: One picture forward [Right click]: Play the animation</translation>
+        <translation>[Left click]: One picture forward [Right click]: Play the animation</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Nach diesem Bild ein neues einfügen</source>
-        <translation type="vanished">Insert a new picture after this one</translation>
+        <translation>Insert a new picture after this one</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>BildNr.:</source>
-        <translation type="vanished">Picture no.:</translation>
+        <translation>Picture no.:</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Nummer des aktuellen Bildes</source>
-        <translation type="vanished">Number of the current picture</translation>
+        <translation>Number of the current picture</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Das aktuelle Bild löschen</source>
-        <translation type="vanished">Delete the current picture</translation>
+        <translation>Delete the current picture</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Pause:</source>
-        <translation type="vanished">Delay:</translation>
+        <translation>Delay:</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Zeit zwischen den einzelnen Animationsschritten</source>
-        <translation type="vanished">Time between the steps of the animation</translation>
+        <translation>Time between the steps of the animation</translation>
     </message>
     <message>
         <source>[Linksklick]: Vordergrundfarbe wählen [Rechtsklick]: Hintergrundfarbe wählen [Doppelklick]: Farbe ändern</source>
         <translation type="vanished">[Left click]: Choose the foreground colour [Right click]: Choose the background colour [Double click]: Change the colour</translation>
     </message>
     <message>
+        <location line="+31"/>
         <source>Ursprüngliche Palette laden</source>
-        <translation type="vanished">Load the original palette</translation>
+        <translation>Load the original palette</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Palette laden</source>
-        <translation type="vanished">Load palette</translation>
+        <translation>Load palette</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Palette Speichern</source>
-        <translation type="vanished">Save palette</translation>
+        <translation>Save palette</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Position von Vorder- und Hintergrundfrabe austauschen</source>
-        <translation type="vanished">Swap the palette positions of the foreground and background colours</translation>
+        <translation>Swap the palette positions of the foreground and background colours</translation>
     </message>
     <message>
+        <location line="+11"/>
         <source>Anzeige vergrößern</source>
-        <translation type="vanished">Enlarge the view</translation>
+        <translation>Enlarge the view</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Radiergummi</source>
-        <translation type="vanished">Eraser</translation>
+        <translation>Eraser</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>füllen</source>
-        <translation type="vanished">Fill</translation>
+        <translation>Fill</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Stift</source>
-        <translation type="vanished">Pencil</translation>
+        <translation>Pencil</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Textwerkzeug ([Rechtsklick] für Textoptionen)</source>
-        <translation type="vanished">Text tool ([Right click] for text options)</translation>
+        <translation>Text tool ([Right click] for text options)</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Airbrush</source>
-        <translation type="vanished">Airbrush</translation>
+        <translation>Airbrush</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Linien zeichnen</source>
-        <translation type="vanished">Draw lines</translation>
+        <translation>Draw lines</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Boxen zeichnen</source>
-        <translation type="vanished">Draw boxes</translation>
+        <translation>Draw boxes</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Elipsen und Kreise zeichnen</source>
-        <translation type="vanished">Draw ellipses and circles</translation>
+        <translation>Draw ellipses and circles</translation>
     </message>
     <message>
+        <location line="+8"/>
         <source>Boxen, Elipsen und Polygone leer zeichnen</source>
-        <translation type="vanished">Draw boxes, ellipses and polygons hollow</translation>
+        <translation>Draw boxes, ellipses and polygons hollow</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Boxen, Elipsen und Polygone ohne Begrenzung füllen</source>
-        <translation type="vanished">Fill boxes, ellipses and polygons without a border</translation>
+        <translation>Fill boxes, ellipses and polygons without a border</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Boxen, Elipsen und Polygone mit Rand füllen</source>
-        <translation type="vanished">Fill boxes, ellipses and polygons with a border</translation>
+        <translation>Fill boxes, ellipses and polygons with a border</translation>
     </message>
     <message>
+        <location line="+7"/>
         <source>Größe der Werkzeugspitze festlegen</source>
-        <translation type="vanished">Set the size of the tool tip</translation>
+        <translation>Set the size of the tool tip</translation>
     </message>
     <message>
+        <location filename="../app/filecommands.cpp" line="+93"/>
         <source>Datei Laden</source>
-        <translation type="vanished">Load file</translation>
+        <translation>Load file</translation>
     </message>
     <message>
+        <location line="+36"/>
         <source>Datei Speichern</source>
-        <translation type="vanished">Save file</translation>
+        <translation>Save file</translation>
     </message>
     <message>
         <source>Bitmaps (*.bmp)|*.bmp</source>
@@ -415,8 +480,9 @@
 <context>
     <name>main</name>
     <message>
+        <location filename="../app/main.cpp" line="+28"/>
         <source>Unbekannter Fehler.</source>
-        <translation type="vanished">Unknown error.</translation>
+        <translation>Unknown error.</translation>
     </message>
 </context>
 </TS>
