@@ -33,9 +33,10 @@ if(TARGET varnelo AND TARGET varnelo_app AND TARGET varnelo_colour)
 endif()
 
 # The association and About buttons of the real main window; built once the
-# window holds its About dialog (TFAbout *FAbout in app/tstimain.h).
-file(STRINGS ${PROJECT_SOURCE_DIR}/app/tstimain.h varnelo_window_has_about REGEX "TFAbout \\*FAbout")
-if(varnelo_window_has_about AND TARGET varnelo_app)
+# window's commands use the association (app/desktopcommands.cpp).
+file(STRINGS ${PROJECT_SOURCE_DIR}/app/desktopcommands.cpp varnelo_window_uses_association
+     REGEX "FileAssociation")
+if(varnelo_window_uses_association AND TARGET varnelo_app)
   varnelo_add_test(tst_desktopwindow
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_desktopwindow.cpp LIBS varnelo_app)
 endif()
