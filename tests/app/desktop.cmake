@@ -7,7 +7,7 @@ varnelo_add_test(tst_association
 varnelo_add_test(tst_about
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_about.cpp LIBS varnelo_desktop)
 varnelo_add_test(tst_language
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_language.cpp LIBS varnelo_desktop)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_language.cpp LIBS varnelo_app)
 target_compile_definitions(tst_language PRIVATE
   VARNELO_TS_FILE="${PROJECT_SOURCE_DIR}/i18n/varnelo_en.ts")
 
@@ -36,6 +36,8 @@ endif()
 # window's commands use the association (app/desktopcommands.cpp).
 file(STRINGS ${PROJECT_SOURCE_DIR}/app/desktopcommands.cpp varnelo_window_uses_association
      REGEX "FileAssociation")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/app/desktopcommands.cpp)
 if(varnelo_window_uses_association AND TARGET varnelo_app)
   varnelo_add_test(tst_desktopwindow
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_desktopwindow.cpp LIBS varnelo_app)

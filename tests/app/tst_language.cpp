@@ -4,12 +4,16 @@
 
 #include "app/language.h"
 #include "app/tfabout.h"
+#include "app/tstimain.h"
+#include "support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -114,6 +118,51 @@ private slots:
                                              "Die Datei „%1“ konnte nicht geschrieben werden."),
                  english ? "The file \"%1\" could not be written."
                          : "Die Datei „%1“ konnte nicht geschrieben werden.");
+    }
+
+    // The real main window made after the choice shows its texts in the
+    // chosen language.
+    void mainWindowTexts_data()
+    {
+        QTest::addColumn<QLocale>("system");
+        QTest::addColumn<QString>("assoHint");
+        QTest::addColumn<QString>("openHint");
+        QTest::addColumn<QString>("penHint");
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
+                                << ".STI-Dateien mit diesem Programm verknüpfen"
+                                << "STI-Datei öffnen"
+                                << "Stift";
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                 << ".STI-Dateien mit diesem Programm verknüpfen"
+                                 << "STI-Datei öffnen"
+                                 << "Stift";
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France)
+                                << "Associate .STI files with this program"
+                                << "Open STI file"
+                                << "Pencil";
+    }
+
+    void mainWindowTexts()
+    {
+        QFETCH(QLocale, system);
+        QFETCH(QString, assoHint);
+        QFETCH(QString, openHint);
+        QFETCH(QString, penHint);
+        QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+        qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+        qputenv("VARNELO_INI", home.filePath("Varnelo.ini").toUtf8());
+        installTranslation(*qApp, system);
+        {
+            ScriptedDialogs dialogs;
+            TSTIMain window(QString(), &dialogs);
+            QCOMPARE(window.TBAsso->toolTip(), assoHint);
+            QCOMPARE(window.TBOpen->toolTip(), openHint);
+            QCOMPARE(window.TBPen->toolTip(), penHint);
+        }
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("VARNELO_INI");
     }
 
     // Qt's own dialog buttons speak the language of the program's texts.
