@@ -1,60 +1,81 @@
 // Drawing tools, tip size, airbrush and text: selection and mouse protocol.
+// The tools themselves live behind ToolController; these handlers choose the
+// tool, build the context of each event and hand the event on.
 
 #include "app/tstimain.h"
+#include "canvas/canvasview.h"
 #include "canvas/viewimage.h"
+#include "colour/tfcolselect.h"
+#include "resources/resources.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 
+namespace {
+
+// The tool and its cursor over the view; nothing else changes (a text being
+// typed stays as drawn).
+void chooseTool(TSTIMain &window, ToolKind tool)
+{
+    // A text being typed ends as drawn when another tool takes over.
+    window.State.Tool = tool;
+    const ToolCursor cursor = cursorForTool(tool);
+    if (cursor.resource.isEmpty()) {
+        window.I1->setCursor(cursor.shape);
+        return;
+    }
+    int slot = TSTIMain::CrPen;
+    if (cursor.resource == QLatin1String("CRERA"))
+        slot = TSTIMain::CrEra;
+    else if (cursor.resource == QLatin1String("CRFILL"))
+        slot = TSTIMain::CrFill;
+    else if (cursor.resource == QLatin1String("CRAIR"))
+        slot = TSTIMain::CrAir;
+    window.I1->setCursor(window.ToolCursor(slot));
+}
+
+} // namespace
+
 void TSTIMain::TBErazorClick()
 {
-    State.Tool = ToolKind::Eraser;
-    I1->setCursor(ToolCursor(CrEra));
+    chooseTool(*this, ToolKind::Eraser);
 }
 
 void TSTIMain::TBFillClick()
 {
-    State.Tool = ToolKind::Fill;
-    I1->setCursor(ToolCursor(CrFill));
+    chooseTool(*this, ToolKind::Fill);
 }
 
 void TSTIMain::TBPenClick()
 {
-    State.Tool = ToolKind::Pen;
-    I1->setCursor(ToolCursor(CrPen));
+    chooseTool(*this, ToolKind::Pen);
 }
 
 void TSTIMain::TBTextClick()
 {
-    State.Tool = ToolKind::TextPlace;
-    I1->setCursor(Qt::IBeamCursor);
+    chooseTool(*this, ToolKind::TextPlace);
 }
 
 void TSTIMain::TPAirBrushClick()
 {
-    State.Tool = ToolKind::Airbrush;
-    I1->setCursor(ToolCursor(CrAir));
+    chooseTool(*this, ToolKind::Airbrush);
 }
 
 void TSTIMain::TBLineClick()
 {
-    State.Tool = ToolKind::Line;
-    I1->setCursor(Qt::CrossCursor);
+    chooseTool(*this, ToolKind::Line);
 }
 
 void TSTIMain::TBBoxesClick()
 {
-    State.Tool = ToolKind::Box;
-    I1->setCursor(Qt::CrossCursor);
+    chooseTool(*this, ToolKind::Box);
 }
 
 void TSTIMain::TBElipsesClick()
 {
-    State.Tool = ToolKind::Ellipse;
-    I1->setCursor(Qt::CrossCursor);
+    chooseTool(*this, ToolKind::Ellipse);
 }
 
 void TSTIMain::FillModeClick()
@@ -66,48 +87,68 @@ void TSTIMain::FillModeClick()
 
 void TSTIMain::MI5Click(QAction *entry)
 {
-    const int size = entry->text().mid(1).toInt(); // "x1" .. "x5"
-    if (size < 1 || size > 5)
+    const int size = entry ? tipSizeFromCaption(entry->text()) : 0;
+    if (size == 0)
         return;
     State.TipSize = size;
-    if (!entry->icon().isNull()) {
-        TBLineMen->setIcon(entry->icon());
+    const QIcon picture = varneloIcon(QStringLiteral("tip%1").arg(size));
+    if (!picture.isNull()) {
+        TBLineMen->setIcon(picture);
         TBLineMen->setText(QString());
+    } else {
+        TBLineMen->setText(entry->text());
     }
 }
 
+// The right button chooses the text font; it does not select the tool. The
+// platform's font dialog offers no colour, so in a single page, whose text
+// keeps the font's own colour, the colour picker asks for it next.
 void TSTIMain::TBTextMouseUp(Qt::MouseButton button)
 {
     if (button != Qt::RightButton)
         return;
-    // TODO: font dialog for the text tool.
+    TextTool &text = Tools.text();
+    const std::optional<QFont> chosen = Modal().font(this, text.font());
+    if (!chosen)
+        return;
+    QColor colour = text.fontColour();
+    if (State.documentOpen() && State.isSinglePage()) {
+        FColSelect->ChosenColor = fromQRgb(colour.rgb());
+        Modal().exec(*FColSelect);
+        colour = QColor(toQRgb(FColSelect->ChosenColor));
+    }
+    text.setFont(*chosen, colour);
 }
 
 void TSTIMain::I1MouseDown(Qt::MouseButton button, const QPoint &position)
 {
     if (!State.documentOpen())
         return;
-    Q_UNUSED(button);
-    Q_UNUSED(position);
-    // TODO: the tools' press actions.
+    ToolContext ctx = toolContext();
+    Tools.press(ctx, button, position);
 }
 
 void TSTIMain::I1MouseMove(const QPoint &position)
 {
     if (!State.StrokeActive)
         return;
-    Q_UNUSED(position);
-    // TODO: the tools' move actions.
+    ToolContext ctx = toolContext();
+    Tools.move(ctx, position);
 }
 
 void TSTIMain::I1MouseUp(Qt::MouseButton button, const QPoint &position)
 {
-    Q_UNUSED(button);
-    Q_UNUSED(position);
-    // TODO: the tools' release actions.
-    State.StrokeActive = false;
+    if (!State.documentOpen()) {
+        State.StrokeActive = false;
+        return;
+    }
+    ToolContext ctx = toolContext();
+    Tools.release(ctx, button, position);
 }
 
+// Panel coordinates. The canvas already reports moves and releases over the
+// panel translated into view pixels and connected to the I1 handlers; these
+// two are for callers that hold panel positions.
 void TSTIMain::P1MouseMove(const QPoint &position)
 {
     I1MouseMove(position - SB1->pos());
@@ -118,25 +159,27 @@ void TSTIMain::P1MouseUp(Qt::MouseButton button, const QPoint &position)
     I1MouseUp(button, position - SB1->pos());
 }
 
+// The key handlers of the text tool; they do nothing unless text is being
+// typed. The window's event filter hands whole key events to the tools.
 void TSTIMain::FormKeyDown(int key)
 {
-    if (State.Tool != ToolKind::TextTyping)
+    if (!ToolController::isTyping(State))
         return;
-    Q_UNUSED(key);
-    // TODO: Enter ends the text, Escape removes it.
+    ToolContext ctx = toolContext();
+    Tools.text().keyDown(ctx, key);
 }
 
 void TSTIMain::FormKeyPress(QChar character)
 {
-    if (State.Tool != ToolKind::TextTyping)
+    if (!ToolController::isTyping(State))
         return;
-    Q_UNUSED(character);
-    // TODO: type the character.
+    ToolContext ctx = toolContext();
+    Tools.text().keyPress(ctx, QString(character));
 }
 
 void TSTIMain::TSprayTimer()
 {
-    // TODO: one spray step; stops itself once the stroke has ended.
-    if (!State.StrokeActive)
+    ToolContext ctx = toolContext();
+    if (!Tools.sprayTick(ctx))
         TSpray->stop();
 }

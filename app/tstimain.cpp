@@ -606,14 +606,17 @@ bool TSTIMain::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress && watched->isWidgetType()) {
-        // Every key press for this window, once: at the widget it is sent to.
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-        if (watched == target && target->window() == this) {
+        // While text is being typed, every key press for this window belongs
+        // to the text alone: taken at the first widget it reaches and kept
+        // from the focused control (digits for the text must not change an
+        // offset or the picture number). Otherwise keys pass on unchanged.
+        // Shortcuts (Ctrl+S, Ctrl+Z) are matched before the key press and
+        // still work.
+        if (ToolController::isTyping(State) && static_cast<QWidget *>(watched)->window() == this) {
             const auto *key = static_cast<QKeyEvent *>(event);
-            FormKeyDown(key->key());
-            const QString text = key->text();
-            for (const QChar character : text)
-                FormKeyPress(character);
+            ToolContext ctx = toolContext();
+            Tools.handleKey(ctx, key->key(), key->text());
+            return true;
         }
         return false;
     }
