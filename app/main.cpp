@@ -2,6 +2,7 @@
 
 #include "app/language.h"
 #include "app/tstimain.h"
+#include "resources/resources.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Varnelo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Varnelo"));
     QApplication::setApplicationVersion(QStringLiteral(VARNELO_VERSION));
+    QApplication::setWindowIcon(varneloIcon(QStringLiteral("varnelo")));
 
     installTranslation(app, QLocale::system());
 

@@ -43,9 +43,14 @@ QString SettingsFilePath()
     const QString fromEnvironment = qEnvironmentVariable("VARNELO_INI");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    const QString programDir = QCoreApplication::applicationDirPath();
-    if (!programDir.isEmpty() && QFileInfo(programDir).isWritable())
-        return QDir(programDir).filePath(fileName);
+    // A portable copy (or the build tree) keeps its settings beside the
+    // program: that is where it has its standard palette too. An installed
+    // program keeps them in the user's configuration folder, even when its
+    // own folder happens to be writable (root, a prefix in the home folder).
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const bool portable = programDir.exists(fileName) || programDir.exists(QStringLiteral("pals.bin"));
+    if (portable && QFileInfo(programDir.path()).isWritable())
+        return programDir.filePath(fileName);
     const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(configDir);
     return QDir(configDir).filePath(fileName);

@@ -149,8 +149,6 @@ private slots:
     {
         const QStringList found = probe();
         QCOMPARE(found.size(), 2);
-        QEXPECT_FAIL("", "the settings file still goes beside a program whose folder is writable",
-                     Continue);
         QVERIFY2(found[1].startsWith(user.filePath("config") + "/"), qPrintable(found[1]));
     }
 
