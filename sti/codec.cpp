@@ -32,6 +32,69 @@ inline std::size_t opaqueRun(const std::uint8_t *p, std::size_t n)
     return zero ? std::size_t(static_cast<const std::uint8_t *>(zero) - p) : n;
 }
 
+// Runs hold at most 127 pixels: copy and clear them inline with fixed-size
+// moves (overlapping at the end) instead of calling memcpy/memset per run.
+// Neither touches a byte outside [d, d + n).
+inline void copyShort(std::uint8_t *d, const std::uint8_t *s, std::size_t n)
+{
+    if (n >= 16) {
+        const std::uint8_t *const lastSource = s + n - 16;
+        std::uint8_t *const lastTarget = d + n - 16;
+        for (; s < lastSource; s += 16, d += 16)
+            std::memcpy(d, s, 16);
+        std::memcpy(lastTarget, lastSource, 16);
+    } else if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + n - 8, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + n - 4, &b, 4);
+    } else if (n >= 2) {
+        std::uint16_t a, b;
+        std::memcpy(&a, s, 2);
+        std::memcpy(&b, s + n - 2, 2);
+        std::memcpy(d, &a, 2);
+        std::memcpy(d + n - 2, &b, 2);
+    } else if (n) {
+        *d = *s;
+    }
+}
+
+inline void zeroShort(std::uint8_t *d, std::size_t n)
+{
+    if (n >= 16) {
+        std::uint8_t *const last = d + n - 16;
+        for (; d < last; d += 16)
+            std::memset(d, 0, 16);
+        std::memset(last, 0, 16);
+    } else if (n >= 8) {
+        std::memset(d, 0, 8);
+        std::memset(d + n - 8, 0, 8);
+    } else if (n >= 4) {
+        std::memset(d, 0, 4);
+        std::memset(d + n - 4, 0, 4);
+    } else if (n >= 2) {
+        std::memset(d, 0, 2);
+        std::memset(d + n - 2, 0, 2);
+    } else if (n) {
+        *d = 0;
+    }
+}
+
+inline void zeroTail(std::uint8_t *d, std::size_t n)
+{
+    if (n > 127)
+        std::memset(d, 0, n);
+    else
+        zeroShort(d, n);
+}
+
 } // namespace
 
 std::size_t encodeRleRow(const std::uint8_t *pixels, int width, std::uint8_t *out)
@@ -90,41 +153,90 @@ void decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
         return;
     const std::uint8_t *p = data;
     const std::uint8_t *const end = data + size;
+    const std::size_t w = std::size_t(width);
+    // Every pixel of every row is written exactly once, top to bottom and left
+    // to right (what the stream does not reach is cleared). So a run may be
+    // stored as a whole block of 16 or 128 bytes when the block ends before
+    // the last row's end: whatever it writes past the run is overwritten by
+    // what follows (bytes between rows may be left changed). A block also
+    // needs the stream to hold its bytes: a control byte and 16 or 128 more.
+    const std::uint8_t *const lastPixel = bits + (height - 1) * bytesPerLine + w;
+    const std::uint8_t *const smallSourceEnd = size >= 17 ? end - 17 : nullptr;
+    const std::uint8_t *const largeSourceEnd = size >= 129 ? end - 129 : nullptr;
     int row = 0;
     for (; row < height && p < end; ++row) {
         std::uint8_t *dst = bits + row * bytesPerLine;
-        std::uint8_t *const rowEnd = dst + width;
-        while (p < end) {
+        std::uint8_t *const rowEnd = dst + w;
+        for (;;) {
+            // Short runs, the common case in sprites: the kind of run is a
+            // well-predicted branch (literal and transparent runs alternate),
+            // the length costs none.
+            while (dst < rowEnd && dst + 16 <= lastPixel && p <= smallSourceEnd) {
+                const unsigned c = *p;
+                const std::size_t n = c & 0x7F;
+                if (c == 0 || n > 16)
+                    break;
+                if (c & 0x80) {
+                    std::memset(dst, 0, 16);
+                    ++p;
+                } else {
+                    std::memcpy(dst, p + 1, 16);
+                    p += 1 + n;
+                }
+                dst += n;
+            }
+            if (p >= end)
+                break;
             const unsigned c = *p;
             if (c == 0) {
                 ++p;
                 break;
             }
-            const std::size_t room = std::size_t(rowEnd - dst);
-            if (room == 0)
+            if (dst >= rowEnd)
                 break; // a full row ends without its 0x00
+            const std::size_t n = c & 0x7F;
+            if (n > 16 && dst + 128 <= lastPixel && p <= largeSourceEnd) {
+                if (c & 0x80) {
+                    std::memset(dst, 0, 128);
+                    ++p;
+                    dst += n;
+                } else if (c == 0x7F) {
+                    // Long literal runs come as full chunks of 127: step by
+                    // constants, so that finding the next control byte does
+                    // not wait for this one's value.
+                    do {
+                        std::memcpy(dst, p + 1, 128);
+                        p += 128;
+                        dst += 127;
+                    } while (*p == 0x7F && dst < rowEnd && dst + 128 <= lastPixel &&
+                             p <= largeSourceEnd);
+                } else {
+                    std::memcpy(dst, p + 1, 128);
+                    p += 1 + n;
+                    dst += n;
+                }
+                continue;
+            }
+            // Near the end of the picture or of the stream: exact copies.
+            const std::size_t room = std::size_t(rowEnd - dst);
             ++p;
             if (c & 0x80) {
-                const std::size_t n = std::min<std::size_t>(c & 0x7F, room);
-                std::memset(dst, 0, n);
-                dst += n;
+                const std::size_t m = std::min(n, room);
+                zeroShort(dst, m);
+                dst += m;
             } else {
-                const std::size_t avail = std::size_t(end - p);
-                const std::size_t take = std::min<std::size_t>(c, avail);
-                if (take <= room) {
-                    std::memcpy(dst, p, take);
-                    dst += take;
-                } else {
-                    std::memcpy(dst, p, room);
-                    dst = rowEnd;
-                }
+                const std::size_t take = std::min<std::size_t>(c, std::size_t(end - p));
+                const std::size_t m = std::min(take, room);
+                copyShort(dst, p, m);
+                dst += m;
                 p += take;
             }
         }
-        std::memset(dst, 0, std::size_t(rowEnd - dst));
+        if (dst < rowEnd)
+            zeroTail(dst, std::size_t(rowEnd - dst));
     }
     for (; row < height; ++row)
-        std::memset(bits + row * bytesPerLine, 0, std::size_t(width));
+        std::memset(bits + row * bytesPerLine, 0, w);
 }
 
 QImage decodeRle(const QByteArray &data, int width, int height, const QList<QRgb> &colourTable)

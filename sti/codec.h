@@ -29,10 +29,11 @@ std::size_t encodeRleRow(const std::uint8_t *pixels, int width, std::uint8_t *ou
 QByteArray encodeRle(const QImage &image);
 
 // Decodes a stream into height rows of width pixels, row r starting at
-// bits + r * bytesPerLine. Every pixel of the rows is written: pixels the
-// stream does not reach are 0. A row that has received width pixels ends even
-// without its 0x00; pixels beyond the width and bytes beyond size are never
-// touched, and bytes left after the last row are ignored.
+// bits + r * bytesPerLine (bytesPerLine >= width). Every pixel of the rows is
+// written: pixels the stream does not reach are 0. A row that has received
+// width pixels ends even without its 0x00; bytes beyond size are never read,
+// and bytes left after the last row are ignored. Nothing past the last row's
+// last pixel is written; bytes between rows (padding) may be.
 void decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
                std::ptrdiff_t bytesPerLine, int width, int height);
 

@@ -52,11 +52,22 @@ void serialisePalette(const StiPalette &palette, std::uint8_t *bytes)
     }
 }
 
+// Bytes [position, position + size) of block as an array that shares block's
+// storage (reference-counted, so it stays valid on its own) instead of copying.
+QByteArray sharedSlice(QByteArray block, qsizetype position, qsizetype size)
+{
+    QByteArray::DataPointer d = block.data_ptr();
+    d.ptr += position;
+    d.size = size;
+    return QByteArray(std::move(d));
+}
+
 } // namespace
 
 void Sti::ClearPictures()
 {
     Pictures.clear();
+    m_block = QByteArray();
     m_recordCount = -1;
 }
 
@@ -143,24 +154,32 @@ bool Sti::loadIndexed(QIODevice &stream, std::int64_t fileSize)
     if (animation && recordBytes > fileSize)
         return false;
 
+    // The pixel data is read in one piece and every picture's Data shares its
+    // bytes: loading costs one allocation, not one per picture.
+    std::int64_t low = region;
+    std::int64_t high = 0;
+    for (const SubImageEntry &e : entries) {
+        if (e.size == 0)
+            continue;
+        low = std::min<std::int64_t>(low, e.position);
+        high = std::max<std::int64_t>(high, std::int64_t(e.position) + e.size);
+    }
+    QByteArray block;
+    if (high > low) {
+        block = QByteArray(qsizetype(high - low), Qt::Uninitialized);
+        if (!stream.seek(Header.DataStart + low) || !readExactly(stream, block.data(), high - low))
+            return false;
+    }
     Pictures.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i)
-        Pictures.emplace_back(&Header);
-    std::int64_t at = TableOffset + tableBytes;
-    for (int i = 0; i < count; ++i) {
-        const SubImageEntry &e = entries[std::size_t(i)];
-        const std::int64_t start = Header.DataStart + std::int64_t(e.position);
-        if (start != at && !stream.seek(start))
-            return false;
-        QByteArray data(qsizetype(e.size), Qt::Uninitialized);
-        if (!readExactly(stream, data.data(), e.size))
-            return false;
-        at = start + e.size;
-        StiPicture &p = Pictures[std::size_t(i)];
-        p.setEncoded(std::move(data), e.width, e.height);
+    for (const SubImageEntry &e : entries) {
+        StiPicture &p = Pictures.emplace_back(&Header);
+        p.setEncoded(e.size ? sharedSlice(block, qsizetype(e.position - low), qsizetype(e.size))
+                            : QByteArray(),
+                     e.width, e.height);
         p.OffsetX = e.offsetX;
         p.OffsetY = e.offsetY;
     }
+    m_block = block;
 
     if (animation) {
         std::unique_ptr<std::uint8_t[]> records(new std::uint8_t[std::size_t(recordBytes)]);

@@ -5,6 +5,7 @@
 #include "stiheader.h"
 #include "stipicture.h"
 
+#include <QByteArray>
 #include <array>
 #include <vector>
 
@@ -53,4 +54,7 @@ private:
 
     // Number of animation records read with the file; -1 when none were.
     int m_recordCount = -1;
+    // The pixel data as read; pictures that are still encoded share its bytes.
+    // Holding it keeps their shares read-only (a write detaches a copy).
+    QByteArray m_block;
 };

@@ -61,6 +61,8 @@ private slots:
     void decodesStreams_data();
     void decodesStreams();
     void decoderStaysInsideRowsAndWritesEveryPixel();
+    void decodesLikeThePlainRules_data();
+    void decodesLikeThePlainRules();
     void roundTripsAnyPicture_data();
     void roundTripsAnyPicture();
     void encodesWordsFromTrueColour_data();
@@ -183,8 +185,8 @@ void TestCodec::decodesStreams()
 void TestCodec::decoderStaysInsideRowsAndWritesEveryPixel()
 {
     // Rows of 5 pixels at a stride of 8, in a buffer full of 0xCC: pixels
-    // the stream does not reach become 0, padding stays 0xCC, and a stream
-    // that would overrun the width or the last row never writes beyond it.
+    // the stream does not reach become 0, and a stream that would overrun the
+    // width or the last row never writes past the last row's last pixel.
     const QByteArray stream = hex("0301020385"
                                   "00"
                                   "7F") +
@@ -192,13 +194,108 @@ void TestCodec::decoderStaysInsideRowsAndWritesEveryPixel()
     std::vector<std::uint8_t> buffer(8 * 4, 0xCC);
     decodeRle(reinterpret_cast<const std::uint8_t *>(stream.constData()),
               std::size_t(stream.size()), buffer.data(), 8, 5, 3);
-    const std::vector<std::uint8_t> expected = {
-        1,    2,    3,    0,    0,    0xCC, 0xCC, 0xCC, // 3 literals, 5 transparent clipped
-        9,    9,    9,    9,    9,    0xCC, 0xCC, 0xCC, // 127 literals clipped to the row
-        0,    0,    0,    0,    0,    0xCC, 0xCC, 0xCC, // FF, then the data ends
-        0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, // beyond the picture
+    const std::vector<std::vector<std::uint8_t>> rows = {
+        {1, 2, 3, 0, 0}, // 3 literals, 5 transparent clipped
+        {9, 9, 9, 9, 9}, // 127 literals clipped to the row
+        {0, 0, 0, 0, 0}, // FF, then the data ends
     };
-    QCOMPARE(buffer, expected);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(std::vector<std::uint8_t>(buffer.begin() + 8 * r, buffer.begin() + 8 * r + 5),
+                 rows[std::size_t(r)]);
+    QCOMPARE(std::vector<std::uint8_t>(buffer.begin() + 21, buffer.end()),
+             std::vector<std::uint8_t>(11, 0xCC));
+}
+
+namespace {
+
+// The decoding rules as plainly as they can be written, one byte at a time.
+std::vector<std::uint8_t> plainDecode(const QByteArray &stream, int width, int height)
+{
+    std::vector<std::uint8_t> out(std::size_t(width) * std::size_t(height), 0);
+    const auto size = std::size_t(stream.size());
+    std::size_t pos = 0;
+    int row = 0;
+    int col = 0;
+    while (pos < size && row < height) {
+        const auto c = std::uint8_t(stream[qsizetype(pos)]);
+        if (col >= width || c == 0) {
+            ++row;
+            col = 0;
+            if (c == 0)
+                ++pos;
+        } else if (c >= 0x80) {
+            col += c - 0x80;
+            ++pos;
+        } else {
+            ++pos;
+            for (int i = 0; i < c && pos < size; ++i, ++pos, ++col)
+                if (col < width)
+                    out[std::size_t(row * width + col)] = std::uint8_t(stream[qsizetype(pos)]);
+        }
+    }
+    return out;
+}
+
+// A stream of runs of every kind and length, row ends where they fall, and
+// now and then a stray 0x80; valid or not, the decoder must follow the rules.
+QByteArray randomStream(QRandomGenerator &rng, int controls)
+{
+    QByteArray s;
+    for (int i = 0; i < controls; ++i) {
+        const int kind = int(rng.bounded(10));
+        const int n = rng.bounded(4) == 0 ? 1 + int(rng.bounded(127)) : 1 + int(rng.bounded(20));
+        if (kind < 4) {
+            s += char(n);
+            for (int k = 0; k < n; ++k)
+                s += char(1 + rng.bounded(255));
+        } else if (kind < 8) {
+            s += char(0x80 + n);
+        } else if (kind < 9) {
+            s += '\0';
+        } else {
+            s += char(0x80);
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+void TestCodec::decodesLikeThePlainRules_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("padding");
+    for (int width : {1, 3, 15, 16, 17, 40, 63, 64, 127, 128, 129, 300})
+        for (int padding : {0, 5, 20})
+            QTest::addRow("%d wide, %d padding", width, padding) << width << padding;
+}
+
+void TestCodec::decodesLikeThePlainRules()
+{
+    QFETCH(int, width);
+    QFETCH(int, padding);
+    QRandomGenerator rng(quint32(width * 31 + padding));
+    const int stride = width + padding;
+    for (int round = 0; round < 200; ++round) {
+        const int height = 1 + int(rng.bounded(6));
+        QByteArray stream = randomStream(rng, int(rng.bounded(40)));
+        if (rng.bounded(3) == 0)
+            stream.chop(qsizetype(rng.bounded(quint32(stream.size()) + 1)));
+        std::vector<std::uint8_t> buffer(std::size_t(stride * height + 64), 0xCC);
+        decodeRle(reinterpret_cast<const std::uint8_t *>(stream.constData()),
+                  std::size_t(stream.size()), buffer.data(), stride, width, height);
+        std::vector<std::uint8_t> pixels;
+        for (int r = 0; r < height; ++r)
+            pixels.insert(pixels.end(), buffer.begin() + r * stride,
+                          buffer.begin() + r * stride + width);
+        if (pixels != plainDecode(stream, width, height))
+            QFAIL(qPrintable(QStringLiteral("round %1, height %2: stream %3")
+                                 .arg(round)
+                                 .arg(height)
+                                 .arg(QString::fromLatin1(stream.toHex(' ')))));
+        const auto past = buffer.begin() + (height - 1) * stride + width;
+        QVERIFY(std::all_of(past, buffer.end(), [](std::uint8_t b) { return b == 0xCC; }));
+    }
 }
 
 void TestCodec::roundTripsAnyPicture_data()

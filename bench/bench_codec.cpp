@@ -1,0 +1,360 @@
+// Speed of the picture codec and of loading and saving whole files, each next
+// to references measured in the same run: a plain byte-at-a-time decoder (kept
+// here only) and memcpy of the same pixel bytes. Throughput is in bytes of
+// pixels per second, so the three columns of a shape compare directly.
+
+#include "sti/codec.h"
+#include "sti/pictureregistry.h"
+#include "sti/sti.h"
+
+#include <QBuffer>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Decodes the way the format reads most plainly: pre-zero the picture, then
+// one control byte and one pixel at a time.
+void plainDecode(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
+                 std::ptrdiff_t bytesPerLine, int width, int height)
+{
+    for (int r = 0; r < height; ++r)
+        std::memset(bits + r * bytesPerLine, 0, std::size_t(width));
+    std::size_t pos = 0;
+    int row = 0;
+    int col = 0;
+    while (pos < size && row < height) {
+        const std::uint8_t c = data[pos];
+        if (col >= width || c == 0) {
+            ++row;
+            col = 0;
+            if (c == 0)
+                ++pos;
+        } else if (c >= 0x80) {
+            col += c - 0x80;
+            ++pos;
+        } else {
+            ++pos;
+            for (int i = 0; i < c && pos < size; ++i, ++pos, ++col)
+                if (col < width)
+                    bits[row * bytesPerLine + col] = data[pos];
+        }
+    }
+}
+
+struct Shape
+{
+    QImage image;
+    QByteArray stream;
+};
+
+QImage blank(int width, int height)
+{
+    static const QList<QRgb> table = [] {
+        QList<QRgb> t;
+        for (int i = 0; i < 256; ++i)
+            t.append(qRgb(i, i, i));
+        return t;
+    }();
+    QImage image(width, height, QImage::Format_Indexed8);
+    image.setColorTable(table);
+    image.fill(0);
+    return image;
+}
+
+std::uint8_t opaque(QRandomGenerator &rng)
+{
+    return std::uint8_t(1 + rng.bounded(255));
+}
+
+// Runs drawn with mean lengths like those of the sample files: fonts have
+// literal runs of about 6 and transparent runs of about 4 pixels, item and
+// effect sprites about 12 and 5.
+void fillRuns(uchar *row, int from, int to, int literalMean, int transparentMean,
+              QRandomGenerator &rng)
+{
+    bool literal = rng.bounded(2) == 0;
+    for (int x = from; x < to;) {
+        const int mean = literal ? literalMean : transparentMean;
+        const int run = std::min(to - x, 1 + int(rng.bounded(2 * mean - 1)));
+        for (int i = 0; i < run; ++i)
+            row[x + i] = literal ? opaque(rng) : 0;
+        x += run;
+        literal = !literal;
+    }
+}
+
+// A font glyph: a blank top and bottom, short strokes in between.
+QImage glyph(int width, int height, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    QImage image = blank(width, height);
+    for (int y = 3; y < height - 3; ++y)
+        fillRuns(image.scanLine(y), 0, width, 6, 4, rng);
+    return image;
+}
+
+// A figure: transparent margins around a body of short literal runs.
+QImage sprite(int width, int height, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    QImage image = blank(width, height);
+    for (int y = 0; y < height; ++y) {
+        const int left = 2 + int(rng.bounded(10));
+        const int right = width - 2 - int(rng.bounded(10));
+        fillRuns(image.scanLine(y), left, right, 12, 5, rng);
+    }
+    return image;
+}
+
+// A backdrop: long literal runs, a transparent pixel now and then.
+QImage backdrop(int width, int height, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    QImage image = blank(width, height);
+    for (int y = 0; y < height; ++y) {
+        uchar *row = image.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            row[x] = rng.bounded(600) == 0 ? 0 : opaque(rng);
+    }
+    return image;
+}
+
+// The worst case: transparent and opaque pixels alternate.
+QImage alternating(int width, int height)
+{
+    QImage image = blank(width, height);
+    for (int y = 0; y < height; ++y) {
+        uchar *row = image.scanLine(y);
+        for (int x = (y & 1); x < width; x += 2)
+            row[x] = std::uint8_t(1 + (x + y) % 255);
+    }
+    return image;
+}
+
+const Shape &shape(int which)
+{
+    static const Shape shapes[] = {
+        {glyph(10, 20, 1), {}},
+        {sprite(40, 60, 2), {}},
+        {backdrop(1024, 768, 3), {}},
+        {alternating(1024, 768), {}},
+    };
+    Shape &s = const_cast<Shape &>(shapes[which]);
+    if (s.stream.isEmpty())
+        s.stream = StiCodec::encodeRle(s.image);
+    return s;
+}
+
+enum
+{
+    Glyph,
+    Sprite,
+    Backdrop,
+    Alternating
+};
+
+void setPixels(benchmark::State &state, const QImage &image)
+{
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * image.width() * image.height());
+}
+
+void BM_Decode(benchmark::State &state, int which)
+{
+    const Shape &s = shape(which);
+    QImage out = blank(s.image.width(), s.image.height());
+    const auto *data = reinterpret_cast<const std::uint8_t *>(s.stream.constData());
+    for (auto _ : state) {
+        StiCodec::decodeRle(data, std::size_t(s.stream.size()), out.bits(), out.bytesPerLine(),
+                            out.width(), out.height());
+        benchmark::ClobberMemory();
+    }
+    if (out != s.image)
+        state.SkipWithError("decoded picture differs");
+    setPixels(state, s.image);
+}
+
+void BM_DecodePlainReference(benchmark::State &state, int which)
+{
+    const Shape &s = shape(which);
+    QImage out = blank(s.image.width(), s.image.height());
+    const auto *data = reinterpret_cast<const std::uint8_t *>(s.stream.constData());
+    for (auto _ : state) {
+        plainDecode(data, std::size_t(s.stream.size()), out.bits(), out.bytesPerLine(), out.width(),
+                    out.height());
+        benchmark::ClobberMemory();
+    }
+    if (out != s.image)
+        state.SkipWithError("decoded picture differs");
+    setPixels(state, s.image);
+}
+
+void BM_MemcpyReference(benchmark::State &state, int which)
+{
+    const Shape &s = shape(which);
+    QImage out = blank(s.image.width(), s.image.height());
+    const std::size_t bytes = std::size_t(s.image.sizeInBytes());
+    for (auto _ : state) {
+        std::memcpy(out.bits(), s.image.constBits(), bytes);
+        benchmark::ClobberMemory();
+    }
+    setPixels(state, s.image);
+}
+
+// The whole picture step: a new 8-bit image with its colour table.
+void BM_DecodeToImage(benchmark::State &state, int which)
+{
+    const Shape &s = shape(which);
+    const QList<QRgb> table(256, qRgb(1, 2, 3));
+    for (auto _ : state) {
+        QImage image = StiCodec::decodeRle(s.stream, s.image.width(), s.image.height(), table);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    setPixels(state, s.image);
+}
+
+void BM_Encode(benchmark::State &state, int which)
+{
+    const Shape &s = shape(which);
+    for (auto _ : state) {
+        QByteArray stream = StiCodec::encodeRle(s.image);
+        benchmark::DoNotOptimize(stream.constData());
+    }
+    setPixels(state, s.image);
+}
+
+#define VARNELO_SHAPES(bm)                                                                         \
+    BENCHMARK_CAPTURE(bm, glyph10x20, Glyph);                                                      \
+    BENCHMARK_CAPTURE(bm, sprite40x60, Sprite);                                                    \
+    BENCHMARK_CAPTURE(bm, backdrop1024x768, Backdrop);                                             \
+    BENCHMARK_CAPTURE(bm, alternating1024x768, Alternating)
+
+VARNELO_SHAPES(BM_Decode);
+VARNELO_SHAPES(BM_DecodePlainReference);
+VARNELO_SHAPES(BM_MemcpyReference);
+VARNELO_SHAPES(BM_DecodeToImage);
+VARNELO_SHAPES(BM_Encode);
+
+// Single page, 640 x 480 of 16-bit words.
+QByteArray pageWords()
+{
+    QByteArray words(640 * 480 * 2, Qt::Uninitialized);
+    QRandomGenerator rng(5);
+    for (char &c : words)
+        c = char(rng.bounded(256));
+    return words;
+}
+
+void BM_SinglePageDecode(benchmark::State &state)
+{
+    const QByteArray words = pageWords();
+    for (auto _ : state) {
+        QImage page = StiCodec::decodeHighColour(words, 640, 480);
+        benchmark::DoNotOptimize(page.constBits());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * words.size());
+}
+
+void BM_SinglePageEncode(benchmark::State &state)
+{
+    const QImage page = StiCodec::decodeHighColour(pageWords(), 640, 480);
+    const QImage trueColour = page.convertToFormat(QImage::Format_RGB32);
+    const QImage &source = state.range(0) ? trueColour : page;
+    for (auto _ : state) {
+        QByteArray words = StiCodec::encodeHighColour(source);
+        benchmark::DoNotOptimize(words.constData());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * 640 * 480 * 2);
+}
+
+void BM_SinglePageMemcpyReference(benchmark::State &state)
+{
+    const QByteArray words = pageWords();
+    QByteArray out(words.size(), Qt::Uninitialized);
+    for (auto _ : state) {
+        std::memcpy(out.data(), words.constData(), std::size_t(words.size()));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * words.size());
+}
+
+BENCHMARK(BM_SinglePageDecode);
+BENCHMARK(BM_SinglePageEncode)->ArgName("from16bit")->Arg(0);
+BENCHMARK(BM_SinglePageEncode)->ArgName("from32bit")->Arg(1);
+BENCHMARK(BM_SinglePageMemcpyReference);
+
+// A file of 10,000 sprites like the one above, held in memory.
+const QByteArray &bigFile()
+{
+    static const QByteArray file = [] {
+        Sti sti;
+        sti.New(MultiPage);
+        sti.Pictures.reserve(10000);
+        for (int i = 0; i < 10000; ++i) {
+            sti.Pictures.emplace_back(&sti.Header, sprite(40, 60, quint32(i % 64)));
+            sti.Pictures.back().Encode();
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        sti.Save(buffer);
+        return bytes;
+    }();
+    return file;
+}
+
+void BM_LoadFile(benchmark::State &state)
+{
+    QByteArray file = bigFile();
+    Sti sti;
+    for (auto _ : state) {
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::ReadOnly);
+        if (!sti.Load(buffer))
+            state.SkipWithError("load failed");
+    }
+    if (DecodedCount() != 0 || sti.count() != 10000)
+        state.SkipWithError("loading decoded pictures");
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * file.size());
+}
+
+void BM_ReadFileBytesReference(benchmark::State &state)
+{
+    QByteArray file = bigFile();
+    for (auto _ : state) {
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::ReadOnly);
+        QByteArray bytes(file.size(), Qt::Uninitialized);
+        buffer.read(bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * file.size());
+}
+
+void BM_SaveFile(benchmark::State &state)
+{
+    QByteArray file = bigFile();
+    Sti sti;
+    QBuffer in(&file);
+    in.open(QIODevice::ReadOnly);
+    sti.Load(in);
+    for (auto _ : state) {
+        QByteArray out;
+        out.reserve(file.size());
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        if (!sti.Save(buffer))
+            state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * file.size());
+}
+
+BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFileBytesReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
