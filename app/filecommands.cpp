@@ -4,6 +4,7 @@
 #include "app/modalseam.h"
 #include "app/paths.h"
 #include "app/tstimain.h"
+#include "canvas/canvasview.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -75,6 +76,7 @@ void TSTIMain::OpenFile(const QString &path, bool addToRecent)
             ComputeDisplayOrigin();
         } else {
             State.Document.ClearPictures();
+            P1->replaceView(QImage(), 0, 0); // nothing of the old document stays on show
             State.FileName = DirectoryPart(State.FileName);
             wait.restore();
             Modal().message(this, Message(MsgErrorCaption), Message(MsgLoadStiFailed));
