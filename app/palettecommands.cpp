@@ -1,28 +1,107 @@
-// Palette files and the palette bar.
+// Palette files: saving the document palette, loading it from a palette or
+// BMP file, and going back to the palette the document started with.
 
+#include "app/messages.h"
+#include "app/paths.h"
 #include "app/tstimain.h"
+#include "colour/palettefiles.h"
+
+namespace {
+
+const QString PaletteSuffix = QStringLiteral("stp");
+
+// The colours of all 256 entries; flags are not part of any file.
+std::array<ColourValue, 256> paletteColours(Sti &document)
+{
+    std::array<ColourValue, 256> colours{};
+    for (int i = 0; i < 256; ++i)
+        colours[std::size_t(i)] = ColourValue(document.PaletteEntry(i));
+    return colours;
+}
+
+} // namespace
 
 void TSTIMain::TBSavePalClick()
 {
     if (!State.documentOpen())
         return;
-    // TODO: save the palette as .stp, .col or .act.
+    FileDialogRequest request;
+    request.title = tr("Datei Speichern");
+    request.directory = DirectoryPart(State.FileName);
+    request.filter =
+        QStringLiteral("STI-Palette|*.stp|Sirtech Palette|*.col|Photoshop Palette|*.act");
+    request.defaultSuffix = PaletteSuffix;
+    const QString path = Modal().saveFileName(this, request);
+    if (path.isEmpty())
+        return;
+    if (savePaletteFile(State.Document, path) != PaletteFileResult::Ok)
+        Modal().message(this, Message(MsgErrorCaption), Message(MsgSavePaletteFailed));
 }
 
 void TSTIMain::TBLoadPalClick()
 {
     if (!State.documentOpen())
         return;
-    // TODO: choose a palette file and LoadPaletteFile it.
+    FileDialogRequest request;
+    request.title = tr("Datei Laden");
+    request.directory = DirectoryPart(State.FileName);
+    request.filter = Message(MsgPaletteFilter);
+    request.defaultSuffix = PaletteSuffix;
+    const QString path = Modal().openFileName(this, request);
+    if (!path.isEmpty())
+        LoadPaletteFile(path);
 }
 
 void TSTIMain::LoadPaletteFile(const QString &path)
 {
-    Q_UNUSED(path);
-    // TODO: load the document palette from a palette or BMP file.
+    const auto before = paletteColours(State.Document);
+    QString bitmapError;
+    switch (loadPaletteFile(State.Document, path, &bitmapError)) {
+    case PaletteFileResult::CannotOpen:
+        Modal().message(this, Message(MsgErrorCaption), Message(MsgCannotOpenFile));
+        TBDefPalClick();
+        return;
+    case PaletteFileResult::NotABitmap:
+        // The palette is untouched; there is nothing to show anew.
+        Modal().message(this, Message(MsgErrorCaption),
+                        tr("Die Datei ist keine lesbare Bitmap-Datei."));
+        return;
+    case PaletteFileResult::ShortRead:
+        Modal().message(this, Message(MsgErrorCaption), Message(MsgLoadPaletteFailed));
+        break;
+    case PaletteFileResult::Ok:
+    case PaletteFileResult::WriteFailed:
+        break;
+    }
+    // The palette is saved with an indexed document: a new one is a change
+    // that closing must not discard without the save question.
+    if (State.documentOpen() && !State.isSinglePage() && paletteColours(State.Document) != before)
+        State.Modified = true;
+    State.ReloadView = true;
+    PaintPaletteBar(-1, -1);
+    RefreshMainWindow();
 }
 
 void TSTIMain::TBDefPalClick()
 {
-    // TODO: back to the document's own palette or "pals.bin".
+    const auto before = paletteColours(State.Document);
+    switch (resetPalette(State.Document, State.FileName)) {
+    case PaletteFileResult::CannotOpen:
+        Modal().message(this, Message(MsgErrorCaption), Message(MsgCannotOpenFile));
+        return;
+    case PaletteFileResult::ShortRead:
+    case PaletteFileResult::NotABitmap:
+        Modal().message(this, Message(MsgErrorCaption), Message(MsgLoadPaletteFailed));
+        return;
+    case PaletteFileResult::Ok:
+    case PaletteFileResult::WriteFailed:
+        break;
+    }
+    // Going back to the stored palette after unsaved palette edits changes
+    // the document as well; a single page keeps no palette in its file.
+    if (State.documentOpen() && !State.isSinglePage() && paletteColours(State.Document) != before)
+        State.Modified = true;
+    State.ReloadView = true;
+    PaintPaletteBar(-1, -1);
+    RefreshMainWindow();
 }
