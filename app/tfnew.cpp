@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QToolButton>
+#include <initializer_list>
 
 namespace {
 
@@ -132,6 +133,8 @@ TFNew::TFNew(ModalSeam &seam, QWidget *parent)
     LMDSpeedButton2->setAutoDefault(false);
     LMDSpeedButton2->setGeometry(258, 144, 97, 25);
 
+    fitFontToLayout();
+
     connect(RBSingle, &QRadioButton::toggled, this, [this] { RBSingleClick(); });
     connect(RBCol, &QRadioButton::toggled, this, [this] { RBSingleClick(); });
     connect(m_palGroup, &QButtonGroup::idClicked, this, [this] { RGPalClick(); });
@@ -139,6 +142,24 @@ TFNew::TFNew(ModalSeam &seam, QWidget *parent)
     connect(LMDSpeedButton2, &QPushButton::clicked, this, &TFNew::LMDSpeedButton2Click);
 
     RBSingleClick();
+}
+
+// The fixed layout is measured for a small dialog font; a wider system font
+// would cut off the longest texts, so the dialog's font shrinks until they fit.
+void TFNew::fitFontToLayout()
+{
+    const auto fits = [this] {
+        for (const QWidget *w : std::initializer_list<const QWidget *>{
+                 Label1, RBSingle, RBCol, RGPalItem0, RGPalItem1, Ok, LMDSpeedButton2})
+            if (w->sizeHint().width() > w->width())
+                return false;
+        return true;
+    };
+    QFont smaller = font();
+    for (int step = 0; step < 10 && !fits() && smaller.pointSizeF() > 6.0; ++step) {
+        smaller.setPointSizeF(smaller.pointSizeF() * 0.94);
+        setFont(smaller);
+    }
 }
 
 int TFNew::RGPalItemIndex() const

@@ -73,6 +73,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void fitFontToLayout();
+
     ModalSeam &m_seam;
     QButtonGroup *m_palGroup;
 };
