@@ -404,9 +404,10 @@ void TSTIMain::connectControls()
     connect(TBSelPic, &QSlider::valueChanged, this, &TSTIMain::TBSelPicChange);
     connect(CSENrPic, &SpinEdit::textChanged, this, &TSTIMain::CSENrPicChange);
     connect(CSEDelay, &SpinEdit::textChanged, this, &TSTIMain::CSEDelayChange);
-    // Right presses start playback; the buttons ignore them otherwise.
-    TBPrivPic->installEventFilter(this);
-    TBNextPic->installEventFilter(this);
+    // Right presses on TBPrivPic and TBNextPic (playback) and right releases
+    // on TBText (font) reach eventFilter through the application-wide filter
+    // installed in the constructor. A filter of their own as well would run
+    // each of those handlers twice per event.
 
     connect(TBDefPal, &QToolButton::clicked, this, &TSTIMain::TBDefPalClick);
     connect(TBLoadPal, &QToolButton::clicked, this, &TSTIMain::TBLoadPalClick);
@@ -425,7 +426,6 @@ void TSTIMain::connectControls()
     connect(TBElipses, &QToolButton::clicked, this, &TSTIMain::TBElipsesClick);
     connect(FillGroup, &QButtonGroup::buttonClicked, this, &TSTIMain::FillModeClick);
     connect(PMLines, &QMenu::triggered, this, &TSTIMain::MI5Click);
-    TBText->installEventFilter(this);
 }
 
 // --- start-up ----------------------------------------------------------------
