@@ -1,0 +1,1115 @@
+// Painting in the real main window, offscreen: the palette bar, the undo
+// history through TBUndo and Ctrl+Z, the drawing tools chosen by their
+// buttons and driven by the mouse on the view, the airbrush and the text tool.
+
+#include "app/spinedit.h"
+#include "app/tstimain.h"
+#include "canvas/canvasview.h"
+#include "canvas/pixelgrid.h"
+#include "canvas/viewimage.h"
+#include "colour/palettebar.h"
+#include "colour/tfcolselect.h"
+#include "resources/resources.h"
+#include "stifixtures.h"
+#include "support/scripteddialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+using pixelgrid::countColour;
+
+namespace {
+
+// Palette entries of the fixture, named after their legend characters.
+enum Entry
+{
+    Magenta = 0, // 't', the transparent colour
+    Black = 1,   // '#'
+    White = 2,   // '.'
+    Red = 3,     // 'r'
+    Green = 4,   // 'g'
+    Blue = 5,    // 'b'
+    Yellow = 6,  // 'y'
+};
+constexpr ColourValue MagentaValue = 0xFF00FF;
+constexpr ColourValue RedValue = 0x0000FF;
+constexpr ColourValue BlueValue = 0xFF0000;
+constexpr ColourValue YellowValue = 0x00FFFF;
+
+constexpr int PictureWidth = 24;
+constexpr int PictureHeight = 20;
+
+// A collection of three pictures. Picture 0 is white with a black column at
+// x = 20 and, right of it, one red pixel at (22, 0) and one blue at (22, 1);
+// picture 1 is yellow, picture 2 green. Entries 7..255 have blue 100, so no
+// drawn colour is near them.
+bool writePaintFixture(const QString &path)
+{
+    Sti document;
+    document.New(MultiPage);
+    std::array<std::uint32_t, 256> colours{};
+    const ColourValue named[] = {MagentaValue, 0x000000,  0xFFFFFF,   RedValue,
+                                 0x00FF00,     BlueValue, YellowValue};
+    for (int i = 0; i < 256; ++i)
+        colours[std::size_t(i)] = i < 7 ? named[i] : colourValue(i, (i * 3) & 0xFF, 100);
+    document.SetPalette(colours);
+    const auto picture = [&](int fill) {
+        QImage bitmap(PictureWidth, PictureHeight, QImage::Format_Indexed8);
+        bitmap.setColorTable(document.Header.PaletteHandle);
+        bitmap.fill(uint(fill));
+        return bitmap;
+    };
+    QImage first = picture(White);
+    for (int y = 0; y < PictureHeight; ++y)
+        first.setPixel(20, y, Black);
+    first.setPixel(22, 0, Red);
+    first.setPixel(22, 1, Blue);
+    document.append(StiPicture(&document.Header, first));
+    document.append(StiPicture(&document.Header, picture(Yellow)));
+    document.append(StiPicture(&document.Header, picture(Green)));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && document.Save(file);
+}
+
+// The grid of picture 0 as the fixture has it, for the rectangle given.
+QStringList untouched(const QRect &rect)
+{
+    QStringList rows;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        QString row;
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            row += x == 20 ? '#' : x == 22 && y == 0 ? 'r' : x == 22 && y == 1 ? 'b' : '.';
+        rows << row;
+    }
+    return rows;
+}
+
+// Rows in which '*' matches any pixel: the edges of wide pens and ellipses
+// that the commit may keep either way.
+QString gridMismatchWild(const QImage &image, const QRect &rect, const QStringList &expected)
+{
+    const QStringList actual = pixelgrid::gridOf(image, rect);
+    bool same = actual.size() == expected.size();
+    for (int y = 0; same && y < int(expected.size()); ++y) {
+        same = actual[y].size() == expected[y].size();
+        for (int x = 0; same && x < int(expected[y].size()); ++x)
+            same = expected[y][x] == '*' || expected[y][x] == actual[y][x];
+    }
+    if (same)
+        return QString();
+    return QStringLiteral("pixels differ in (%1, %2, %3 x %4)\nexpected:\n  %5\nactual:\n  %6")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(expected.join("\n  "), actual.join("\n  "));
+}
+
+// The pixels in which after differs from before (images of one size).
+QList<QPoint> changedPixels(const QImage &before, const QImage &after)
+{
+    QList<QPoint> changed;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed << QPoint(x, y);
+    return changed;
+}
+
+QRect boundsOf(const QList<QPoint> &points)
+{
+    QRect bounds;
+    for (const QPoint &p : points)
+        bounds = bounds.united(QRect(p, QSize(1, 1)));
+    return bounds;
+}
+
+QSet<ColourValue> coloursAt(const QImage &image, const QList<QPoint> &points)
+{
+    QSet<ColourValue> colours;
+    for (const QPoint &p : points)
+        colours.insert(fromQRgb(image.pixel(p)));
+    return colours;
+}
+
+QPoint cellOf(int entry)
+{
+    return QPoint(entry % 8 * PaletteBar::CellSize, entry / 8 * PaletteBar::CellSize);
+}
+
+// A view position inside the cell of picture pixel p, at its far corner, so
+// that the tools' snapping to the cell centre counts.
+QPoint viewPoint(QPoint p, int zoom)
+{
+    return p * zoom + QPoint(zoom - 1, zoom - 1);
+}
+
+} // namespace
+
+class TestPaint : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // Palette bar
+    void paletteSelection_data();
+    void paletteSelection();
+    void exchangeKeepsPictures();
+    void paletteColourEdit_data();
+    void paletteColourEdit();
+
+    // Undo history
+    void elevenStrokesTenUndos();
+    void undoOfTheOnlyStroke();
+    void undoAcross_data();
+    void undoAcross();
+
+    // Tools
+    void toolButtons_data();
+    void toolButtons();
+    void tipSize_data();
+    void tipSize();
+    void tools_data();
+    void tools();
+    void strokeShowsOnScreen();
+    void strokeLeavesTheBox();
+
+    // Airbrush and text
+    void airbrush_data();
+    void airbrush();
+    void text_data();
+    void text();
+    void shortcutsWhileTyping();
+    void textFont_data();
+    void textFont();
+
+private:
+    TSTIMain &w() { return *m_window; }
+    void start(const QString &file);
+    // Through the palette bar: red foreground, blue background.
+    void chooseRedOnBlue();
+    void clickBar(Qt::MouseButton button, int entry);
+    void doubleClickBar(int entry);
+    void zoomTo(int zoom);
+    // A press, moves and a release at picture pixels (the last point is the
+    // release); a single point is a press and release at the same place.
+    void stroke(Qt::MouseButton button, const QList<QPoint> &points);
+    void penStroke(int x);
+    // Commits the view into the picture it shows and returns picture index
+    // as 32-bit colours.
+    QImage committed(int index);
+    void activate();
+
+    QTemporaryDir m_dir;
+    QString m_fixture;
+    QString m_single;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<TSTIMain> m_window;
+};
+
+void TestPaint::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("VARNELO_INI", m_dir.filePath("Varnelo.ini").toUtf8());
+    m_fixture = m_dir.filePath("paint.sti");
+    m_single = m_dir.filePath("single.sti");
+    QVERIFY(writePaintFixture(m_fixture));
+    QVERIFY(writeSinglePage(m_single, 64, 32));
+}
+
+void TestPaint::init()
+{
+    start(m_fixture);
+}
+
+void TestPaint::start(const QString &file)
+{
+    m_window.reset();
+    m_window = std::make_unique<TSTIMain>(file, &m_dialogs);
+    w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    QCOMPARE(w().State.CurrentPicture, 0);
+}
+
+void TestPaint::cleanup()
+{
+    m_window.reset();
+    const int pending = m_dialogs.pending();
+    const auto messages = m_dialogs.takeMessages();
+    m_dialogs.reset();
+    QCOMPARE(pending, 0);
+    QCOMPARE(messages, QList<ScriptedDialogs::Box>());
+}
+
+void TestPaint::clickBar(Qt::MouseButton button, int entry)
+{
+    QTest::mouseClick(w().PBPal, button, {}, cellOf(entry) + QPoint(5, 5));
+}
+
+void TestPaint::doubleClickBar(int entry)
+{
+    // What a real double click delivers: a click, then the double click and
+    // its release.
+    const QPoint pos = cellOf(entry) + QPoint(5, 5);
+    QTest::mouseClick(w().PBPal, Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(w().PBPal, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(w().PBPal, Qt::LeftButton, {}, pos);
+}
+
+void TestPaint::chooseRedOnBlue()
+{
+    clickBar(Qt::LeftButton, Red);
+    clickBar(Qt::RightButton, Blue);
+    QCOMPARE(w().State.ForeColor, RedValue);
+    QCOMPARE(w().State.BackColor, BlueValue);
+}
+
+void TestPaint::zoomTo(int zoom)
+{
+    for (int i = 0; i < 3 && w().State.Zoom != zoom; ++i)
+        w().TBMag->click();
+    QCOMPARE(w().State.Zoom, zoom);
+    QCOMPARE(w().P1->view().size(), QSize(PictureWidth, PictureHeight) * zoom);
+}
+
+void TestPaint::stroke(Qt::MouseButton button, const QList<QPoint> &points)
+{
+    const int zoom = w().State.Zoom;
+    QTest::mousePress(w().I1, button, {}, viewPoint(points.first(), zoom));
+    for (qsizetype i = 1; i + 1 < points.size(); ++i)
+        QTest::mouseMove(w().I1, viewPoint(points[i], zoom));
+    QTest::mouseRelease(w().I1, button, {}, viewPoint(points.last(), zoom));
+}
+
+void TestPaint::penStroke(int x)
+{
+    stroke(Qt::LeftButton, {{x, 2}, {x, 6}, {x, 6}});
+}
+
+QImage TestPaint::committed(int index)
+{
+    // The view belongs to the picture it shows.
+    w().CommitView(w().State.ShownPicture);
+    const QImage *bitmap = w().State.Document.picture(index).GetBitmap();
+    return bitmap ? bitmap->convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+void TestPaint::activate()
+{
+    w().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w()));
+}
+
+// --- palette bar -----------------------------------------------------------------
+
+void TestPaint::paletteSelection_data()
+{
+    QTest::addColumn<QString>("clicks"); // L<entry> left click, R right, M middle
+    QTest::addColumn<int>("fore");
+    QTest::addColumn<int>("back");
+
+    QTest::newRow("left picks the foreground") << "L3" << 3 << 0;
+    QTest::newRow("right picks the background") << "R5" << 1 << 5;
+    QTest::newRow("both") << "L3 R5" << 3 << 5;
+    QTest::newRow("left on the background refused") << "L0" << 1 << 0;
+    QTest::newRow("right on the foreground refused") << "R1" << 1 << 0;
+    QTest::newRow("middle does nothing") << "M9" << 1 << 0;
+    QTest::newRow("foreground again") << "L3 L3" << 3 << 0;
+    QTest::newRow("refused after a change") << "L9 R5 L5 R9" << 9 << 5;
+    QTest::newRow("last row") << "L255 R248" << 255 << 248;
+}
+
+void TestPaint::paletteSelection()
+{
+    QFETCH(QString, clicks);
+    QFETCH(int, fore);
+    QFETCH(int, back);
+
+    for (const QString &click : clicks.split(' ')) {
+        const Qt::MouseButton button = click[0] == 'L'   ? Qt::LeftButton
+                                       : click[0] == 'R' ? Qt::RightButton
+                                                         : Qt::MiddleButton;
+        clickBar(button, click.mid(1).toInt());
+    }
+    EditorState &s = w().State;
+    QCOMPARE(s.ForeColorIndex, fore);
+    QCOMPARE(s.BackColorIndex, back);
+    // The cached colours follow the painted cells.
+    QCOMPARE(s.ForeColor, ColourValue(s.Document.PaletteEntry(fore)));
+    QCOMPARE(s.BackColor, ColourValue(s.Document.PaletteEntry(back)));
+
+    // White frame around the foreground, black around the background, the
+    // 6 x 6 swatch inside; other cells show an 8 x 8 swatch.
+    const QImage &bar = w().PBPal->image();
+    const auto at = [&](int entry, int dx, int dy) {
+        return fromQRgb(bar.pixel(cellOf(entry) + QPoint(dx, dy)));
+    };
+    QCOMPARE(at(fore, 1, 1), ColourValue(0xFFFFFF));
+    QCOMPARE(at(fore, 2, 2), s.ForeColor);
+    QCOMPARE(at(back, 1, 1), ColourValue(0x000000));
+    QCOMPARE(at(back, 7, 7), s.BackColor);
+    for (const int entry : {0, 1, 3, 5, 9}) {
+        if (entry != fore && entry != back)
+            QCOMPARE(at(entry, 1, 1), ColourValue(s.Document.PaletteEntry(entry)));
+    }
+    // Nothing of this is an edit.
+    QCOMPARE(s.UndoTop, -1);
+    QVERIFY(!s.Modified);
+}
+
+void TestPaint::exchangeKeepsPictures()
+{
+    chooseRedOnBlue();
+    const QImage before = committed(0);
+    const QImage viewBefore = w().P1->view().copy();
+    QVERIFY(w().TBExchange->isEnabled());
+
+    w().TBExchange->click();
+
+    EditorState &s = w().State;
+    QCOMPARE(ColourValue(s.Document.PaletteEntry(Red)), BlueValue);
+    QCOMPARE(ColourValue(s.Document.PaletteEntry(Blue)), RedValue);
+    QCOMPARE(s.ForeColorIndex, int(Red));
+    QCOMPARE(s.BackColorIndex, int(Blue));
+    QCOMPARE(s.ForeColor, BlueValue);
+    QCOMPARE(s.BackColor, RedValue);
+    QCOMPARE(w().P1->view(), viewBefore);
+    QCOMPARE(committed(0), before);
+    // The indices in the pictures changed: a change to save, but none to undo.
+    QVERIFY(s.Modified);
+    QCOMPARE(s.UndoTop, -1);
+
+    // The foreground now paints what was the background colour.
+    w().TBPen->click();
+    stroke(Qt::LeftButton, {{3, 3}, {6, 3}, {6, 3}});
+    COMPARE_GRID(committed(0), QPoint(2, 3), QStringList{".bbb.."});
+}
+
+void TestPaint::paletteColourEdit_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<ColourValue>("colour"); // what the dialog hands back on "Ok"
+
+    QTest::newRow("changed colour") << 7 << true << ColourValue(0x123456);
+    QTest::newRow("the colour of picture 0") << int(White) << true << ColourValue(0x00FF00);
+    QTest::newRow("unchanged colour") << 7 << true << ColourValue(colourValue(7, 21, 100));
+    QTest::newRow("cancelled") << 7 << false << ColourValue(0x123456);
+}
+
+void TestPaint::paletteColourEdit()
+{
+    QFETCH(int, entry);
+    QFETCH(bool, confirm);
+    QFETCH(ColourValue, colour);
+
+    EditorState &s = w().State;
+    const ColourValue old = ColourValue(s.Document.PaletteEntry(entry));
+    const QImage pictureBefore = committed(0);
+    ColourValue handedIn = 0;
+    QString shown;
+    m_dialogs.exec([&](QDialog &dialog) {
+        shown = dialog.objectName();
+        auto &picker = static_cast<TFColSelect &>(dialog);
+        handedIn = picker.ChosenColor;
+        if (confirm)
+            picker.ChosenColor = colour;
+        return int(confirm ? QDialog::Accepted : QDialog::Rejected);
+    });
+    doubleClickBar(entry);
+
+    QCOMPARE(shown, w().FColSelect->objectName());
+    QCOMPARE(handedIn, old);
+    const bool changed = confirm && colour != old;
+    const ColourValue now = changed ? colour : old;
+    QCOMPARE(ColourValue(s.Document.PaletteEntry(entry)), now);
+    QCOMPARE(s.UndoTop, changed ? 0 : -1);
+    QCOMPARE(s.Modified, changed);
+    QCOMPARE(w().TBUndo->isEnabled(), changed);
+    // The first click of the double click chose the entry as foreground; the
+    // bar shows the new colour inside the white frame.
+    QCOMPARE(s.ForeColorIndex, entry);
+    QCOMPARE(s.ForeColor, now);
+    QCOMPARE(fromQRgb(w().PBPal->image().pixel(cellOf(entry) + QPoint(4, 4))), now);
+    if (entry == White) // the view was rebuilt with the new colour
+        QCOMPARE(countColour(w().P1->view(), now), countColour(pictureBefore, old));
+    if (!changed)
+        return;
+
+    // Undo brings the old colour back into palette, bar and view.
+    w().TBUndo->click();
+    QCOMPARE(ColourValue(s.Document.PaletteEntry(entry)), old);
+    QCOMPARE(s.ForeColor, old);
+    QCOMPARE(fromQRgb(w().PBPal->image().pixel(cellOf(entry) + QPoint(4, 4))), old);
+    QCOMPARE(s.UndoTop, -1);
+    QVERIFY(!s.Modified);
+    QVERIFY(!w().TBUndo->isEnabled());
+    QCOMPARE(committed(0), pictureBefore);
+}
+
+// --- undo ------------------------------------------------------------------------
+
+void TestPaint::elevenStrokesTenUndos()
+{
+    chooseRedOnBlue();
+    w().TBPen->click();
+    activate();
+    for (int k = 0; k < 11; ++k)
+        penStroke(1 + 2 * k);
+    EditorState &s = w().State;
+    QCOMPARE(s.UndoTop, 9);
+    QVERIFY(s.HistoryOverflowed);
+
+    // Button and shortcut take turns.
+    for (int k = 0; k < 10; ++k) {
+        QVERIFY(w().TBUndo->isEnabled());
+        if (k % 2 == 0)
+            w().TBUndo->click();
+        else
+            QTest::keySequence(&w(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(s.UndoTop, 8 - k);
+    }
+    QVERIFY(!w().TBUndo->isEnabled());
+    // The eleventh undo finds nothing.
+    QTest::keySequence(&w(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(s.UndoTop, -1);
+    // The entry before the first stroke was dropped: still modified.
+    QVERIFY(s.Modified);
+
+    // Only the first stroke is left.
+    const QImage picture = committed(0);
+    COMPARE_GRID(picture, QPoint(0, 1),
+                 (QStringList{"...........", ".r.........", ".r.........", ".r.........",
+                              ".r.........", "..........."}));
+    COMPARE_GRID(picture, QPoint(11, 1), untouched(QRect(11, 1, 13, 6)));
+}
+
+void TestPaint::undoOfTheOnlyStroke()
+{
+    chooseRedOnBlue();
+    const QImage before = committed(0);
+    QVERIFY(!w().TBUndo->isEnabled());
+    w().TBPen->click();
+    QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(4, 4));
+    // The press alone records the entry and makes undo available.
+    QCOMPARE(w().State.UndoTop, 0);
+    QVERIFY(w().State.Modified);
+    QVERIFY(w().State.ViewDirty);
+    QVERIFY(w().TBUndo->isEnabled());
+    QTest::mouseMove(w().I1, QPoint(10, 4));
+    QTest::mouseRelease(w().I1, Qt::LeftButton, {}, QPoint(10, 4));
+    QVERIFY(committed(0) != before);
+
+    w().TBUndo->click();
+    QCOMPARE(committed(0), before);
+    QCOMPARE(w().State.UndoTop, -1);
+    QVERIFY(!w().State.Modified);
+    QVERIFY(!w().TBUndo->isEnabled());
+}
+
+void TestPaint::undoAcross_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("zoom change") << "zoom";
+    QTest::newRow("next picture") << "next picture";
+}
+
+void TestPaint::undoAcross()
+{
+    QFETCH(QString, step);
+
+    chooseRedOnBlue();
+    const QImage before = committed(0);
+    const QImage second = committed(1);
+    w().TBPen->click();
+    penStroke(4);
+    if (step == "zoom") {
+        zoomTo(4);
+    } else {
+        w().TBNextPic->click();
+        QCOMPARE(w().State.CurrentPicture, 1);
+        // Stepping committed the stroke into picture 0.
+        QVERIFY(committed(0) != before);
+    }
+
+    w().TBUndo->click();
+    const EditorState &s = w().State;
+    QCOMPARE(s.CurrentPicture, 0);
+    QCOMPARE(s.ShownPicture, 0);
+    QCOMPARE(s.UndoTop, -1);
+    QVERIFY(s.ViewDirty);
+    // The snapshot comes back at the present zoom.
+    QCOMPARE(w().P1->view().size(), QSize(PictureWidth, PictureHeight) * s.Zoom);
+    QCOMPARE(committed(0), before);
+    QCOMPARE(committed(1), second);
+}
+
+// --- tools -------------------------------------------------------------------------
+
+void TestPaint::toolButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<ToolKind>("tool");
+    QTest::addColumn<QString>("cursor"); // a cursor resource, or empty for a stock shape
+    QTest::addColumn<Qt::CursorShape>("shape");
+
+    QTest::newRow("eraser") << "TBErazor" << ToolKind::Eraser << "CRERA" << Qt::BitmapCursor;
+    QTest::newRow("fill") << "TBFill" << ToolKind::Fill << "CRFILL" << Qt::BitmapCursor;
+    QTest::newRow("pen") << "TBPen" << ToolKind::Pen << "CRPEN" << Qt::BitmapCursor;
+    QTest::newRow("text") << "TBText" << ToolKind::TextPlace << "" << Qt::IBeamCursor;
+    QTest::newRow("airbrush") << "TPAirBrush" << ToolKind::Airbrush << "CRAIR" << Qt::BitmapCursor;
+    QTest::newRow("line") << "TBLine" << ToolKind::Line << "" << Qt::CrossCursor;
+    QTest::newRow("boxes") << "TBBoxes" << ToolKind::Box << "" << Qt::CrossCursor;
+    QTest::newRow("ellipses") << "TBElipses" << ToolKind::Ellipse << "" << Qt::CrossCursor;
+}
+
+void TestPaint::toolButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(ToolKind, tool);
+    QFETCH(QString, cursor);
+    QFETCH(Qt::CursorShape, shape);
+
+    QCOMPARE(w().State.Tool, ToolKind::None);
+    QCOMPARE(w().I1->cursor().shape(), Qt::ArrowCursor);
+    // Start from another tool, so that the click really switches.
+    auto *other = button == "TBPen" ? w().TBLine : w().TBPen;
+    other->click();
+    auto *chosen = w().findChild<QToolButton *>(button);
+    QVERIFY(chosen);
+    QTest::mouseClick(chosen, Qt::LeftButton);
+
+    QCOMPARE(w().State.Tool, tool);
+    QVERIFY(chosen->isChecked());
+    QVERIFY(!other->isChecked());
+    const QCursor shown = w().I1->cursor();
+    QCOMPARE(shown.shape(), shape);
+    if (!cursor.isEmpty()) {
+        const QCursor expected = toolCursor(cursor);
+        QCOMPARE(shown.hotSpot(), expected.hotSpot());
+        QCOMPARE(shown.pixmap().toImage(), expected.pixmap().toImage());
+    }
+    // Choosing a tool is no edit.
+    QCOMPARE(w().State.UndoTop, -1);
+    QVERIFY(!w().State.ViewDirty);
+}
+
+void TestPaint::tipSize_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size = 1; size <= 5; ++size)
+        QTest::addRow("x%d", size) << size;
+}
+
+void TestPaint::tipSize()
+{
+    QFETCH(int, size);
+
+    const QImage first = w().TBLineMen->icon().pixmap(16).toImage();
+    QCOMPARE(first, varneloIcon("tip1").pixmap(16).toImage());
+    QAction *entry = w().MI[std::size_t(size - 1)];
+    QCOMPARE(entry->text(), QStringLiteral("x%1").arg(size));
+    entry->trigger();
+    QCOMPARE(w().State.TipSize, size);
+    QCOMPARE(w().TBLineMen->icon().pixmap(16).toImage(),
+             varneloIcon(QStringLiteral("tip%1").arg(size)).pixmap(16).toImage());
+    // The tip makes the eraser square 8 x size picture pixels wide; pressed
+    // in the bottom-right pixel, its left half shows.
+    w().TBErazor->click();
+    stroke(Qt::LeftButton, {{23, 19}});
+    const QImage picture = committed(0);
+    QCOMPARE(pixelgrid::boundsOf(picture, MagentaValue),
+             QRect(QPoint(23 - 4 * size, std::max(0, 19 - 4 * size)), QPoint(23, 19)));
+}
+
+void TestPaint::tools_data()
+{
+    QTest::addColumn<QString>("tool"); // the button; empty: no tool chosen
+    QTest::addColumn<QString>("fill"); // the fill-mode button, or empty
+    QTest::addColumn<int>("tip");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QList<QPoint>>("points"); // press, moves, release
+    QTest::addColumn<QRect>("area");           // picture pixels checked
+    QTest::addColumn<QStringList>("grid");     // '*': either colour
+
+    const auto L = Qt::LeftButton;
+    const auto R = Qt::RightButton;
+    const QRect eraserArea(5, 5, 10, 10);
+    const QStringList erased{"..........", ".tttttttt.", ".tttttttt.", ".tttttttt.", ".tttttttt.",
+                             ".tttttttt.", ".tttttttt.", ".tttttttt.", ".tttttttt.", ".........."};
+    const QRect whole(0, 0, PictureWidth, PictureHeight);
+    // The box from the cell centres of (4, 4) and (12, 10): at zoom 1 the
+    // right and bottom edges are left out; at zoom 4 the wide pen reaches the
+    // far cells, with its round join leaving the far corner open.
+    const QRect boxArea(3, 3, 11, 9);
+    const auto box = [](int zoom, QChar outline, QChar inside) {
+        const QChar o = outline;
+        const QChar i = inside;
+        if (zoom == 1) {
+            const QString edge = QString('.') + QString(8, o) + "..";
+            const QString row = QString('.') + o + QString(6, i) + o + "..";
+            return QStringList{"...........", edge, row,           row,          row,
+                               row,           edge, "...........", "..........."};
+        }
+        const QString row = QString('.') + o + QString(7, i) + o + '.';
+        return QStringList{
+            "...........", QString('.') + QString(9, o) + '.',  row,          row, row, row,
+            row,           QString('.') + QString(8, o) + "*.", "..........."};
+    };
+    // The ellipse in the box from the cell centres of (4, 4) and (14, 12):
+    // 10 x 8 pixels at zoom 1; at zoom 4 the wide pen reaches the far cells.
+    // 'o' is the outline, 'i' the inside.
+    const QRect ellipseArea(3, 3, 13, 11);
+    const auto ellipse = [](int zoom, QChar outline, QChar inside) {
+        const QStringList shape =
+            zoom == 1
+                ? QStringList{".............", "....oooo.....", "..ooiiiioo...", ".oiiiiiiiio..",
+                              ".oiiiiiiiio..", ".oiiiiiiiio..", ".oiiiiiiiio..", "..ooiiiioo...",
+                              "....oooo.....", ".............", "............."}
+                : QStringList{".............", "....ooooo....", "..ooiiiiio...", "..oiiiiiiio..",
+                              ".oiiiiiiiiio.", ".oiiiiiiiiio.", ".oiiiiiiiiio.", "..oiiiiiiio..",
+                              "...ooiiioo...", ".....ooo.....", "............."};
+        QStringList rows;
+        for (QString row : shape)
+            rows << row.replace('o', outline).replace('i', inside);
+        return rows;
+    };
+
+    for (const int zoom : {1, 4}) {
+        const auto row = [zoom](const char *name) {
+            return &QTest::addRow("%s, zoom %d", name, zoom);
+        };
+        *row("eraser") << "TBErazor"
+                       << "" << 1 << L << zoom << QList<QPoint>{{10, 10}} << eraserArea << erased;
+        *row("eraser, right button")
+            << "TBErazor"
+            << "" << 1 << R << zoom << QList<QPoint>{{10, 10}} << eraserArea << erased;
+        *row("eraser, tip 2") << "TBErazor"
+                              << "" << 2 << L << zoom << QList<QPoint>{{10, 10}}
+                              << QRect(1, 1, 18, 18)
+                              << (QStringList{QString(18, '.')} +
+                                  QStringList(16, "." + QString(16, 't') + ".") +
+                                  QStringList{QString(18, '.')});
+        // Squares where the moves arrive, not joined.
+        *row("eraser drag") << "TBErazor"
+                            << "" << 1 << L << zoom << QList<QPoint>{{5, 5}, {15, 12}, {15, 12}}
+                            << QRect(0, 0, 20, 17)
+                            << (QStringList{"...................."} +
+                                QStringList(7, ".tttttttt...........") +
+                                QStringList{".tttttttt..tttttttt."} +
+                                QStringList(7, "...........tttttttt.") +
+                                QStringList{"...................."});
+        // The fill uses the brush: background colour for the left button.
+        *row("fill, left button") << "TBFill"
+                                  << "" << 1 << L << zoom << QList<QPoint>{{3, 3}} << whole
+                                  << (QStringList{QString(20, 'b') + "#.r.",
+                                                  QString(20, 'b') + "#.b."} +
+                                      QStringList(18, QString(20, 'b') + "#..."));
+        *row("fill, right button")
+            << "TBFill"
+            << "" << 1 << R << zoom << QList<QPoint>{{21, 5}} << whole
+            << (QStringList{QString(20, '.') + "#rrr", QString(20, '.') + "#rbr"} +
+                QStringList(18, QString(20, '.') + "#rrr"));
+        // Ends of wide pens are round, so at zoom 4 the last cell is reached.
+        const QChar end = zoom == 1 ? '.' : 'r';
+        *row("pen") << "TBPen"
+                    << "" << 1 << L << zoom << QList<QPoint>{{2, 4}, {8, 4}, {8, 9}, {8, 9}}
+                    << QRect(1, 3, 9, 8)
+                    << QStringList{".........",
+                                   ".rrrrrrr.",
+                                   ".......r.",
+                                   ".......r.",
+                                   ".......r.",
+                                   ".......r.",
+                                   QString(".......") + end + ".",
+                                   "........."};
+        *row("pen, right button") << "TBPen"
+                                  << "" << 1 << R << zoom << QList<QPoint>{{2, 4}, {6, 4}, {6, 4}}
+                                  << QRect(1, 3, 7, 3)
+                                  << QStringList{".......",
+                                                 ".bbbb" + QString(zoom == 1 ? "." : "b") + ".",
+                                                 "......."};
+        // The rubber band puts every earlier preview back.
+        *row("line") << "TBLine"
+                     << "" << 1 << L << zoom
+                     << QList<QPoint>{{2, 2}, {12, 2}, {12, 9}, {2, 14}, {2, 14}}
+                     << QRect(1, 1, 13, 15)
+                     << (QStringList{"............."} + QStringList(12, ".r...........") +
+                         QStringList{zoom == 1 ? "............." : ".r...........",
+                                     "............."});
+        *row("box, empty") << "TBBoxes"
+                           << "TBEmpty" << 1 << L << zoom
+                           << QList<QPoint>{{4, 4}, {8, 11}, {12, 10}, {12, 10}} << boxArea
+                           << box(zoom, 'r', '.');
+        *row("box, empty, right button")
+            << "TBBoxes"
+            << "TBEmpty" << 1 << R << zoom << QList<QPoint>{{4, 4}, {12, 10}, {12, 10}} << boxArea
+            << box(zoom, 'b', '.');
+        *row("box, without border")
+            << "TBBoxes"
+            << "TBNoBorder" << 1 << L << zoom << QList<QPoint>{{4, 4}, {12, 10}, {12, 10}}
+            << boxArea << box(zoom, 'b', 'b');
+        *row("box, with border") << "TBBoxes"
+                                 << "TBFillBorder" << 1 << L << zoom
+                                 << QList<QPoint>{{4, 4}, {12, 10}, {12, 10}} << boxArea
+                                 << box(zoom, 'r', 'b');
+        *row("box, with border, right button")
+            << "TBBoxes"
+            << "TBFillBorder" << 1 << R << zoom << QList<QPoint>{{12, 10}, {4, 4}, {4, 4}}
+            << boxArea << box(zoom, 'b', 'r');
+        *row("ellipse, empty") << "TBElipses"
+                               << "TBEmpty" << 1 << L << zoom
+                               << QList<QPoint>{{4, 4}, {14, 12}, {14, 12}} << ellipseArea
+                               << ellipse(zoom, 'r', '.');
+        *row("ellipse, without border")
+            << "TBElipses"
+            << "TBNoBorder" << 1 << L << zoom << QList<QPoint>{{4, 4}, {9, 6}, {14, 12}, {14, 12}}
+            << ellipseArea << ellipse(zoom, 'b', 'b');
+        *row("ellipse, with border")
+            << "TBElipses"
+            << "TBFillBorder" << 1 << L << zoom << QList<QPoint>{{4, 4}, {14, 12}, {14, 12}}
+            << ellipseArea << ellipse(zoom, 'r', 'b');
+        // Shapes without a move draw nothing (the press still records).
+        for (const char *shape : {"TBLine", "TBBoxes", "TBElipses"})
+            *row(shape) << shape << "TBFillBorder" << 1 << L << zoom
+                        << QList<QPoint>{{6, 6}, {6, 6}} << whole << untouched(whole);
+        *row("no tool") << ""
+                        << "" << 1 << L << zoom << QList<QPoint>{{6, 6}, {12, 9}, {12, 9}} << whole
+                        << untouched(whole);
+    }
+}
+
+void TestPaint::tools()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, fill);
+    QFETCH(int, tip);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(int, zoom);
+    QFETCH(QList<QPoint>, points);
+    QFETCH(QRect, area);
+    QFETCH(QStringList, grid);
+
+    chooseRedOnBlue();
+    if (!tool.isEmpty())
+        QTest::mouseClick(w().findChild<QToolButton *>(tool), Qt::LeftButton);
+    if (!fill.isEmpty()) {
+        auto *mode = w().findChild<QToolButton *>(fill);
+        QTest::mouseClick(mode, Qt::LeftButton);
+        QVERIFY(mode->isChecked());
+    }
+    w().MI[std::size_t(tip - 1)]->trigger();
+    zoomTo(zoom);
+    QVERIFY(!w().State.ViewDirty);
+
+    QTest::mousePress(w().I1, button, {}, viewPoint(points.first(), zoom));
+    // Every press marks the view dirty; a press with a tool records one entry.
+    QVERIFY(w().State.ViewDirty);
+    QCOMPARE(w().State.UndoTop, tool.isEmpty() ? -1 : 0);
+    QCOMPARE(w().TBUndo->isEnabled(), !tool.isEmpty());
+    QCOMPARE(w().State.Modified, !tool.isEmpty());
+    for (qsizetype i = 1; i + 1 < points.size(); ++i)
+        QTest::mouseMove(w().I1, viewPoint(points[i], zoom));
+    if (points.size() > 1)
+        QTest::mouseRelease(w().I1, button, {}, viewPoint(points.last(), zoom));
+    else
+        QTest::mouseRelease(w().I1, button, {}, viewPoint(points.first(), zoom));
+    QVERIFY(!w().State.StrokeActive);
+    QCOMPARE(w().State.UndoTop, tool.isEmpty() ? -1 : 0);
+
+    const QImage picture = committed(0);
+    const QString mismatch = gridMismatchWild(picture, area, grid);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    // Outside the area the picture is as it was.
+    for (int y = 0; y < PictureHeight; ++y)
+        for (int x = 0; x < PictureWidth; ++x)
+            if (!area.contains(x, y))
+                QCOMPARE(pixelgrid::gridOf(picture, QRect(x, y, 1, 1)),
+                         untouched(QRect(x, y, 1, 1)));
+}
+
+void TestPaint::strokeShowsOnScreen()
+{
+    chooseRedOnBlue();
+    QVERIFY(w().TBTransparent->isEnabled());
+    w().TBTransparent->click();
+    QVERIFY(w().P1->transparencyShown());
+    zoomTo(2);
+    const QColor background = w().SB1->viewport()->palette().color(QPalette::Window);
+    QVERIFY(background != QColor(toQRgb(MagentaValue)));
+    QCOMPARE(fromQRgb(w().I1->grab().toImage().pixel(31, 31)), ColourValue(0xFFFFFF));
+
+    w().TBPen->click();
+    stroke(Qt::LeftButton, {{4, 4}, {10, 4}, {10, 4}});
+    w().TBErazor->click();
+    stroke(Qt::LeftButton, {{15, 15}});
+
+    // What the screen shows follows the view at once, with the erased
+    // (transparent) square showing the background.
+    const QImage shown = w().I1->grab().toImage();
+    QCOMPARE(fromQRgb(shown.pixel(6 * 2 + 1, 4 * 2 + 1)), RedValue);
+    QCOMPARE(shown.pixelColor(15 * 2 + 1, 15 * 2 + 1), background);
+    QCOMPARE(fromQRgb(w().P1->view().pixel(15 * 2 + 1, 15 * 2 + 1)), MagentaValue);
+}
+
+void TestPaint::strokeLeavesTheBox()
+{
+    chooseRedOnBlue();
+    w().TBPen->click();
+    // A stroke that leaves the image: the move and the release arrive over
+    // the panel, in the panel's coordinates, and still reach the pen.
+    QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(4, 6));
+    const QPoint box = w().SB1->pos();
+    const QPoint outside(box.x() + w().SB1->width() + 30, box.y() + 6 + 2);
+    QVERIFY(!w().SB1->geometry().contains(outside));
+    QTest::mouseMove(w().P1, outside);
+    QVERIFY(w().State.StrokeActive);
+    QTest::mouseRelease(w().P1, Qt::LeftButton, {}, outside);
+    QVERIFY(!w().State.StrokeActive);
+
+    // The line runs from the press to the right edge of the picture.
+    const QImage picture = committed(0);
+    const QRect red = pixelgrid::boundsOf(picture, RedValue);
+    QCOMPARE(red.left(), 4);
+    QCOMPARE(red.right(), PictureWidth - 1);
+}
+
+// --- airbrush and text ---------------------------------------------------------------
+
+void TestPaint::airbrush_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("zoom 1") << 1 << Qt::LeftButton;
+    QTest::newRow("zoom 4") << 4 << Qt::LeftButton;
+    QTest::newRow("right button, zoom 2") << 2 << Qt::RightButton;
+}
+
+void TestPaint::airbrush()
+{
+    QFETCH(int, zoom);
+    QFETCH(Qt::MouseButton, button);
+
+    chooseRedOnBlue();
+    zoomTo(zoom);
+    w().TPAirBrush->click();
+    const QImage &view = w().P1->view();
+    const QImage before = view.copy();
+    // The spray centre: the centre of the cell pressed.
+    const QPoint centre = QPoint(10, 10) * zoom + QPoint(zoom / 2, zoom / 2);
+    QVERIFY(!w().TSpray->isActive());
+    QTest::mousePress(w().I1, button, {}, viewPoint({10, 10}, zoom));
+    QVERIFY(w().TSpray->isActive());
+    QCOMPARE(w().State.UndoTop, 0);
+    // The window's own timer sprays.
+    QTRY_VERIFY(!changedPixels(before, view).isEmpty());
+    for (int i = 0; i < 60; ++i)
+        w().TSprayTimer();
+
+    // Always the foreground colour, and only inside the disc of 16 picture
+    // pixels around the cell centre.
+    const QList<QPoint> dots = changedPixels(before, view);
+    QCOMPARE(coloursAt(view, dots), QSet<ColourValue>{RedValue});
+    const int radius = 8 * zoom;
+    for (const QPoint &dot : dots) {
+        // Each stamp pixel is a zoom x zoom block; the centre of the block's
+        // stamp pixel lies in the disc of radius 8 (half a pixel for its edge).
+        const QPoint inStamp = dot - centre + QPoint(radius, radius);
+        const double dx = inStamp.x() / zoom + 0.5 - 8;
+        const double dy = inStamp.y() / zoom + 0.5 - 8;
+        QVERIFY2(dx * dx + dy * dy <= 8.5 * 8.5,
+                 qPrintable(QStringLiteral("dot at %1, %2").arg(dot.x()).arg(dot.y())));
+    }
+    QVERIFY(QRect(centre - QPoint(radius, radius), QSize(2 * radius, 2 * radius))
+                .contains(boundsOf(dots)));
+    // Held still for many ticks, the disc (about 3.1 r^2 pixels) fills up.
+    QVERIFY2(dots.size() > 2 * radius * radius, qPrintable(QString::number(dots.size())));
+
+    // The release ends the stroke; the next tick stops the timer and draws
+    // nothing more.
+    QTest::mouseRelease(w().I1, button, {}, viewPoint({10, 10}, zoom));
+    QVERIFY(!w().State.StrokeActive);
+    const QImage after = view.copy();
+    w().TSprayTimer();
+    QVERIFY(!w().TSpray->isActive());
+    QCOMPARE(view, after);
+    QCOMPARE(w().State.UndoTop, 0);
+}
+
+void TestPaint::text_data()
+{
+    QTest::addColumn<QString>("keys");  // characters; '<' backspace, '\n' Enter, '!' Escape
+    QTest::addColumn<bool>("toWindow"); // the keys sent to the window, else to the focus
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("typing");
+    QTest::addColumn<bool>("drawn"); // anything left on the view
+
+    QTest::newRow("ab, backspace, c") << "ab<c" << true << "ac" << true << true;
+    QTest::newRow("digits") << "12" << false << "12" << true << true;
+    QTest::newRow("Enter at once") << "\n" << false << "|" << false << true;
+    QTest::newRow("text, Enter") << "a1\n" << true << "a1" << false << true;
+    QTest::newRow("Escape") << "ab!" << true << "ab" << false << false;
+    QTest::newRow("backspace at once") << "<" << false << "" << true << false;
+}
+
+void TestPaint::text()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, toWindow);
+    QFETCH(QString, typed);
+    QFETCH(bool, typing);
+    QFETCH(bool, drawn);
+
+    chooseRedOnBlue();
+    activate();
+    QFont font;
+    font.setPixelSize(12);
+    m_dialogs.font(font);
+    QTest::mouseClick(w().TBText, Qt::RightButton);
+    QTest::mouseClick(w().TBText, Qt::LeftButton);
+    QCOMPARE(w().State.Tool, ToolKind::TextPlace);
+    const QImage before = w().P1->view().copy();
+
+    QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(w().I1, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(w().State.Tool, ToolKind::TextTyping);
+    QCOMPARE(w().State.TypedText, QStringLiteral("|"));
+    QCOMPARE(w().State.UndoTop, 0);
+
+    // The offset box has the focus, as after a click into it.
+    QLineEdit *offset = w().CSEOx->lineEdit();
+    offset->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), offset);
+    const QString offsetBefore = w().CSEOx->text();
+    QWidget *target = toWindow ? static_cast<QWidget *>(&w()) : offset;
+    for (const QChar c : keys) {
+        if (c == '<')
+            QTest::keyClick(target, Qt::Key_Backspace);
+        else if (c == '\n')
+            QTest::keyClick(target, Qt::Key_Return);
+        else if (c == '!')
+            QTest::keyClick(target, Qt::Key_Escape);
+        else
+            QTest::keyClicks(target, QString(c));
+    }
+
+    // The keys were the text's alone.
+    QCOMPARE(w().CSEOx->text(), offsetBefore);
+    QCOMPARE(w().State.CurrentPicture, 0);
+    QCOMPARE(w().State.TypedText, typed);
+    QCOMPARE(w().State.Tool, typing ? ToolKind::TextTyping : ToolKind::TextPlace);
+    QCOMPARE(w().State.Anchor, typing ? QPoint(2, 2) : QPoint(-1, -1));
+    const QImage &view = w().P1->view();
+    const QList<QPoint> written = changedPixels(before, view);
+    if (drawn) {
+        // In the pen colour, right of and below the anchor.
+        QCOMPARE(coloursAt(view, written), QSet<ColourValue>{RedValue});
+        QVERIFY(boundsOf(written).left() >= 2);
+        QVERIFY(boundsOf(written).top() >= 2);
+    } else {
+        QCOMPARE(view, before);
+    }
+    QCOMPARE(w().State.UndoTop, 0);
+
+    if (!typing) {
+        // Once the text is finished, keys reach the focused box again.
+        QTest::keyClicks(offset, "7");
+        QCOMPARE(w().CSEOx->text(), offsetBefore + "7");
+    }
+}
+
+void TestPaint::shortcutsWhileTyping()
+{
+    chooseRedOnBlue();
+    activate();
+    w().TBText->click();
+    QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::keyClicks(&w(), "x");
+    QCOMPARE(w().State.TypedText, QStringLiteral("x"));
+    QCOMPARE(w().State.UndoTop, 0);
+    // Ctrl+Z is no character for the text: it undoes the placing press.
+    QTest::keySequence(&w(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(w().State.UndoTop, -1);
+    QCOMPARE(w().State.TypedText, QStringLiteral("x"));
+}
+
+void TestPaint::textFont_data()
+{
+    QTest::addColumn<bool>("singlePage");
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("indexed") << false << true;
+    QTest::newRow("indexed, cancelled") << false << false;
+    QTest::newRow("single page") << true << true;
+    QTest::newRow("single page, cancelled") << true << false;
+}
+
+void TestPaint::textFont()
+{
+    QFETCH(bool, singlePage);
+    QFETCH(bool, confirmed);
+
+    if (singlePage)
+        start(m_single);
+    const TextTool &text = w().Tools.text();
+    const QFont standard = text.font();
+    QFont big(QStringLiteral("Sans"));
+    big.setPixelSize(20);
+    big.setBold(true);
+    m_dialogs.font(confirmed ? std::optional<QFont>(big) : std::nullopt);
+    constexpr ColourValue chosenColour = 0x00FF00;
+    ColourValue offered = 1;
+    if (singlePage && confirmed) {
+        // The font dialog has no colour: the colour picker asks for it.
+        m_dialogs.exec([&](QDialog &dialog) {
+            auto &picker = static_cast<TFColSelect &>(dialog);
+            offered = picker.ChosenColor;
+            picker.ChosenColor = chosenColour;
+            return int(QDialog::Accepted);
+        });
+    }
+    QTest::mouseClick(w().TBText, Qt::RightButton);
+    // The right button chooses the font, not the tool.
+    QCOMPARE(w().State.Tool, ToolKind::None);
+    QVERIFY(!w().TBText->isChecked());
+    QCOMPARE(text.font(), confirmed ? big : standard);
+    if (!confirmed)
+        return;
+    if (singlePage) {
+        QCOMPARE(offered, ColourValue(0)); // the default black
+        QCOMPARE(text.fontColour(), QColor(toQRgb(chosenColour)));
+    }
+
+    // The text comes out in the font's colour in a single page, in the pen
+    // colour otherwise.
+    if (!singlePage)
+        chooseRedOnBlue();
+    w().TBText->click();
+    const QImage before = w().P1->view().copy();
+    QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::keyClicks(&w(), "HH");
+    const QImage &view = w().P1->view();
+    const QList<QPoint> written = changedPixels(before, view);
+    QCOMPARE(coloursAt(view, written), QSet<ColourValue>{singlePage ? chosenColour : RedValue});
+    // A bold 20-pixel text is more than 10 pixels high.
+    QVERIFY2(boundsOf(written).height() > 10,
+             qPrintable(QString::number(boundsOf(written).height())));
+
+    // A zoom change replaces the view and brings the default font back.
+    w().TBMag->click();
+    QCOMPARE(text.font(), standard);
+}
+
+QTEST_MAIN(TestPaint)
+#include "tst_paint.moc"
