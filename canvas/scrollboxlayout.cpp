@@ -7,13 +7,19 @@
 QRect ScrollBoxLayout(const ScrollBoxInput &in)
 {
     const int frame = 2 * ScrollBoxBorder;
+    // The box never grows beyond its size limits, so the room it has is the
+    // panel's client area cut to those limits. Laying out within that room
+    // (rather than cutting the box afterwards) keeps a large box centred and
+    // gives it the scroll bars it really needs.
+    const int roomWidth = std::min(in.clientWidth, ScrollBoxMaxWidth);
+    const int roomHeight = std::min(in.clientHeight, ScrollBoxMaxHeight);
     // A bar appears along the side the view does not fit, and it takes room
     // from the other direction.
-    const int horizontalBar = in.clientWidth < in.viewWidth + frame ? in.horizontalBarHeight : 0;
-    const int verticalBar = in.clientHeight < in.viewHeight + frame ? in.verticalBarWidth : 0;
+    const int horizontalBar = roomWidth < in.viewWidth + frame ? in.horizontalBarHeight : 0;
+    const int verticalBar = roomHeight < in.viewHeight + frame ? in.verticalBarWidth : 0;
 
-    const int boxHeight = std::min(in.clientHeight, in.viewHeight + frame + horizontalBar);
-    const int boxWidth = std::min(in.clientWidth, in.viewWidth + frame + verticalBar);
+    const int boxHeight = std::max(0, std::min(roomHeight, in.viewHeight + frame + horizontalBar));
+    const int boxWidth = std::max(0, std::min(roomWidth, in.viewWidth + frame + verticalBar));
 
     int left = 0;
     int top = 0;
@@ -26,8 +32,7 @@ QRect ScrollBoxLayout(const ScrollBoxInput &in)
         left = std::max(0, (in.clientWidth - boxWidth) / 2 + dx);
         top = std::max(0, (in.clientHeight - boxHeight) / 2 + dy);
     }
-    return QRect(left, top, std::clamp(boxWidth, 0, ScrollBoxMaxWidth),
-                 std::clamp(boxHeight, 0, ScrollBoxMaxHeight));
+    return QRect(left, top, boxWidth, boxHeight);
 }
 
 QPoint ComputeDisplayOrigin(const Sti &document)

@@ -89,12 +89,13 @@ void TestView::layout_data()
     QTest::newRow("odd room truncates") << open(100, 50, 801, 601) << QRect(348, 273, 104, 54);
     QTest::newRow("view larger than panel: panel size")
         << open(800, 600, 500, 400) << QRect(0, 0, 500, 400);
+    // The box stays centred in a panel larger than its limits.
     QTest::newRow("large view cut to maximum")
-        << open(2560, 1920, 1000, 800) << QRect(0, 0, 737, 491);
+        << open(2560, 1920, 1000, 800) << QRect(131, 154, 737, 491);
     QTest::newRow("too wide: horizontal bar adds height")
         << open(700, 100, 600, 500) << QRect(0, 190, 600, 120);
     QTest::newRow("too high: vertical bar adds width")
-        << open(100, 700, 500, 600) << QRect(189, 0, 121, 491);
+        << open(100, 700, 500, 600) << QRect(189, 54, 121, 491);
     QTest::newRow("offsets and origin move the box")
         << shown(open(100, 100, 800, 600), 10, -20, -50, -50) << QRect(308, 178, 104, 104);
     QTest::newRow("offsets ignored unless shown")
@@ -249,7 +250,7 @@ void TestView::scrollBoxFollowsLayout()
     big.fill(Qt::white);
     canvas.RenderView(big, 1);
     QCOMPARE(canvas.image()->size(), QSize(1000, 800));
-    QCOMPARE(canvas.scrollBox()->geometry(), QRect(0, 0, 737, 491));
+    QCOMPARE(canvas.scrollBox()->geometry().size(), QSize(737, 491));
     QCOMPARE(canvas.scrollBox()->geometry(), input(1000, 800));
     QTRY_VERIFY(canvas.scrollBox()->horizontalScrollBar()->isVisible());
     QVERIFY(canvas.scrollBox()->verticalScrollBar()->isVisible());
