@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "app/spinedit.h"
 #include "app/tstimain.h"
+#include "canvas/canvasview.h"
 #include "canvas/viewimage.h"
 
 #include <QCheckBox>
@@ -139,6 +140,13 @@ void TSTIMain::RefreshMainWindow()
             CSEOy->setValue(offsets ? current->OffsetY : 0);
             // 5.3 The view.
             UpdateView();
+            // A picture imported into the view has its new size before it is
+            // committed; the label shows what the user sees.
+            const QImage &view = P1->view();
+            if (State.ShownPicture == State.CurrentPicture && !view.isNull() && State.Zoom > 0)
+                LESize->setText(QStringLiteral("%1x%2")
+                                    .arg(view.width() / State.Zoom)
+                                    .arg(view.height() / State.Zoom));
         } else {
             // 6. No document.
             LESize->setText(QStringLiteral("-x-"));

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -296,6 +297,8 @@ void TestExchange::pasteIntoIndexed()
     QCOMPARE(w().P1->view().size(), QSize(300, 200) * zoom);
     QVERIFY(w().State.ViewDirty);
     QVERIFY(w().TBUndo->isEnabled());
+    // The size label already shows the imported size, before the commit.
+    QCOMPARE(w().LESize->text(), QStringLiteral("300x200"));
 
     w().CommitView(-1);
     const QImage *picture = w().State.Document.picture(0).GetBitmap();
