@@ -432,6 +432,8 @@ void TestMainWindow::rightClickShowsNoMenu()
         }
     });
     guard.start(10);
+    if (control == "TBText")
+        m_dialogs.font(std::nullopt); // the right button's own answer: the font dialog
     QTest::mousePress(target, Qt::RightButton, {}, QPoint(2, 2));
     QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(2, 2),
                               target->mapToGlobal(QPoint(2, 2)));
