@@ -158,7 +158,11 @@ void TSTIMain::buildActions()
     TAni->setObjectName(QStringLiteral("TAni"));
     TSpray = new QTimer(this);
     TSpray->setObjectName(QStringLiteral("TSpray"));
-    TSpray->setInterval(1);
+    // One spray step every 15 ms, about 64 a second: each step sets dots on
+    // about 7 % of the disc, so a disc fills within a second of holding
+    // still. A 1 ms timer, which the platform here really delivers, would
+    // fill it at once and stamp solid discs along every stroke.
+    TSpray->setInterval(15);
 }
 
 void TSTIMain::buildTopBars()
@@ -362,7 +366,7 @@ ToolContext TSTIMain::toolContext()
     return ToolContext{P1->view(),
                        State,
                        [this] { PushUndo(); },
-                       [this] { TSpray->start(1); },
+                       [this] { TSpray->start(); },
                        P1->TransparentColour(),
                        [this](const QRect &rect) { P1->viewChanged(rect); }};
 }
