@@ -138,7 +138,9 @@ void TSTIMain::RefreshMainWindow()
             const bool offsets = type != SinglePage && current;
             CSEOx->setValue(offsets ? current->OffsetX : 0);
             CSEOy->setValue(offsets ? current->OffsetY : 0);
-            // 5.3 The view.
+            // 5.3 The view, with the chosen tool's cursor (a document opened
+            // after a failed load gets it back).
+            I1->setCursor(ViewCursor());
             UpdateView();
             // A picture imported into the view has its new size before it is
             // committed; the label shows what the user sees.

@@ -13,27 +13,29 @@
 #include <QTimer>
 #include <QToolButton>
 
+QCursor TSTIMain::ViewCursor() const
+{
+    const ::ToolCursor cursor = cursorForTool(State.Tool);
+    if (cursor.resource.isEmpty())
+        return QCursor(cursor.shape);
+    int slot = CrPen;
+    if (cursor.resource == QLatin1String("CRERA"))
+        slot = CrEra;
+    else if (cursor.resource == QLatin1String("CRFILL"))
+        slot = CrFill;
+    else if (cursor.resource == QLatin1String("CRAIR"))
+        slot = CrAir;
+    return ToolCursor(slot);
+}
+
 namespace {
 
 // The tool and its cursor over the view; nothing else changes (a text being
-// typed stays as drawn).
+// typed stays as drawn when another tool takes over).
 void chooseTool(TSTIMain &window, ToolKind tool)
 {
-    // A text being typed ends as drawn when another tool takes over.
     window.State.Tool = tool;
-    const ToolCursor cursor = cursorForTool(tool);
-    if (cursor.resource.isEmpty()) {
-        window.I1->setCursor(cursor.shape);
-        return;
-    }
-    int slot = TSTIMain::CrPen;
-    if (cursor.resource == QLatin1String("CRERA"))
-        slot = TSTIMain::CrEra;
-    else if (cursor.resource == QLatin1String("CRFILL"))
-        slot = TSTIMain::CrFill;
-    else if (cursor.resource == QLatin1String("CRAIR"))
-        slot = TSTIMain::CrAir;
-    window.I1->setCursor(window.ToolCursor(slot));
+    window.I1->setCursor(window.ViewCursor());
 }
 
 } // namespace

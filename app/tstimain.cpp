@@ -175,8 +175,12 @@ void TSTIMain::buildTopBars()
         bar->setFloatable(false);
         bar->setMovable(true);
         bar->setIconSize(QSize(16, 16));
-        // Three bars share the first row of a 768-pixel window.
+        // Three bars share the first row of a 768-pixel window: compact
+        // spacing, and the small type of a tool bar for its labels and fields.
         bar->layout()->setSpacing(0);
+        QFont compact = bar->font();
+        compact.setPointSizeF(compact.pointSizeF() * 0.85);
+        bar->setFont(compact);
         addToolBar(Qt::TopToolBarArea, bar);
         return bar;
     };
@@ -210,12 +214,14 @@ void TSTIMain::buildTopBars()
     Label2 = makeLabel(TB3, "Label2", tr("Größe: "), sizeHint);
     LESize = makeLabel(TB3, "LESize", QStringLiteral("-x-"), sizeHint);
     LESize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Room for the usual sizes, so the bar does not jump from picture to picture.
+    LESize->setMinimumWidth(LESize->fontMetrics().horizontalAdvance(QStringLiteral("640x480")) + 4);
     LPosX = makeLabel(TB3, "LPosX", tr("Position: x="), tr("Anzeigeposition des aktuellen Bildes"));
     CSEOx = makeSpinEdit(TB3, "CSEOx", tr("Anzeigeposition des aktuellen Bildes in x-Richtung"),
-                         -999, 999, 42);
+                         -999, 999, 48);
     LPosY = makeLabel(TB3, "LPosY", QStringLiteral(" y="));
     CSEOy = makeSpinEdit(TB3, "CSEOy", tr("Anzeigeposition des aktuellen Bildes in y-Richtung"),
-                         -999, 999, 42);
+                         -999, 999, 48);
     for (SpinEdit *edit : {CSEOx, CSEOy})
         edit->setAlignment(Qt::AlignRight);
     CBShowPos = new QCheckBox(tr("zeigen"), TB3);

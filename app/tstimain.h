@@ -66,6 +66,8 @@ public:
         CrEra = 6
     };
     QCursor ToolCursor(int slot) const;
+    // The cursor of the chosen tool over the view.
+    QCursor ViewCursor() const;
 
     // --- controls, named as the program names them -------------------------
     // TB1: file commands

@@ -178,6 +178,7 @@ private slots:
     // Tools
     void toolButtons_data();
     void toolButtons();
+    void toolCursorAfterFailedLoad();
     void tipSize_data();
     void tipSize();
     void tools_data();
@@ -603,6 +604,27 @@ void TestPaint::toolButtons()
     // Choosing a tool is no edit.
     QCOMPARE(w().State.UndoTop, -1);
     QVERIFY(!w().State.ViewDirty);
+}
+
+// The chosen tool outlives a failed load: the next document shows its cursor.
+void TestPaint::toolCursorAfterFailedLoad()
+{
+    w().TBPen->click();
+    const QString broken = m_dir.filePath("broken.sti");
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("NOPE");
+    file.close();
+
+    w().OpenFile(broken, false);
+    w().RefreshMainWindow();
+    QCOMPARE(m_dialogs.takeMessages().size(), 1);
+    QCOMPARE(w().I1->cursor().shape(), Qt::ArrowCursor);
+
+    w().OpenFile(m_fixture, false);
+    w().RefreshMainWindow();
+    QCOMPARE(w().State.Tool, ToolKind::Pen);
+    QCOMPARE(w().I1->cursor().pixmap().toImage(), toolCursor("CRPEN").pixmap().toImage());
 }
 
 void TestPaint::tipSize_data()
