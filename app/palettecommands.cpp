@@ -28,8 +28,7 @@ void TSTIMain::TBSavePalClick()
     FileDialogRequest request;
     request.title = tr("Datei Speichern");
     request.directory = DirectoryPart(State.FileName);
-    request.filter =
-        QStringLiteral("STI-Palette|*.stp|Sirtech Palette|*.col|Photoshop Palette|*.act");
+    request.filter = tr("STI-Palette|*.stp|Sirtech Palette|*.col|Photoshop Palette|*.act");
     request.defaultSuffix = PaletteSuffix;
     const QString path = Modal().saveFileName(this, request);
     if (path.isEmpty())
