@@ -5,7 +5,9 @@
 class StiPicture;
 
 namespace PictureRegistryInternal {
-void add(const StiPicture *picture);
-void remove(const StiPicture *picture);
+// Registers picture; slot receives its place in the registry's storage and is
+// kept up to date while the picture lives (it must stay at the same address).
+void add(const StiPicture *picture, int &slot);
+void remove(int slot);
 void changeDecodedCount(int delta);
 } // namespace PictureRegistryInternal

@@ -33,19 +33,19 @@ QList<QRgb> colourTableOf(const StiHeader &header)
 
 StiPicture::StiPicture(StiHeader *header) : Header(header)
 {
-    PictureRegistryInternal::add(this);
+    PictureRegistryInternal::add(this, m_registrySlot);
 }
 
 StiPicture::StiPicture(StiHeader *header, const QImage &bitmap) : Header(header)
 {
-    PictureRegistryInternal::add(this);
+    PictureRegistryInternal::add(this, m_registrySlot);
     takeBitmap(bitmap);
 }
 
 StiPicture::StiPicture(const StiPicture &other)
     : OffsetX(other.OffsetX), OffsetY(other.OffsetY), KeyFrame(other.KeyFrame), Header(other.Header)
 {
-    PictureRegistryInternal::add(this);
+    PictureRegistryInternal::add(this, m_registrySlot);
     // Copying hands out the source's pixels, so the source is decoded.
     if (const QImage *bitmap = const_cast<StiPicture &>(other).GetBitmap())
         takeBitmap(*bitmap);
@@ -72,7 +72,7 @@ StiPicture &StiPicture::operator=(const StiPicture &other)
 
 StiPicture::StiPicture(StiPicture &&other) noexcept
 {
-    PictureRegistryInternal::add(this);
+    PictureRegistryInternal::add(this, m_registrySlot);
     takeOver(other);
 }
 
@@ -88,7 +88,7 @@ StiPicture &StiPicture::operator=(StiPicture &&other) noexcept
 StiPicture::~StiPicture()
 {
     releasePixels();
-    PictureRegistryInternal::remove(this);
+    PictureRegistryInternal::remove(m_registrySlot);
 }
 
 // Moves everything, pixels as they are: the decoded count is unchanged because

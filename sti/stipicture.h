@@ -75,4 +75,5 @@ private:
     // Place of the picture in the file it was read from, so that a save can
     // tell whether the animation records still describe the list as read.
     int m_recordIndex = -1;
+    int m_registrySlot = -1; // kept by the picture registry
 };
