@@ -117,6 +117,15 @@ void TestDocument::picturesRegisterInListOrder()
         auto it = PictureRegistry().find(&sti.picture(0));
         for (int i = 0; i < 5; ++i, ++it)
             QCOMPARE(*it, &sti.picture(i));
+        // Still in list order after the list changed, and without the
+        // temporaries the changes made.
+        sti.remove(1);
+        sti.insert(2, StiPicture(&sti.Header));
+        sti.Pictures.reserve(64);
+        QCOMPARE(PictureRegistry().size(), before + 5);
+        it = PictureRegistry().find(&sti.picture(0));
+        for (int i = 0; i < 5; ++i, ++it)
+            QCOMPARE(*it, &sti.picture(i));
     }
     QCOMPARE(PictureRegistry().size(), before);
 }
