@@ -204,12 +204,17 @@ void decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
                     // Long literal runs come as full chunks of 127: step by
                     // constants, so that finding the next control byte does
                     // not wait for this one's value.
+                    // How many chunks fit in the row, the picture and the
+                    // stream (at least this one).
+                    const std::size_t byRow = std::size_t(rowEnd - dst + 126) / 127;
+                    const std::size_t byPicture = std::size_t(lastPixel - 128 - dst) / 127 + 1;
+                    const std::size_t byStream = std::size_t(largeSourceEnd - p) / 128 + 1;
+                    std::size_t chunks = std::min({byRow, byPicture, byStream});
                     do {
                         std::memcpy(dst, p + 1, 128);
                         p += 128;
                         dst += 127;
-                    } while (*p == 0x7F && dst < rowEnd && dst + 128 <= lastPixel &&
-                             p <= largeSourceEnd);
+                    } while (--chunks && *p == 0x7F);
                 } else {
                     std::memcpy(dst, p + 1, 128);
                     p += 1 + n;

@@ -2,6 +2,7 @@
 
 #include "sti/codec.h"
 #include "support/pixelgrid.h"
+#include "support/plainrle.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -212,27 +213,8 @@ namespace {
 std::vector<std::uint8_t> plainDecode(const QByteArray &stream, int width, int height)
 {
     std::vector<std::uint8_t> out(std::size_t(width) * std::size_t(height), 0);
-    const auto size = std::size_t(stream.size());
-    std::size_t pos = 0;
-    int row = 0;
-    int col = 0;
-    while (pos < size && row < height) {
-        const auto c = std::uint8_t(stream[qsizetype(pos)]);
-        if (col >= width || c == 0) {
-            ++row;
-            col = 0;
-            if (c == 0)
-                ++pos;
-        } else if (c >= 0x80) {
-            col += c - 0x80;
-            ++pos;
-        } else {
-            ++pos;
-            for (int i = 0; i < c && pos < size; ++i, ++pos, ++col)
-                if (col < width)
-                    out[std::size_t(row * width + col)] = std::uint8_t(stream[qsizetype(pos)]);
-        }
-    }
+    PlainRle::decode(reinterpret_cast<const std::uint8_t *>(stream.constData()),
+                     std::size_t(stream.size()), out.data(), width, width, height);
     return out;
 }
 
@@ -243,7 +225,10 @@ QByteArray randomStream(QRandomGenerator &rng, int controls)
     QByteArray s;
     for (int i = 0; i < controls; ++i) {
         const int kind = int(rng.bounded(10));
-        const int n = rng.bounded(4) == 0 ? 1 + int(rng.bounded(127)) : 1 + int(rng.bounded(20));
+        const int pick = int(rng.bounded(8));
+        const int n = pick == 0  ? 127 // full chunks, often in a row
+                      : pick < 3 ? 1 + int(rng.bounded(127))
+                                 : 1 + int(rng.bounded(20));
         if (kind < 4) {
             s += char(n);
             for (int k = 0; k < n; ++k)
