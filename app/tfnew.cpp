@@ -86,29 +86,28 @@ TFNew::TFNew(ModalSeam &seam, QWidget *parent)
       m_seam(seam)
 {
     setObjectName(QStringLiteral("FNew"));
-    setWindowTitle(QStringLiteral("Neue STI-Datei erstellen"));
+    setWindowTitle(tr("Neue STI-Datei erstellen"));
     setFixedSize(363, 175);
 
-    Label1 = new QLabel(QStringLiteral("Welcher Typ von STI-Datei soll erstellt werden?"), this);
+    Label1 = new QLabel(tr("Welcher Typ von STI-Datei soll erstellt werden?"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 8, 347, 16);
 
-    RBSingle = new QRadioButton(QStringLiteral("Singlepage: Ein Bild mit hoher Farbzahl."), this);
+    RBSingle = new QRadioButton(tr("Singlepage: Ein Bild mit hoher Farbzahl."), this);
     RBSingle->setObjectName(QStringLiteral("RBSingle"));
     RBSingle->setGeometry(16, 28, 339, 18);
     RBCol = new QRadioButton(
-        QStringLiteral("Collection: Beliebig viele Bilder mit einer Palette mit 256 Farben."),
-        this);
+        tr("Collection: Beliebig viele Bilder mit einer Palette mit 256 Farben."), this);
     RBCol->setObjectName(QStringLiteral("RBCol"));
     RBCol->setGeometry(16, 48, 339, 18);
 
-    RGPal = new QGroupBox(QStringLiteral("Von wo soll die Palette bezogen werden?"), this);
+    RGPal = new QGroupBox(tr("Von wo soll die Palette bezogen werden?"), this);
     RGPal->setObjectName(QStringLiteral("RGPal"));
     RGPal->setGeometry(32, 70, 323, 68);
-    RGPalItem0 = new QRadioButton(QStringLiteral("Die Standartpalette verwenden."), RGPal);
+    RGPalItem0 = new QRadioButton(tr("Die Standartpalette verwenden."), RGPal);
     RGPalItem0->setObjectName(QStringLiteral("RGPalItem0"));
     RGPalItem0->setGeometry(8, 20, 307, 18);
-    RGPalItem1 = new QRadioButton(QStringLiteral("Diese Palette laden:"), RGPal);
+    RGPalItem1 = new QRadioButton(tr("Diese Palette laden:"), RGPal);
     RGPalItem1->setObjectName(QStringLiteral("RGPalItem1"));
     RGPalItem1->setGeometry(8, 42, 130, 18);
     m_palGroup = new QButtonGroup(this);
@@ -122,12 +121,12 @@ TFNew::TFNew(ModalSeam &seam, QWidget *parent)
     OpenPal->setObjectName(QStringLiteral("OpenPal"));
     OpenPal->setGeometry(32 + 140, 70 + 40, 175, 22);
 
-    Ok = new QPushButton(QStringLiteral("Neue Datei erstellen"), this);
+    Ok = new QPushButton(tr("Neue Datei erstellen"), this);
     Ok->setObjectName(QStringLiteral("Ok"));
     Ok->setFlat(true);
     Ok->setAutoDefault(false);
     Ok->setGeometry(100, 144, 150, 25);
-    LMDSpeedButton2 = new QPushButton(QStringLiteral("Abbrechen"), this);
+    LMDSpeedButton2 = new QPushButton(tr("Abbrechen"), this);
     LMDSpeedButton2->setObjectName(QStringLiteral("LMDSpeedButton2"));
     LMDSpeedButton2->setFlat(true);
     LMDSpeedButton2->setAutoDefault(false);

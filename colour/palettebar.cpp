@@ -25,8 +25,8 @@ PaletteBar::PaletteBar(PaletteSelection &selection, const StiHeader &header,
 {
     setObjectName(QStringLiteral("PBPal"));
     setFixedSize(BarWidth, BarHeight);
-    setToolTip(QStringLiteral("[Linksklick]: Vordergrundfarbe wählen [Rechtsklick]: "
-                              "Hintergrundfarbe wählen [Doppelklick]: Farbe ändern"));
+    setToolTip(tr("[Linksklick]: Vordergrundfarbe wählen [Rechtsklick]: "
+                  "Hintergrundfarbe wählen [Doppelklick]: Farbe ändern"));
     render(-1, -1);
 }
 

@@ -77,7 +77,7 @@ TFColSelect::TFColSelect(QWidget *parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FColSelect"));
-    setWindowTitle(QStringLiteral("Farbwähler"));
+    setWindowTitle(tr("Farbwähler"));
     setFixedSize(459, 289);
 
     const QColor red(255, 0, 0);
@@ -97,25 +97,24 @@ TFColSelect::TFColSelect(QWidget *parent)
     I3->setObjectName(QStringLiteral("I3"));
     I3->move(376, 8);
 
-    Label1 = makeLabel(this, "Label1", QStringLiteral("> > >   grün  > > >"), green);
+    Label1 = makeLabel(this, "Label1", tr("> > >   grün  > > >"), green);
     Label1->move(27, 272);
     Label1->adjustSize();
-    Label2 = makeLabel(this, "Label2", QStringLiteral("/\\ /\\ /\\    r o t    /\\ /\\ /\\"), red);
+    Label2 = makeLabel(this, "Label2", tr("/\\ /\\ /\\    r o t    /\\ /\\ /\\"), red);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label2->setWordWrap(true);
     Label2->setGeometry(8, 126, 9, 153);
-    Label3 =
-        makeLabel(this, "Label3", QStringLiteral("/\\ /\\ /\\    b l a u   /\\ /\\ /\\"), blue);
+    Label3 = makeLabel(this, "Label3", tr("/\\ /\\ /\\    b l a u   /\\ /\\ /\\"), blue);
     Label3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label3->setWordWrap(true);
     Label3->setGeometry(353, 110, 7, 169);
-    Label4 = makeLabel(this, "Label4", QStringLiteral("R:"), red);
+    Label4 = makeLabel(this, "Label4", tr("R:"), red);
     Label4->move(376, 116);
     Label4->adjustSize();
-    Label5 = makeLabel(this, "Label5", QStringLiteral("G:"), green);
+    Label5 = makeLabel(this, "Label5", tr("G:"), green);
     Label5->move(376, 140);
     Label5->adjustSize();
-    Label6 = makeLabel(this, "Label6", QStringLiteral("B:"), blue);
+    Label6 = makeLabel(this, "Label6", tr("B:"), blue);
     Label6->move(376, 164);
     Label6->adjustSize();
 
@@ -123,11 +122,11 @@ TFColSelect::TFColSelect(QWidget *parent)
     SEG = makeSpinEdit(this, "SEG", 136);
     SEB = makeSpinEdit(this, "SEB", 160);
 
-    BOk = new QPushButton(QStringLiteral("Ok"), this);
+    BOk = new QPushButton(tr("Ok"), this);
     BOk->setObjectName(QStringLiteral("BOk"));
     BOk->setGeometry(376, 208, 75, 25);
     BOk->setDefault(true);
-    BCanc = new QPushButton(QStringLiteral("Abbruch"), this);
+    BCanc = new QPushButton(tr("Abbruch"), this);
     BCanc->setObjectName(QStringLiteral("BCanc"));
     BCanc->setGeometry(376, 240, 75, 25);
     BCanc->setAutoDefault(false);

@@ -93,6 +93,14 @@
     </message>
 </context>
 <context>
+    <name>PaletteBar</name>
+    <message>
+        <location filename="../colour/palettebar.cpp" line="+28"/>
+        <source>[Linksklick]: Vordergrundfarbe wählen [Rechtsklick]: Hintergrundfarbe wählen [Doppelklick]: Farbe ändern</source>
+        <translation>[Left click]: Choose the foreground colour [Right click]: Choose the background colour [Double click]: Change the colour</translation>
+    </message>
+</context>
+<context>
     <name>TFAbout</name>
     <message>
         <location filename="../app/tfabout.cpp" line="+51"/>
@@ -148,73 +156,103 @@
 <context>
     <name>TFColSelect</name>
     <message>
+        <location filename="../colour/tfcolselect.cpp" line="+80"/>
         <source>Farbwähler</source>
-        <translation type="vanished">Colour picker</translation>
+        <translation>Colour picker</translation>
     </message>
     <message>
+        <location line="+20"/>
         <source>&gt; &gt; &gt;   grün  &gt; &gt; &gt;</source>
-        <translation type="vanished">&gt; &gt; &gt;   green  &gt; &gt; &gt;</translation>
+        <translation>&gt; &gt; &gt;   green  &gt; &gt; &gt;</translation>
     </message>
     <message>
+        <location line="+3"/>
         <source>/\ /\ /\    r o t    /\ /\ /\</source>
-        <translation type="vanished">/\ /\ /\    r e d    /\ /\ /\</translation>
+        <translation>/\ /\ /\    r e d    /\ /\ /\</translation>
     </message>
     <message>
+        <location line="+4"/>
         <source>/\ /\ /\    b l a u   /\ /\ /\</source>
-        <translation type="vanished">/\ /\ /\    b l u e   /\ /\ /\</translation>
+        <translation>/\ /\ /\    b l u e   /\ /\ /\</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>R:</source>
+        <translation>R:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>G:</source>
+        <translation>G:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>B:</source>
+        <translation>B:</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Ok</source>
-        <translation type="vanished">OK</translation>
+        <translation>OK</translation>
     </message>
     <message>
+        <location line="+4"/>
         <source>Abbruch</source>
-        <translation type="vanished">Cancel</translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
     <name>TFNew</name>
     <message>
+        <location filename="../app/tfnew.cpp" line="+89"/>
         <source>Neue STI-Datei erstellen</source>
-        <translation type="vanished">Create a new STI file</translation>
+        <translation>Create a new STI file</translation>
     </message>
     <message>
+        <location line="+3"/>
         <source>Welcher Typ von STI-Datei soll erstellt werden?</source>
-        <translation type="vanished">Which type of STI file shall be created?</translation>
+        <translation>Which type of STI file should be created?</translation>
     </message>
     <message>
+        <location line="+4"/>
         <source>Singlepage: Ein Bild mit hoher Farbzahl.</source>
-        <translation type="vanished">Single page: one picture with many colours.</translation>
+        <translation>Single page: one picture with many colours.</translation>
     </message>
     <message>
+        <location line="+4"/>
         <source>Collection: Beliebig viele Bilder mit einer Palette mit 256 Farben.</source>
-        <translation type="vanished">Collection: any number of pictures sharing a palette of 256 colours.</translation>
+        <translation>Collection: any number of pictures sharing a palette of 256 colours.</translation>
     </message>
     <message>
+        <location line="+4"/>
         <source>Von wo soll die Palette bezogen werden?</source>
-        <translation type="vanished">Where shall the palette come from?</translation>
+        <translation>Where should the palette come from?</translation>
     </message>
     <message>
+        <location line="+3"/>
         <source>Die Standartpalette verwenden.</source>
-        <translation type="vanished">Use the standard palette.</translation>
+        <translation>Use the standard palette.</translation>
     </message>
     <message>
+        <location line="+3"/>
         <source>Diese Palette laden:</source>
-        <translation type="vanished">Load this palette:</translation>
+        <translation>Load this palette:</translation>
     </message>
     <message>
+        <location line="+14"/>
         <source>Neue Datei erstellen</source>
-        <translation type="vanished">Create new file</translation>
+        <translation>Create new file</translation>
     </message>
     <message>
+        <location line="+5"/>
         <source>Abbrechen</source>
-        <translation type="vanished">Cancel</translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
     <name>TSTIMain</name>
     <message>
-        <location filename="../app/tstimain.cpp" line="+182"/>
+        <location filename="../app/tstimain.cpp" line="+190"/>
         <source>Eine neue STI-Datei erstellen</source>
         <translation>Create a new STI file</translation>
     </message>
@@ -284,7 +322,7 @@
         <translation>Size of the current picture in pixels</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>Position: x=</source>
         <translation>Position: x=</translation>
     </message>
@@ -463,12 +501,14 @@
         <translation>Set the size of the tool tip</translation>
     </message>
     <message>
-        <location filename="../app/filecommands.cpp" line="+93"/>
+        <location filename="../app/filecommands.cpp" line="+95"/>
+        <location filename="../app/palettecommands.cpp" line="+58"/>
         <source>Datei Laden</source>
         <translation>Load file</translation>
     </message>
     <message>
         <location line="+36"/>
+        <location filename="../app/palettecommands.cpp" line="-16"/>
         <source>Datei Speichern</source>
         <translation>Save file</translation>
     </message>
@@ -476,11 +516,51 @@
         <source>Bitmaps (*.bmp)|*.bmp</source>
         <translation type="vanished">Bitmaps (*.bmp)|*.bmp</translation>
     </message>
+    <message>
+        <location filename="../app/bitmapexchange.cpp" line="+133"/>
+        <source>Bild speichern</source>
+        <translation>Save picture</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Das Bild konnte nicht in die Datei „%1“ geschrieben werden.</source>
+        <translation>The picture could not be written to the file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Die Zwischenablage enthält kein Bild.</source>
+        <translation>The clipboard does not contain a picture.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Bild laden</source>
+        <translation>Load picture</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Bilder|*.bmp;*.png|Bitmaps|*.bmp|PNG|*.png</source>
+        <translation>Pictures|*.bmp;*.png|Bitmaps|*.bmp|PNG|*.png</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Die Datei „%1“ enthält kein lesbares Bild.</source>
+        <translation>The file &quot;%1&quot; does not contain a readable picture.</translation>
+    </message>
+    <message>
+        <location filename="../app/palettecommands.cpp" line="+2"/>
+        <source>STI-Palette|*.stp|Sirtech Palette|*.col|Photoshop Palette|*.act</source>
+        <translation>STI palette|*.stp|Sirtech palette|*.col|Photoshop palette|*.act</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>Die Datei ist keine lesbare Bitmap-Datei.</source>
+        <translation>The file is not a readable bitmap file.</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
     <message>
-        <location filename="../app/main.cpp" line="+28"/>
+        <location filename="../app/main.cpp" line="+29"/>
         <source>Unbekannter Fehler.</source>
         <translation>Unknown error.</translation>
     </message>
