@@ -4,14 +4,21 @@
 
 #include "app/language.h"
 #include "app/tfabout.h"
+#include "app/tfnew.h"
 #include "app/tstimain.h"
+#include "colour/palettebar.h"
+#include "colour/tfcolselect.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTranslator>
@@ -159,6 +166,123 @@ private slots:
             QCOMPARE(window.TBAsso->toolTip(), assoHint);
             QCOMPARE(window.TBOpen->toolTip(), openHint);
             QCOMPARE(window.TBPen->toolTip(), penHint);
+        }
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("VARNELO_INI");
+    }
+
+    // The dialogs, hints, file dialogs and error messages of the new-file,
+    // colour-picker, palette and picture-exchange parts, seen on the real
+    // main window.
+    void partTexts_data()
+    {
+        QTest::addColumn<QLocale>("system");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
+                                << QStringList{
+                                       "Neue STI-Datei erstellen",
+                                       "Die Standartpalette verwenden.",
+                                       "Abbrechen",
+                                       "Farbwähler",
+                                       "Abbruch",
+                                       "[Linksklick]: Vordergrundfarbe wählen [Rechtsklick]: "
+                                       "Hintergrundfarbe wählen [Doppelklick]: Farbe ändern",
+                                       "Bild laden",
+                                       "Bilder|*.bmp;*.png|Bitmaps|*.bmp|PNG|*.png",
+                                       "Die Datei „%1“ enthält kein lesbares Bild.",
+                                       "Die Zwischenablage enthält kein Bild.",
+                                       "Bild speichern",
+                                       "STI-Palette|*.stp|Sirtech Palette|*.col|Photoshop "
+                                       "Palette|*.act",
+                                       "Die Datei ist keine lesbare Bitmap-Datei.",
+                                   };
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France)
+                                << QStringList{
+                                       "Create a new STI file",
+                                       "Use the standard palette.",
+                                       "Cancel",
+                                       "Colour picker",
+                                       "Cancel",
+                                       "[Left click]: Choose the foreground colour [Right click]: "
+                                       "Choose the background colour [Double click]: Change the "
+                                       "colour",
+                                       "Load picture",
+                                       "Pictures|*.bmp;*.png|Bitmaps|*.bmp|PNG|*.png",
+                                       "The file \"%1\" does not contain a readable picture.",
+                                       "The clipboard does not contain a picture.",
+                                       "Save picture",
+                                       "STI palette|*.stp|Sirtech palette|*.col|Photoshop "
+                                       "palette|*.act",
+                                       "The file is not a readable bitmap file.",
+                                   };
+    }
+
+    void partTexts()
+    {
+        QFETCH(QLocale, system);
+        QFETCH(QStringList, expected);
+        QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+        qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+        qputenv("VARNELO_INI", home.filePath("Varnelo.ini").toUtf8());
+        installTranslation(*qApp, system);
+        {
+            ScriptedDialogs dialogs;
+            TSTIMain window(QString(), &dialogs);
+            QStringList seen{window.FNew->windowTitle(),           window.FNew->RGPalItem0->text(),
+                             window.FNew->LMDSpeedButton2->text(), window.FColSelect->windowTitle(),
+                             window.FColSelect->BCanc->text(),     window.PBPal->toolTip()};
+
+            // A new single page gives the exchange and palette buttons a
+            // document to work on.
+            dialogs.exec([](QDialog &dialog) {
+                auto &f = static_cast<TFNew &>(dialog);
+                f.show();
+                f.RBSingle->click();
+                f.Ok->click();
+                return f.result();
+            });
+            window.TBNewSti->click();
+            QVERIFY(window.State.documentOpen());
+
+            QFile junk(home.filePath("junk.bmp"));
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write("no picture");
+            junk.close();
+
+            dialogs.openFile(junk.fileName());
+            window.TBBmFromFile->click();
+            const QList<FileDialogRequest> load = dialogs.takeFileRequests();
+            QCOMPARE(load.size(), 1);
+            seen << load[0].title << load[0].filter;
+            const QList<ScriptedDialogs::Box> unreadable = dialogs.takeMessages();
+            QCOMPARE(unreadable.size(), 1);
+            seen << QString(unreadable[0].text)
+                        .replace(QDir::toNativeSeparators(junk.fileName()), "%1");
+
+            QGuiApplication::clipboard()->clear();
+            window.TBBmFromClip->click();
+            const QList<ScriptedDialogs::Box> empty = dialogs.takeMessages();
+            QCOMPARE(empty.size(), 1);
+            seen << empty[0].text;
+
+            dialogs.saveFile(QString());
+            window.TBBmToFile->click();
+            dialogs.saveFile(QString());
+            window.TBSavePal->click();
+            const QList<FileDialogRequest> saves = dialogs.takeFileRequests();
+            QCOMPARE(saves.size(), 2);
+            seen << saves[0].title << saves[1].filter;
+
+            dialogs.openFile(junk.fileName());
+            window.TBLoadPal->click();
+            const QList<ScriptedDialogs::Box> notBitmap = dialogs.takeMessages();
+            QCOMPARE(notBitmap.size(), 1);
+            seen << notBitmap[0].text;
+            QCOMPARE(dialogs.pending(), 0);
+
+            QCOMPARE(seen, expected);
         }
         qunsetenv("XDG_CONFIG_HOME");
         qunsetenv("XDG_DATA_HOME");
