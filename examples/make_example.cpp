@@ -100,8 +100,8 @@ QImage ball(int frame, const QList<QRgb> &colourTable)
             const int segment = int(std::floor(angle / (2 * Pi / Ramps))) % Ramps;
             const int ramp = (segment + Ramps) % Ramps;
             const double diffuse = std::max(0.0, nx * light[0] + ny * light[1] + nz * light[2]);
-            const double spec = std::pow(diffuse, 24.0);
-            double shade = 0.08 + 0.72 * diffuse + 0.35 * spec;
+            const double highlight = std::pow(diffuse, 24.0);
+            double shade = 0.08 + 0.72 * diffuse + 0.35 * highlight;
             if (d2 > 0.88)
                 shade *= 0.55; // a darker rim reads as an outline
             const int s = std::clamp(int(shade * (Shades - 1) + 0.5), 0, Shades - 1);
