@@ -291,7 +291,8 @@ void TestPaletteFiles::resetSinglePageReadsStandardPalette()
     const QByteArray bytes = readFile(standard);
     QCOMPARE(bytes.size(), 768);
     QCOMPARE(bytes.left(3), QByteArray(3, '\0')); // entry 0 is black
-    QCOMPARE(QSet<std::uint32_t>(paletteOf(bytes).begin(), paletteOf(bytes).end()).size(), 256);
+    const auto colours = paletteOf(bytes);
+    QCOMPARE(QSet<std::uint32_t>(colours.begin(), colours.end()).size(), 256);
 
     Sti single;
     single.New(SinglePage);
