@@ -19,6 +19,19 @@ std::array<ColourValue, 256> paletteColours(Sti &document)
     return colours;
 }
 
+// Shows the palette after a load or reset. The palette is saved with an
+// indexed document, so a new one is a change that closing must not discard
+// without the save question; a single page keeps no palette in its file.
+void showNewPalette(TSTIMain &window, const std::array<ColourValue, 256> &before)
+{
+    EditorState &state = window.State;
+    if (state.documentOpen() && !state.isSinglePage() && paletteColours(state.Document) != before)
+        state.Modified = true;
+    state.ReloadView = true;
+    window.PaintPaletteBar(-1, -1);
+    window.RefreshMainWindow();
+}
+
 } // namespace
 
 void TSTIMain::TBSavePalClick()
@@ -72,13 +85,7 @@ void TSTIMain::LoadPaletteFile(const QString &path)
     case PaletteFileResult::WriteFailed:
         break;
     }
-    // The palette is saved with an indexed document: a new one is a change
-    // that closing must not discard without the save question.
-    if (State.documentOpen() && !State.isSinglePage() && paletteColours(State.Document) != before)
-        State.Modified = true;
-    State.ReloadView = true;
-    PaintPaletteBar(-1, -1);
-    RefreshMainWindow();
+    showNewPalette(*this, before);
 }
 
 void TSTIMain::TBDefPalClick()
@@ -96,11 +103,5 @@ void TSTIMain::TBDefPalClick()
     case PaletteFileResult::WriteFailed:
         break;
     }
-    // Going back to the stored palette after unsaved palette edits changes
-    // the document as well; a single page keeps no palette in its file.
-    if (State.documentOpen() && !State.isSinglePage() && paletteColours(State.Document) != before)
-        State.Modified = true;
-    State.ReloadView = true;
-    PaintPaletteBar(-1, -1);
-    RefreshMainWindow();
+    showNewPalette(*this, before);
 }
