@@ -129,12 +129,10 @@ void TSTIMain::TBBmToFileClick()
 {
     if (!State.documentOpen())
         return;
-    FileDialogRequest request;
-    request.title = tr("Bild speichern");
-    request.directory = DirectoryPart(State.FileName);
-    request.filter = Message(MsgBitmapFilter) + QStringLiteral("|PNG|*.png");
-    request.defaultSuffix = BitmapSuffix;
-    const QString path = Modal().saveFileName(this, request);
+    const QString path = Modal().saveFileName(
+        this,
+        fileRequestBeside(State.FileName, tr("Bild speichern"),
+                          Message(MsgBitmapFilter) + QStringLiteral("|PNG|*.png"), BitmapSuffix));
     if (path.isEmpty())
         return;
 
@@ -167,12 +165,9 @@ void TSTIMain::TBBmFromFileClick()
 {
     if (!State.documentOpen())
         return;
-    FileDialogRequest request;
-    request.title = tr("Bild laden");
-    request.directory = DirectoryPart(State.FileName);
-    request.filter = tr("Bilder|*.bmp;*.png|Bitmaps|*.bmp|PNG|*.png");
-    request.defaultSuffix = BitmapSuffix;
-    const QString path = Modal().openFileName(this, request);
+    const QString path = Modal().openFileName(
+        this, fileRequestBeside(State.FileName, tr("Bild laden"),
+                                tr("Bilder|*.bmp;*.png|Bitmaps|*.bmp|PNG|*.png"), BitmapSuffix));
     if (path.isEmpty())
         return;
 

@@ -91,12 +91,9 @@ void TSTIMain::TBOpenClick()
 {
     if (!QuerySaveChanges())
         return;
-    FileDialogRequest request;
-    request.title = tr("Datei Laden");
-    request.directory = DirectoryPart(State.FileName);
-    request.filter = Message(MsgStiFilter);
-    request.defaultSuffix = StiSuffix;
-    const QString path = Modal().openFileName(this, request);
+    const QString path =
+        Modal().openFileName(this, fileRequestBeside(State.FileName, tr("Datei Laden"),
+                                                     Message(MsgStiFilter), StiSuffix));
     if (!path.isEmpty())
         OpenFile(path, true);
     RefreshMainWindow();
@@ -127,11 +124,9 @@ bool TSTIMain::TBSaveAsClick()
 {
     if (!State.documentOpen())
         return false;
-    FileDialogRequest request;
-    request.title = tr("Datei Speichern");
-    request.directory = DirectoryPart(State.FileName);
-    request.filter = Message(MsgStiFilter);
-    request.defaultSuffix = StiSuffix;
+    FileDialogRequest request =
+        fileRequestBeside(State.FileName, tr("Datei Speichern"), Message(MsgStiFilter), StiSuffix);
+    request.reuseLastName = true;
     const QString path = Modal().saveFileName(this, request);
     if (path.isEmpty())
         return false;

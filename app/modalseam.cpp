@@ -1,11 +1,25 @@
 #include "app/modalseam.h"
 
+#include "app/paths.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStringList>
+
+FileDialogRequest fileRequestBeside(const QString &documentPath, const QString &title,
+                                    const QString &filter, const QString &defaultSuffix)
+{
+    FileDialogRequest request;
+    request.title = title;
+    request.directory = DirectoryPart(documentPath);
+    request.filter = filter;
+    request.defaultSuffix = defaultSuffix;
+    return request;
+}
 
 QString ModalSeam::qtFilter(const QString &filter)
 {
@@ -42,6 +56,20 @@ ModalSeam::Answer PlatformModalSeam::askYesNoCancel(QWidget *parent, const QStri
 
 namespace {
 
+// The extension of a Qt filter such as "PNG (*.png)" when it names exactly
+// one; otherwise fallback.
+QString filterSuffix(const QString &qtFilterName, const QString &fallback)
+{
+    const qsizetype open = qtFilterName.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = qtFilterName.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close <= open)
+        return fallback;
+    const QString patterns = qtFilterName.mid(open + 1, close - open - 1).trimmed();
+    static const QRegularExpression single(QStringLiteral("^\\*\\.([A-Za-z0-9_]+)$"));
+    const QRegularExpressionMatch match = single.match(patterns);
+    return match.hasMatch() ? match.captured(1) : fallback;
+}
+
 QString runFileDialog(QWidget *parent, const FileDialogRequest &request, bool save,
                       const QString &presetName)
 {
@@ -56,9 +84,15 @@ QString runFileDialog(QWidget *parent, const FileDialogRequest &request, bool sa
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (!presetName.isEmpty())
         dialog.selectFile(presetName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return QString();
-    return dialog.selectedFiles().constFirst();
+    // A name typed without extension gets the one of the chosen filter where
+    // that filter names a single extension (PNG gets ".png"); selectedFiles()
+    // applies the suffix when asked.
+    if (save)
+        dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter(), request.defaultSuffix));
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.constFirst();
 }
 
 } // namespace
@@ -70,10 +104,11 @@ QString PlatformModalSeam::openFileName(QWidget *parent, const FileDialogRequest
 
 QString PlatformModalSeam::saveFileName(QWidget *parent, const FileDialogRequest &request)
 {
-    // The save dialog is shared by several commands and shows the name it held
-    // at its last use.
-    const QString chosen = runFileDialog(parent, request, true, m_lastSaveName);
-    if (!chosen.isEmpty())
+    // Only requests that reuse the last name show it and remember the new one,
+    // so a palette or picture name never turns up in the document's dialog.
+    const QString chosen =
+        runFileDialog(parent, request, true, request.reuseLastName ? m_lastSaveName : QString());
+    if (request.reuseLastName && !chosen.isEmpty())
         m_lastSaveName = QFileInfo(chosen).fileName();
     return chosen;
 }

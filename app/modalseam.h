@@ -16,7 +16,14 @@ struct FileDialogRequest
     QString filter;        // in the "Description|*.a;*.b|..." form of the message table
     QString defaultSuffix; // without the dot
     bool mustExist = false;
+    // The save dialog starts with the name chosen at the last such request;
+    // otherwise the name field starts empty.
+    bool reuseLastName = false;
 };
+
+// A request whose dialog starts in the folder of documentPath.
+FileDialogRequest fileRequestBeside(const QString &documentPath, const QString &title,
+                                    const QString &filter, const QString &defaultSuffix);
 
 class ModalSeam
 {
@@ -90,5 +97,5 @@ public:
     int exec(QDialog &dialog) override;
 
 private:
-    QString m_lastSaveName; // file name part shown again at the next save dialog
+    QString m_lastSaveName; // file name part shown again where a request reuses it
 };

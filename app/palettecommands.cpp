@@ -38,12 +38,11 @@ void TSTIMain::TBSavePalClick()
 {
     if (!State.documentOpen())
         return;
-    FileDialogRequest request;
-    request.title = tr("Datei Speichern");
-    request.directory = DirectoryPart(State.FileName);
-    request.filter = tr("STI-Palette|*.stp|Sirtech Palette|*.col|Photoshop Palette|*.act");
-    request.defaultSuffix = PaletteSuffix;
-    const QString path = Modal().saveFileName(this, request);
+    const QString path = Modal().saveFileName(
+        this,
+        fileRequestBeside(State.FileName, tr("Datei Speichern"),
+                          tr("STI-Palette|*.stp|Sirtech Palette|*.col|Photoshop Palette|*.act"),
+                          PaletteSuffix));
     if (path.isEmpty())
         return;
     if (savePaletteFile(State.Document, path) != PaletteFileResult::Ok)
@@ -54,12 +53,9 @@ void TSTIMain::TBLoadPalClick()
 {
     if (!State.documentOpen())
         return;
-    FileDialogRequest request;
-    request.title = tr("Datei Laden");
-    request.directory = DirectoryPart(State.FileName);
-    request.filter = Message(MsgPaletteFilter);
-    request.defaultSuffix = PaletteSuffix;
-    const QString path = Modal().openFileName(this, request);
+    const QString path =
+        Modal().openFileName(this, fileRequestBeside(State.FileName, tr("Datei Laden"),
+                                                     Message(MsgPaletteFilter), PaletteSuffix));
     if (!path.isEmpty())
         LoadPaletteFile(path);
 }

@@ -6,17 +6,21 @@
 #include "app/paths.h"
 #include "app/spinedit.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 class TestAppParts : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void recentListOrderAndCapacity();
     void recentListRoundTrip();
     void shortenedPath_data();
@@ -25,10 +29,19 @@ private slots:
     void pathParts();
     void qtFilter_data();
     void qtFilter();
+    void platformSaveName_data();
+    void platformSaveName();
+    void platformSaveRemembersOnlyReusedNames();
     void spinEditValue_data();
     void spinEditValue();
     void spinEditArrows();
 };
+
+void TestAppParts::initTestCase()
+{
+    // The platform seam's tests answer Qt's own file dialog.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+}
 
 void TestAppParts::recentListOrderAndCapacity()
 {
@@ -143,6 +156,117 @@ void TestAppParts::qtFilter()
     QFETCH(QString, filter);
     QFETCH(QString, qt);
     QCOMPARE(ModalSeam::qtFilter(filter), qt);
+}
+
+namespace {
+
+// Answers the next file dialog of the platform seam as a user would: notes the
+// name it shows, picks a filter (Qt form; empty keeps the first), types a
+// name and accepts.
+struct DialogUser
+{
+    QString filter;
+    QString typed;
+    QString shownName;
+    bool answered = false;
+
+    void arm()
+    {
+        QTimer::singleShot(0, [this] { answer(); });
+    }
+
+    void answer()
+    {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) { // not up yet
+            QTimer::singleShot(10, [this] { answer(); });
+            return;
+        }
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        shownName = edit->text();
+        if (!filter.isEmpty())
+            dialog->selectNameFilter(filter);
+        edit->setText(typed);
+        answered = true;
+        static_cast<QDialog *>(dialog)->accept(); // as the Save button does
+    }
+};
+
+QString saveThrough(PlatformModalSeam &seam, DialogUser &user, const FileDialogRequest &request)
+{
+    user.arm();
+    return seam.saveFileName(nullptr, request);
+}
+
+} // namespace
+
+// A name typed without extension takes the one of the chosen filter; filters
+// of several extensions leave the request's default.
+void TestAppParts::platformSaveName_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("first filter") << QString() << "bild"
+                                  << "bild.bmp";
+    QTest::newRow("PNG chosen") << "PNG (*.png)"
+                                << "bild"
+                                << "bild.png";
+    QTest::newRow("PNG chosen, extension typed") << "PNG (*.png)"
+                                                 << "bild.bmp"
+                                                 << "bild.bmp";
+    QTest::newRow("several extensions") << "Bilder (*.bmp *.png)"
+                                        << "bild"
+                                        << "bild.bmp";
+}
+
+void TestAppParts::platformSaveName()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const FileDialogRequest request = fileRequestBeside(
+        dir.filePath(QStringLiteral("doc.sti")), QStringLiteral("Bild speichern"),
+        QStringLiteral("Bitmaps|*.bmp|Bilder|*.bmp;*.png|PNG|*.png"), QStringLiteral("bmp"));
+    QCOMPARE(request.directory, dir.path() + QLatin1Char('/'));
+    PlatformModalSeam seam;
+    DialogUser user{filter, typed, {}, false};
+    const QString chosen = saveThrough(seam, user, request);
+    QVERIFY(user.answered);
+    QCOMPARE(chosen, dir.filePath(expected));
+}
+
+// Only the requests that reuse the last name show it, and only they set it:
+// a picture saved in between neither shows nor replaces the document's name.
+void TestAppParts::platformSaveRemembersOnlyReusedNames()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FileDialogRequest document = fileRequestBeside(
+        dir.filePath(QStringLiteral("doc.sti")), QStringLiteral("Datei Speichern"),
+        QStringLiteral("STI|*.sti"), QStringLiteral("sti"));
+    document.reuseLastName = true;
+    const FileDialogRequest picture =
+        fileRequestBeside(dir.filePath(QStringLiteral("doc.sti")), QStringLiteral("Bild speichern"),
+                          QStringLiteral("Bitmaps|*.bmp"), QStringLiteral("bmp"));
+    PlatformModalSeam seam;
+
+    DialogUser first{{}, QStringLiteral("erste.sti"), {}, false};
+    QCOMPARE(saveThrough(seam, first, document), dir.filePath(QStringLiteral("erste.sti")));
+    QCOMPARE(first.shownName, QString());
+
+    DialogUser image{{}, QStringLiteral("bild.bmp"), {}, false};
+    QCOMPARE(saveThrough(seam, image, picture), dir.filePath(QStringLiteral("bild.bmp")));
+    QCOMPARE(image.shownName, QString());
+
+    DialogUser second{{}, QStringLiteral("zweite.sti"), {}, false};
+    QCOMPARE(saveThrough(seam, second, document), dir.filePath(QStringLiteral("zweite.sti")));
+    QCOMPARE(second.shownName, QStringLiteral("erste.sti"));
 }
 
 void TestAppParts::spinEditValue_data()

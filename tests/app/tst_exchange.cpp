@@ -570,6 +570,7 @@ void TestExchange::saveToFile()
     QCOMPARE(requests[0].filter, QStringLiteral("Bitmap|*.bmp|PNG|*.png"));
     QCOMPARE(requests[0].defaultSuffix, QStringLiteral("bmp"));
     QCOMPARE(requests[0].directory, DirectoryPart(w().State.FileName));
+    QVERIFY(!requests[0].reuseLastName); // starts with an empty name
     QCOMPARE(w().State.Zoom, zoom);
     QVERIFY(!w().State.Modified);
 

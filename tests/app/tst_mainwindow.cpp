@@ -519,6 +519,7 @@ void TestMainWindow::saveAs()
     QCOMPARE(requests[0].directory, DirectoryPart(source));
     QCOMPARE(requests[0].filter, QStringLiteral("STI-Datei|*.sti"));
     QCOMPARE(requests[0].defaultSuffix, QStringLiteral("sti"));
+    QVERIFY(requests[0].reuseLastName); // the document's dialog shows the last name
 
     QCOMPARE(w().State.FileName, target);
     QCOMPARE(w().State.Modified, false);

@@ -325,6 +325,7 @@ void TestPalettesFrames::savePalette()
              QStringLiteral("STI-Palette|*.stp|Sirtech Palette|*.col|Photoshop Palette|*.act"));
     QCOMPARE(requests[0].defaultSuffix, QStringLiteral("stp"));
     QCOMPARE(requests[0].directory, DirectoryPart(path("three.sti")));
+    QVERIFY(!requests[0].reuseLastName); // starts with an empty name
 
     const QByteArray written = fileBytes(target);
     QCOMPARE(written.size(), 768 + prefix.size());
