@@ -3,63 +3,36 @@
 // read. Every test works in temporary XDG_CONFIG_HOME and XDG_DATA_HOME folders.
 
 #include "app/association.h"
+#include "support/xdghome.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
-} // namespace
 
 class TestAssociation : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<TemporaryXdgHome> home;
     QString programPath;
 
     FileAssociation association{QStringLiteral("JA2 STI-Bilddatei"), QStringLiteral("Ö&ffnen")};
 
-    QString config() const { return home->filePath(QStringLiteral("config")); }
-    QString data() const { return home->filePath(QStringLiteral("data")); }
+    QString config() const { return home->config(); }
+    QString data() const { return home->data(); }
 
 private slots:
     void init()
     {
-        home = std::make_unique<QTemporaryDir>();
+        home = std::make_unique<TemporaryXdgHome>();
         QVERIFY(home->isValid());
-        qputenv("XDG_CONFIG_HOME", config().toUtf8());
-        qputenv("XDG_DATA_HOME", data().toUtf8());
         // A program folder with a blank in it, as under "Program Files".
         programPath = home->filePath(QStringLiteral("my programs/varnelo"));
     }
 
-    void cleanup()
-    {
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_DATA_HOME");
-        home.reset();
-    }
+    void cleanup() { home.reset(); }
 
     void paths()
     {

@@ -9,9 +9,9 @@
 #include "app/tstimain.h"
 #include "resources/resources.h"
 #include "support/scripteddialogs.h"
+#include "support/xdghome.h"
 
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -28,14 +28,6 @@ QImage picture(const char *name)
         .convertToFormat(QImage::Format_ARGB32);
 }
 
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
 } // namespace
 
 class TestDesktopWindow : public QObject
@@ -43,7 +35,7 @@ class TestDesktopWindow : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<TemporaryXdgHome> home;
     ScriptedDialogs dialogs;
     std::unique_ptr<TSTIMain> window;
 
@@ -62,10 +54,9 @@ private:
 private slots:
     void init()
     {
-        home = std::make_unique<QTemporaryDir>();
+        home.reset(); // left by a failed cleanup; going, it clears the variables
+        home = std::make_unique<TemporaryXdgHome>();
         QVERIFY(home->isValid());
-        qputenv("XDG_CONFIG_HOME", home->filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", home->filePath("data").toUtf8());
         qputenv("VARNELO_INI", home->filePath("Varnelo.ini").toUtf8());
         dialogs.reset();
     }
@@ -74,8 +65,6 @@ private slots:
     {
         window.reset();
         QCOMPARE(dialogs.pending(), 0);
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_DATA_HOME");
         qunsetenv("VARNELO_INI");
         home.reset();
     }
