@@ -56,3 +56,27 @@ inline bool writeSinglePage(const QString &path, int width, int height)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && document.Save(file);
 }
+
+// The whole file; empty when it cannot be read.
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A writable copy of fixture at copy, replacing what was there; the copy's
+// path, or an empty string when copying failed.
+inline QString copyFixture(const QString &fixture, const QString &copy)
+{
+    QFile::remove(copy);
+    if (!QFile::copy(fixture, copy))
+        return QString();
+    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return copy;
+}

@@ -54,18 +54,6 @@ const QStringList EnabledWhenCollection{"TBAddL", "TBAddR", "TBDelPic"};
 const QStringList EnabledWhenAnimation{"CBKeyFrame"};
 const QStringList NeverEnabledHere{"TBUndo"}; // nothing recorded yet
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class TestMainWindow : public QObject
@@ -159,12 +147,7 @@ void TestMainWindow::cleanup()
 
 QString TestMainWindow::copyOf(const QString &fixture, const QString &name)
 {
-    const QString copy = path(name);
-    QFile::remove(copy);
-    if (!QFile::copy(path(fixture), copy))
-        return QString();
-    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return copy;
+    return copyFixture(path(fixture), path(name));
 }
 
 void TestMainWindow::open(const QString &file)

@@ -43,18 +43,6 @@ const Box PaletteLoadFailed{QStringLiteral("Fehler!"),
 constexpr int PenEntry = 9;
 const QPoint PenPoint(1, 1);
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Entry data (768 bytes) from a colour per entry.
 QByteArray entryData(const std::function<QRgb(int)> &colour)
 {
@@ -222,12 +210,7 @@ void TestPalettesFrames::cleanup()
 
 QString TestPalettesFrames::copyOf(const QString &fixture, const QString &name)
 {
-    const QString copy = path(name);
-    QFile::remove(copy);
-    if (!QFile::copy(path(fixture), copy))
-        return QString();
-    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return copy;
+    return copyFixture(path(fixture), path(name));
 }
 
 void TestPalettesFrames::open(const QString &file)

@@ -200,12 +200,7 @@ void TestViewNavigation::cleanup()
 
 QString TestViewNavigation::copyOf(const QString &fixture, const QString &name)
 {
-    const QString copy = path(name);
-    QFile::remove(copy);
-    if (!QFile::copy(path(fixture), copy))
-        return QString();
-    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return copy;
+    return copyFixture(path(fixture), path(name));
 }
 
 void TestViewNavigation::open(const QString &file)
