@@ -175,11 +175,7 @@ void TestExchange::init()
 void TestExchange::cleanup()
 {
     m_window.reset();
-    const int pending = m_dialogs.pending();
-    const QList<Box> messages = m_dialogs.takeMessages();
-    m_dialogs.reset();
-    QCOMPARE(pending, 0);
-    QCOMPARE(messages, QList<Box>());
+    m_dialogs.verifyAllTaken(false);
 }
 
 void TestExchange::open(const QString &file)

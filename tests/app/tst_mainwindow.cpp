@@ -134,13 +134,7 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     m_window.reset();
-    const int pending = m_dialogs.pending();
-    const QList<Box> messages = m_dialogs.takeMessages();
-    const QList<Box> questions = m_dialogs.takeQuestions();
-    m_dialogs.reset();
-    QCOMPARE(pending, 0);
-    QCOMPARE(messages, QList<Box>());
-    QCOMPARE(questions, QList<Box>());
+    m_dialogs.verifyAllTaken(true);
     // However a load ends, the hourglass is gone.
     QVERIFY(!QGuiApplication::overrideCursor());
 }

@@ -246,11 +246,7 @@ void TestPaint::start(const QString &file)
 void TestPaint::cleanup()
 {
     m_window.reset();
-    const int pending = m_dialogs.pending();
-    const auto messages = m_dialogs.takeMessages();
-    m_dialogs.reset();
-    QCOMPARE(pending, 0);
-    QCOMPARE(messages, QList<ScriptedDialogs::Box>());
+    m_dialogs.verifyAllTaken(false);
 }
 
 void TestPaint::clickBar(Qt::MouseButton button, int entry)

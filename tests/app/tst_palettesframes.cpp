@@ -199,13 +199,7 @@ void TestPalettesFrames::init()
 void TestPalettesFrames::cleanup()
 {
     m_window.reset();
-    const int pending = m_dialogs.pending();
-    const QList<Box> messages = m_dialogs.takeMessages();
-    const QList<Box> questions = m_dialogs.takeQuestions();
-    m_dialogs.reset();
-    QCOMPARE(pending, 0);
-    QCOMPARE(messages, QList<Box>());
-    QCOMPARE(questions, QList<Box>());
+    m_dialogs.verifyAllTaken(true);
 }
 
 QString TestPalettesFrames::copyOf(const QString &fixture, const QString &name)

@@ -191,11 +191,7 @@ void TestViewNavigation::cleanup()
     if (m_window)
         m_window->State.Modified = false; // no save question on close
     m_window.reset();
-    const int pending = m_dialogs.pending();
-    const QList<Box> messages = m_dialogs.takeMessages();
-    m_dialogs.reset();
-    QCOMPARE(pending, 0);
-    QCOMPARE(messages, QList<Box>());
+    m_dialogs.verifyAllTaken(false);
 }
 
 QString TestViewNavigation::copyOf(const QString &fixture, const QString &name)

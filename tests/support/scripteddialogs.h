@@ -57,6 +57,20 @@ public:
         m_questions.clear();
         m_fileRequests.clear();
     }
+    // For a test's cleanup: fails when a queued answer was not asked for or a
+    // message box (with checkQuestions, also a question) went untaken, and
+    // forgets everything either way.
+    void verifyAllTaken(bool checkQuestions)
+    {
+        const int left = pending();
+        const QList<Box> messages = takeMessages();
+        const QList<Box> questions = takeQuestions();
+        reset();
+        QCOMPARE(left, 0);
+        QCOMPARE(messages, QList<Box>());
+        if (checkQuestions)
+            QCOMPARE(questions, QList<Box>());
+    }
 
     // --- ModalSeam -------------------------------------------------------------
     void message(QWidget *, const QString &caption, const QString &text) override
