@@ -1,11 +1,13 @@
 // Speed of the picture codec and of loading and saving whole files, each next
-// to references measured in the same run: a plain byte-at-a-time decoder (kept
-// here only) and memcpy of the same pixel bytes. Throughput is in bytes of
-// pixels per second, so the three columns of a shape compare directly.
+// to references measured in the same run: a plain byte-at-a-time decoder (the
+// one the codec tests check against) and memcpy of the same pixel bytes.
+// Throughput is in bytes of pixels per second, so the three columns of a shape
+// compare directly.
 
 #include "sti/codec.h"
 #include "sti/pictureregistry.h"
 #include "sti/sti.h"
+#include "support/plainrle.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -14,35 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Decodes the way the format reads most plainly: pre-zero the picture, then
-// one control byte and one pixel at a time.
-void plainDecode(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
-                 std::ptrdiff_t bytesPerLine, int width, int height)
-{
-    for (int r = 0; r < height; ++r)
-        std::memset(bits + r * bytesPerLine, 0, std::size_t(width));
-    std::size_t pos = 0;
-    int row = 0;
-    int col = 0;
-    while (pos < size && row < height) {
-        const std::uint8_t c = data[pos];
-        if (col >= width || c == 0) {
-            ++row;
-            col = 0;
-            if (c == 0)
-                ++pos;
-        } else if (c >= 0x80) {
-            col += c - 0x80;
-            ++pos;
-        } else {
-            ++pos;
-            for (int i = 0; i < c && pos < size; ++i, ++pos, ++col)
-                if (col < width)
-                    bits[row * bytesPerLine + col] = data[pos];
-        }
-    }
-}
 
 struct Shape
 {
@@ -182,8 +155,8 @@ void BM_DecodePlainReference(benchmark::State &state, int which)
     QImage out = blank(s.image.width(), s.image.height());
     const auto *data = reinterpret_cast<const std::uint8_t *>(s.stream.constData());
     for (auto _ : state) {
-        plainDecode(data, std::size_t(s.stream.size()), out.bits(), out.bytesPerLine(), out.width(),
-                    out.height());
+        PlainRle::decode(data, std::size_t(s.stream.size()), out.bits(), out.bytesPerLine(),
+                         out.width(), out.height());
         benchmark::ClobberMemory();
     }
     if (out != s.image)
