@@ -50,10 +50,10 @@ void BM_FillBaseline(benchmark::State &state)
 }
 BENCHMARK(BM_FillBaseline)->Unit(benchmark::kMillisecond);
 
-void BM_FloodFillOpen(benchmark::State &state)
+// Fills the region at the top left corner, red and blue by turns, so that
+// every iteration repaints the whole region.
+void floodFillTurns(benchmark::State &state, QImage image)
 {
-    QImage image = whiteView();
-    drawing::drawEllipse(image, 400, 300, 2000, 1500, drawing::Pen{0, 20}, drawing::Brush{0, true});
     bool red = false;
     for (auto _ : state) {
         drawing::floodFill(image, QPoint(0, 0), red ? 0x0000FF : 0xFF0000);
@@ -62,18 +62,18 @@ void BM_FloodFillOpen(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * ViewBytes);
 }
+
+void BM_FloodFillOpen(benchmark::State &state)
+{
+    QImage image = whiteView();
+    drawing::drawEllipse(image, 400, 300, 2000, 1500, drawing::Pen{0, 20}, drawing::Brush{0, true});
+    floodFillTurns(state, std::move(image));
+}
 BENCHMARK(BM_FloodFillOpen)->Unit(benchmark::kMillisecond);
 
 void BM_FloodFillCorridor(benchmark::State &state)
 {
-    QImage image = corridors();
-    bool red = false;
-    for (auto _ : state) {
-        drawing::floodFill(image, QPoint(0, 0), red ? 0x0000FF : 0xFF0000);
-        red = !red;
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    state.SetBytesProcessed(state.iterations() * ViewBytes);
+    floodFillTurns(state, corridors());
 }
 BENCHMARK(BM_FloodFillCorridor)->Unit(benchmark::kMillisecond);
 
