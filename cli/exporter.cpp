@@ -56,13 +56,7 @@ bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format
     const StiHeader &header = document.Header;
     const bool singlePage = header.isSinglePage();
     Manifest manifest;
-    manifest.typeCode = header.TypeCode;
-    manifest.preserved4 = header.Preserved4;
-    manifest.preserved12 = header.Preserved12;
-    manifest.fileHeight = header.FileHeight;
-    manifest.fileWidth = header.FileWidth;
-    manifest.colourInfo = header.ColourInfo;
-    manifest.headerTail = header.HeaderTail;
+    forEachHeaderField(header, manifest, [](const auto &from, auto &to) { to = from; });
 
     // PNG keeps index 0 transparent; BMP has no transparency.
     QList<QRgb> table = header.PaletteHandle;

@@ -259,13 +259,7 @@ bool importSti(const QString &folder, const QString &outPath, QString &error)
     }
 
     StiHeader header = palette.Header;
-    header.TypeCode = manifest.typeCode;
-    header.Preserved4 = manifest.preserved4;
-    header.Preserved12 = manifest.preserved12;
-    header.FileHeight = manifest.fileHeight;
-    header.FileWidth = manifest.fileWidth;
-    header.ColourInfo = manifest.colourInfo;
-    header.HeaderTail = manifest.headerTail;
+    forEachHeaderField(header, manifest, [](auto &to, const auto &from) { to = from; });
 
     std::vector<EncodedPicture> pictures(manifest.pictures.size());
     for (std::size_t i = 0; i < pictures.size(); ++i)

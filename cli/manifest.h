@@ -43,6 +43,20 @@ struct Manifest
     std::vector<ManifestPicture> pictures;
 };
 
+// Calls copy(headerField, manifestField) for every header field a manifest
+// keeps, so that export and import go through the same list.
+template <typename Header, typename ManifestType, typename Copy>
+void forEachHeaderField(Header &header, ManifestType &manifest, Copy copy)
+{
+    copy(header.TypeCode, manifest.typeCode);
+    copy(header.Preserved4, manifest.preserved4);
+    copy(header.Preserved12, manifest.preserved12);
+    copy(header.FileHeight, manifest.fileHeight);
+    copy(header.FileWidth, manifest.fileWidth);
+    copy(header.ColourInfo, manifest.colourInfo);
+    copy(header.HeaderTail, manifest.headerTail);
+}
+
 QByteArray manifestToJson(const Manifest &manifest);
 
 // Parses and checks a manifest; on failure returns false with a message that
