@@ -8,6 +8,7 @@
 #include "canvas/canvasview.h"
 #include "colour/matching.h"
 #include "stifixtures.h"
+#include "windowdriver.h"
 #include "support/scripteddialogs.h"
 
 #include <QBuffer>
@@ -180,8 +181,7 @@ void TestExchange::cleanup()
 
 void TestExchange::open(const QString &file)
 {
-    m_dialogs.openFile(path(file));
-    w().TBOpen->click();
+    openThroughButton(w(), m_dialogs, path(file));
     m_dialogs.takeFileRequests();
     QCOMPARE(w().State.CurrentPicture, 0);
     QCOMPARE(w().State.Zoom, 1);
@@ -198,9 +198,7 @@ QImage TestExchange::realSizeView()
 
 void TestExchange::pressShortcut(const QKeySequence &keys)
 {
-    w().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w()));
-    QTest::keySequence(&w(), keys);
+    QVERIFY(pressShortcutOn(w(), keys));
 }
 
 // A picture pasted into a single page is scaled down to fit the page (never

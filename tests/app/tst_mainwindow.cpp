@@ -6,6 +6,7 @@
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
 #include "stifixtures.h"
+#include "windowdriver.h"
 #include "support/scripteddialogs.h"
 
 #include <QAction>
@@ -146,15 +147,12 @@ QString TestMainWindow::copyOf(const QString &fixture, const QString &name)
 
 void TestMainWindow::open(const QString &file)
 {
-    m_dialogs.openFile(file);
-    w().TBOpen->click();
+    openThroughButton(w(), m_dialogs, file);
 }
 
 void TestMainWindow::pressShortcut(const QKeySequence &keys)
 {
-    w().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w()));
-    QTest::keySequence(&w(), keys);
+    QVERIFY(pressShortcutOn(w(), keys));
 }
 
 void TestMainWindow::startWithoutSettings()

@@ -11,6 +11,7 @@
 #include "colour/tfcolselect.h"
 #include "resources/resources.h"
 #include "stifixtures.h"
+#include "windowdriver.h"
 #include "support/scripteddialogs.h"
 
 #include <QAction>
@@ -304,8 +305,7 @@ QImage TestPaint::committed(int index)
 
 void TestPaint::activate()
 {
-    w().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w()));
+    QVERIFY(activateForKeys(w()));
 }
 
 // --- palette bar -----------------------------------------------------------------

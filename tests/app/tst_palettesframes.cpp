@@ -10,6 +10,7 @@
 #include "colour/palettebar.h"
 #include "colour/palettefiles.h"
 #include "stifixtures.h"
+#include "windowdriver.h"
 #include "support/scripteddialogs.h"
 
 #include <QBuffer>
@@ -209,8 +210,7 @@ QString TestPalettesFrames::copyOf(const QString &fixture, const QString &name)
 
 void TestPalettesFrames::open(const QString &file)
 {
-    m_dialogs.openFile(file);
-    w().TBOpen->click();
+    openThroughButton(w(), m_dialogs, file);
     m_dialogs.takeFileRequests();
 }
 

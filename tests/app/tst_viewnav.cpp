@@ -8,6 +8,7 @@
 #include "canvas/canvasview.h"
 #include "canvas/viewimage.h"
 #include "stifixtures.h"
+#include "windowdriver.h"
 #include "support/pixelgrid.h"
 #include "support/scripteddialogs.h"
 
@@ -201,15 +202,12 @@ QString TestViewNavigation::copyOf(const QString &fixture, const QString &name)
 
 void TestViewNavigation::open(const QString &file)
 {
-    m_dialogs.openFile(file);
-    w().TBOpen->click();
+    openThroughButton(w(), m_dialogs, file);
 }
 
 void TestViewNavigation::pressShortcut(const QKeySequence &keys)
 {
-    w().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w()));
-    QTest::keySequence(&w(), keys);
+    QVERIFY(pressShortcutOn(w(), keys));
 }
 
 void TestViewNavigation::clickMag(int times)

@@ -1,0 +1,33 @@
+#pragma once
+// Small steps that the window tests take the way a user would: open a file
+// through the open button, press a shortcut on the active window.
+
+#include "app/tstimain.h"
+#include "support/scripteddialogs.h"
+
+#include <QKeySequence>
+#include <QTest>
+#include <QToolButton>
+
+// Opens file through the open button, answering its file dialog.
+inline void openThroughButton(TSTIMain &window, ScriptedDialogs &dialogs, const QString &file)
+{
+    dialogs.openFile(file);
+    window.TBOpen->click();
+}
+
+// Activates the window (shortcuts reach only the active one); false when it
+// could not be activated.
+[[nodiscard]] inline bool activateForKeys(TSTIMain &window)
+{
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+[[nodiscard]] inline bool pressShortcutOn(TSTIMain &window, const QKeySequence &keys)
+{
+    if (!activateForKeys(window))
+        return false;
+    QTest::keySequence(&window, keys);
+    return true;
+}
