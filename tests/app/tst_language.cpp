@@ -9,6 +9,7 @@
 #include "colour/palettebar.h"
 #include "colour/tfcolselect.h"
 #include "support/scripteddialogs.h"
+#include "support/xdghome.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,6 +25,18 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+namespace {
+
+// A window of its own: settings and desktop folders in a temporary folder.
+class WindowHome : public TemporaryXdgHome
+{
+public:
+    WindowHome() { qputenv("VARNELO_INI", filePath(QStringLiteral("Varnelo.ini")).toUtf8()); }
+    ~WindowHome() { qunsetenv("VARNELO_INI"); }
+};
+
+} // namespace
 
 namespace {
 
@@ -155,10 +168,7 @@ private slots:
         QFETCH(QString, assoHint);
         QFETCH(QString, openHint);
         QFETCH(QString, penHint);
-        QTemporaryDir home;
-        qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-        qputenv("VARNELO_INI", home.filePath("Varnelo.ini").toUtf8());
+        const WindowHome home;
         installTranslation(*qApp, system);
         {
             ScriptedDialogs dialogs;
@@ -167,9 +177,6 @@ private slots:
             QCOMPARE(window.TBOpen->toolTip(), openHint);
             QCOMPARE(window.TBPen->toolTip(), penHint);
         }
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("VARNELO_INI");
     }
 
     // The dialogs, hints, file dialogs and error messages of the new-file,
@@ -222,10 +229,7 @@ private slots:
     {
         QFETCH(QLocale, system);
         QFETCH(QStringList, expected);
-        QTemporaryDir home;
-        qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-        qputenv("VARNELO_INI", home.filePath("Varnelo.ini").toUtf8());
+        const WindowHome home;
         installTranslation(*qApp, system);
         {
             ScriptedDialogs dialogs;
@@ -284,9 +288,6 @@ private slots:
 
             QCOMPARE(seen, expected);
         }
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("VARNELO_INI");
     }
 
     // Qt's own dialog buttons speak the language of the program's texts.
