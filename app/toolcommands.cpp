@@ -148,35 +148,15 @@ void TSTIMain::I1MouseUp(Qt::MouseButton button, const QPoint &position)
     Tools.release(ctx, button, position);
 }
 
-// Panel coordinates. The canvas already reports moves and releases over the
-// panel translated into view pixels and connected to the I1 handlers; these
-// two are for callers that hold panel positions.
-void TSTIMain::P1MouseMove(const QPoint &position)
-{
-    I1MouseMove(position - SB1->pos());
-}
-
-void TSTIMain::P1MouseUp(Qt::MouseButton button, const QPoint &position)
-{
-    I1MouseUp(button, position - SB1->pos());
-}
-
-// The key handlers of the text tool; they do nothing unless text is being
-// typed. The window's event filter hands whole key events to the tools.
-void TSTIMain::FormKeyDown(int key)
+// The window sees every key first. While text is being typed the key belongs
+// to the text alone (true: the key is taken); otherwise it passes on.
+bool TSTIMain::FormKeyDown(int key, const QString &text)
 {
     if (!ToolController::isTyping(State))
-        return;
+        return false;
     ToolContext ctx = toolContext();
-    Tools.text().keyDown(ctx, key);
-}
-
-void TSTIMain::FormKeyPress(QChar character)
-{
-    if (!ToolController::isTyping(State))
-        return;
-    ToolContext ctx = toolContext();
-    Tools.text().keyPress(ctx, QString(character));
+    Tools.handleKey(ctx, key, text);
+    return true;
 }
 
 void TSTIMain::TSprayTimer()

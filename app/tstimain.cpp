@@ -622,13 +622,9 @@ bool TSTIMain::eventFilter(QObject *watched, QEvent *event)
         // offset or the picture number). Otherwise keys pass on unchanged.
         // Shortcuts (Ctrl+S, Ctrl+Z) are matched before the key press and
         // still work.
-        if (ToolController::isTyping(State) && static_cast<QWidget *>(watched)->window() == this) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            ToolContext ctx = toolContext();
-            Tools.handleKey(ctx, key->key(), key->text());
-            return true;
-        }
-        return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        return static_cast<QWidget *>(watched)->window() == this &&
+               FormKeyDown(key->key(), key->text());
     }
 
     const auto mouse = [event] { return static_cast<QMouseEvent *>(event); };

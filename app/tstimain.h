@@ -204,11 +204,8 @@ public:
     void I1MouseDown(Qt::MouseButton button, const QPoint &position);
     void I1MouseMove(const QPoint &position);
     void I1MouseUp(Qt::MouseButton button, const QPoint &position);
-    void P1MouseMove(const QPoint &position);
-    void P1MouseUp(Qt::MouseButton button, const QPoint &position);
-    // key: a Qt::Key; text: the characters the key produced.
-    void FormKeyDown(int key);
-    void FormKeyPress(QChar character);
+    // A key press for this window; true when the text tool took it.
+    bool FormKeyDown(int key, const QString &text);
     void TSprayTimer();
 
     // --- undo (undocommands.cpp) ----------------------------------------------

@@ -21,7 +21,5 @@ void TSTIMain::RestoreUndo()
     if (Undo.RestoreUndo(State, *P1)) {
         RefreshMainWindow();
         PaintPaletteBar(-1, -1);
-        // The refresh above may have run before Modified was final.
-        State.Modified = State.UndoTop >= 0 || State.HistoryOverflowed;
     }
 }
