@@ -81,13 +81,17 @@ bool writePicture(const QImage &picture, const QString &path)
 }
 
 // A picture file of any format the platform reads, told apart by its content
-// rather than its name; a null image when it holds no readable picture.
-QImage readPicture(const QString &path)
+// rather than its name; a null image when it holds no readable picture, with
+// the reader's reason in reason.
+QImage readPicture(const QString &path, QString &reason)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
-    return reader.read();
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        reason = reader.errorString();
+    return picture;
 }
 
 // Puts an imported bitmap into the view at zoom 1: a single page gets it
@@ -139,7 +143,8 @@ void TSTIMain::TBBmToFileClick()
     if (!writePicture(realSizePicture(*this), path)) {
         Modal().message(this, Message(MsgErrorCaption),
                         tr("Das Bild konnte nicht in die Datei „%1“ geschrieben werden.")
-                            .arg(QDir::toNativeSeparators(path)));
+                            .arg(QDir::toNativeSeparators(path)),
+                        fileErrorDetails(path));
     }
 }
 
@@ -173,12 +178,14 @@ void TSTIMain::TBBmFromFileClick()
 
     PushUndo();
     RealSize realSize(*this);
-    const QImage source = readPicture(path);
+    QString reason;
+    const QImage source = readPicture(path, reason);
     if (source.isNull()) {
         realSize.restore();
         Modal().message(
             this, Message(MsgErrorCaption),
-            tr("Die Datei „%1“ enthält kein lesbares Bild.").arg(QDir::toNativeSeparators(path)));
+            tr("Die Datei „%1“ enthält kein lesbares Bild.").arg(QDir::toNativeSeparators(path)),
+            fileErrorDetails(path, reason));
     } else {
         placeImported(*this, source);
         realSize.restore();

@@ -46,7 +46,8 @@ void TSTIMain::OpenFile(const QString &path, bool addToRecent)
     QFile file(path);
     if (path.isEmpty() || QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
         // The open document stays as it was.
-        Modal().message(this, Message(MsgErrorCaption), Message(MsgCannotOpenFile));
+        Modal().message(this, Message(MsgErrorCaption), Message(MsgCannotOpenFile),
+                        openErrorDetails(path));
         State.AnimDirection = 0;
         return;
     }
@@ -74,12 +75,15 @@ void TSTIMain::OpenFile(const QString &path, bool addToRecent)
                 saveRecentFiles();
             }
             ComputeDisplayOrigin();
+            P1->scrollToTopLeft();
         } else {
             State.Document.ClearPictures();
             P1->replaceView(QImage(), 0, 0); // nothing of the old document stays on show
             State.FileName = DirectoryPart(State.FileName);
             wait.restore();
-            Modal().message(this, Message(MsgErrorCaption), Message(MsgLoadStiFailed));
+            // A read error has a reason; a damaged file only its name.
+            Modal().message(this, Message(MsgErrorCaption), Message(MsgLoadStiFailed),
+                            fileErrorDetails(file));
         }
     } catch (...) {
         // Any other failure ends the load quietly.
@@ -112,8 +116,9 @@ bool TSTIMain::TBSaveClick()
     CommitView(-1);
     const bool saved = opened && State.Document.Save(file) && file.commit();
     if (!saved) {
+        const QString details = fileErrorDetails(file);
         file.cancelWriting();
-        Modal().message(this, Message(MsgErrorCaption), Message(MsgSaveStiFailed));
+        Modal().message(this, Message(MsgErrorCaption), Message(MsgSaveStiFailed), details);
         return false;
     }
     State.Modified = false;

@@ -69,6 +69,7 @@ void TSTIMain::TBNewStiClick()
     }
 
     ComputeDisplayOrigin();
+    P1->scrollToTopLeft();
     State.OffsetRunRecorded = false;
     RefreshMainWindow();
 }

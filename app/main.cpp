@@ -1,8 +1,8 @@
 // Varnelo: start-up. The whole command line is one path of a file to open.
 
+#include "app/application.h"
 #include "app/language.h"
 #include "app/tstimain.h"
-#include "resources/resources.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -37,10 +37,7 @@ public:
 int main(int argc, char *argv[])
 {
     Application app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Varnelo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Varnelo"));
-    QApplication::setApplicationVersion(QStringLiteral(VARNELO_VERSION));
-    QApplication::setWindowIcon(varneloIcon(QStringLiteral("varnelo")));
+    nameApplication();
 
     installTranslation(app, QLocale::system());
 

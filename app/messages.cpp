@@ -1,6 +1,10 @@
 #include "app/messages.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <array>
 
 namespace {
@@ -36,4 +40,27 @@ QString Message(int id)
     if (id == MsgCommunitySiteUrl)
         return QStringLiteral("https://varnelo.example.org/");
     return QString();
+}
+
+QString fileErrorDetails(const QString &path, const QString &reason)
+{
+    QStringList lines{QDir::toNativeSeparators(path), reason};
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString fileErrorDetails(const QFileDevice &file)
+{
+    return fileErrorDetails(file.fileName(),
+                            file.error() == QFileDevice::NoError ? QString() : file.errorString());
+}
+
+QString openErrorDetails(const QString &path)
+{
+    // Opening a pipe or a device to learn the reason could wait for ever.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return fileErrorDetails(path);
+    QFile file(path);
+    return fileErrorDetails(path, file.open(QIODevice::ReadOnly) ? QString() : file.errorString());
 }

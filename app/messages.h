@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QFileDevice;
+
 // Ids of the table; every error box uses MsgErrorCaption as its caption.
 enum MessageId : int
 {
@@ -27,3 +29,12 @@ enum MessageId : int
 
 // The text of message id; an empty string for an id outside the table.
 QString Message(int id);
+
+// The informative text under an error box about a file: the file's name and,
+// when there is one, the reason the system gave.
+QString fileErrorDetails(const QString &path, const QString &reason = QString());
+// fileErrorDetails with the reason file's last error gave, if it had one.
+QString fileErrorDetails(const QFileDevice &file);
+// fileErrorDetails with the system's reason why path cannot be opened for
+// reading (none when it can).
+QString openErrorDetails(const QString &path);

@@ -3,11 +3,15 @@
 #include "app/paths.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QStringList>
 
 FileDialogRequest fileRequestBeside(const QString &documentPath, const QString &title,
@@ -15,10 +19,26 @@ FileDialogRequest fileRequestBeside(const QString &documentPath, const QString &
 {
     FileDialogRequest request;
     request.title = title;
-    request.directory = DirectoryPart(documentPath);
+    request.directory = safeStartFolder(DirectoryPart(documentPath));
     request.filter = filter;
     request.defaultSuffix = defaultSuffix;
     return request;
+}
+
+QString safeStartFolder(const QString &folder)
+{
+    // File systems whose files are made up by the kernel as they are read.
+    static const QStringList pseudo{
+        QStringLiteral("proc"),       QStringLiteral("sysfs"),   QStringLiteral("devtmpfs"),
+        QStringLiteral("devpts"),     QStringLiteral("debugfs"), QStringLiteral("tracefs"),
+        QStringLiteral("securityfs"), QStringLiteral("cgroup"),  QStringLiteral("cgroup2"),
+        QStringLiteral("configfs"),   QStringLiteral("fusectl"), QStringLiteral("pstore"),
+        QStringLiteral("bpf"),        QStringLiteral("efivarfs")};
+    const QFileInfo info(folder);
+    if (!folder.isEmpty() && info.isDir() && info.isReadable() &&
+        !pseudo.contains(QString::fromLatin1(QStorageInfo(folder).fileSystemType())))
+        return folder;
+    return DefaultWorkingDir();
 }
 
 QString ModalSeam::qtFilter(const QString &filter)
@@ -33,9 +53,11 @@ QString ModalSeam::qtFilter(const QString &filter)
     return pairs.join(QStringLiteral(";;"));
 }
 
-void PlatformModalSeam::message(QWidget *parent, const QString &caption, const QString &text)
+void PlatformModalSeam::showMessage(QWidget *parent, const QString &caption, const QString &text,
+                                    const QString &informative)
 {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+    box.setInformativeText(informative);
     box.exec();
 }
 
@@ -70,18 +92,40 @@ QString filterSuffix(const QString &qtFilterName, const QString &fallback)
     return match.hasMatch() ? match.captured(1) : fallback;
 }
 
+// Icons and type names from the file's name alone. Qt's own provider sniffs
+// the contents of files whose name says nothing, and a read of a special
+// file (/proc/kmsg, a device) may never end.
+class NameOnlyIconProvider : public QFileIconProvider
+{
+public:
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::icon(Folder);
+        const QMimeType type = m_types.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        const QIcon themed = QIcon::fromTheme(type.iconName());
+        return themed.isNull() ? QFileIconProvider::icon(File) : themed;
+    }
+
+    QString type(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType type = m_types.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return type.comment().isEmpty() ? type.name() : type.comment();
+    }
+
+private:
+    QMimeDatabase m_types;
+};
+
 QString runFileDialog(QWidget *parent, const FileDialogRequest &request, bool save,
                       const QString &presetName)
 {
-    QFileDialog dialog(parent, request.title, request.directory,
-                       ModalSeam::qtFilter(request.filter));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    // The open dialog takes names of files that do not exist (the command then
-    // reports them); the save dialog replaces files without asking.
-    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (save)
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setDefaultSuffix(request.defaultSuffix);
+    // Started in its folder at once: a dialog without one would list the
+    // folder where the previous dialog ended.
+    QFileDialog dialog(parent, request.title, safeStartFolder(request.directory));
+    setUpFileDialog(dialog, request, save);
     if (!presetName.isEmpty())
         dialog.selectFile(presetName);
     if (dialog.exec() != QDialog::Accepted)
@@ -96,6 +140,28 @@ QString runFileDialog(QWidget *parent, const FileDialogRequest &request, bool sa
 }
 
 } // namespace
+
+void setUpFileDialog(QFileDialog &dialog, const FileDialogRequest &request, bool save)
+{
+    dialog.setWindowTitle(request.title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontResolveSymlinks);
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    // The provider lives exactly as long as the dialog's listing, which the
+    // dialog's children hold and delete before "destroyed" is sent.
+    auto *icons = new NameOnlyIconProvider;
+    QObject::connect(&dialog, &QObject::destroyed, [icons] { delete icons; });
+    dialog.setIconProvider(icons);
+    dialog.setDirectory(safeStartFolder(request.directory));
+    dialog.setNameFilter(ModalSeam::qtFilter(request.filter));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // The open dialog takes names of files that do not exist (the command then
+    // reports them); the save dialog replaces files without asking.
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (save)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+}
 
 QString PlatformModalSeam::openFileName(QWidget *parent, const FileDialogRequest &request)
 {

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 struct FileDialogRequest
@@ -21,9 +22,16 @@ struct FileDialogRequest
     bool reuseLastName = false;
 };
 
-// A request whose dialog starts in the folder of documentPath.
+// A request whose dialog starts in the folder of documentPath, or in the
+// home folder when that is no folder a dialog can safely list (see
+// safeStartFolder).
 FileDialogRequest fileRequestBeside(const QString &documentPath, const QString &title,
                                     const QString &filter, const QString &defaultSuffix);
+
+// folder when it is an existing folder on an ordinary file system; the home
+// folder otherwise. Listing a folder of the kernel's pseudo file systems
+// (/proc, /sys, /dev) can hang a file dialog on files that never end.
+QString safeStartFolder(const QString &folder);
 
 class ModalSeam
 {
@@ -37,8 +45,13 @@ public:
 
     virtual ~ModalSeam() = default;
 
-    // A message box with a single OK button.
-    virtual void message(QWidget *parent, const QString &caption, const QString &text) = 0;
+    // A message box with a single OK button; informative, when given, is a
+    // second, smaller text under text (the file and the system's reason).
+    void message(QWidget *parent, const QString &caption, const QString &text,
+                 const QString &informative = QString())
+    {
+        showMessage(parent, caption, text, informative);
+    }
     virtual Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &text) = 0;
     // An empty result means the user cancelled.
     virtual QString openFileName(QWidget *parent, const FileDialogRequest &request) = 0;
@@ -49,6 +62,10 @@ public:
 
     // Converts "Description|*.a;*.b|..." into Qt's "Description (*.a *.b);;..." form.
     static QString qtFilter(const QString &filter);
+
+protected:
+    virtual void showMessage(QWidget *parent, const QString &caption, const QString &text,
+                             const QString &informative) = 0;
 };
 
 // Hands every call on to another seam that can be exchanged at any time, so
@@ -59,10 +76,6 @@ public:
     void setTarget(ModalSeam *target) { m_target = target; }
     ModalSeam *target() const { return m_target; }
 
-    void message(QWidget *parent, const QString &caption, const QString &text) override
-    {
-        m_target->message(parent, caption, text);
-    }
     Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &text) override
     {
         return m_target->askYesNoCancel(parent, caption, text);
@@ -81,20 +94,36 @@ public:
     }
     int exec(QDialog &dialog) override { return m_target->exec(dialog); }
 
+protected:
+    void showMessage(QWidget *parent, const QString &caption, const QString &text,
+                     const QString &informative) override
+    {
+        m_target->message(parent, caption, text, informative);
+    }
+
 private:
     ModalSeam *m_target = nullptr;
 };
+
+// Sets up the program's file dialog for request: Qt's own dialog, whose
+// listing the program controls, starting in a safe folder, naming files by
+// their names alone (their contents are never read to choose an icon or a
+// type) and not following symbolic links. save chooses the save dialog.
+void setUpFileDialog(QFileDialog &dialog, const FileDialogRequest &request, bool save);
 
 // The real dialogs of the platform.
 class PlatformModalSeam : public ModalSeam
 {
 public:
-    void message(QWidget *parent, const QString &caption, const QString &text) override;
     Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &text) override;
     QString openFileName(QWidget *parent, const FileDialogRequest &request) override;
     QString saveFileName(QWidget *parent, const FileDialogRequest &request) override;
     std::optional<QFont> font(QWidget *parent, const QFont &initial) override;
     int exec(QDialog &dialog) override;
+
+protected:
+    void showMessage(QWidget *parent, const QString &caption, const QString &text,
+                     const QString &informative) override;
 
 private:
     QString m_lastSaveName; // file name part shown again where a request reuses it

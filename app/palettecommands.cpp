@@ -46,7 +46,8 @@ void TSTIMain::TBSavePalClick()
     if (path.isEmpty())
         return;
     if (savePaletteFile(State.Document, path) != PaletteFileResult::Ok)
-        Modal().message(this, Message(MsgErrorCaption), Message(MsgSavePaletteFailed));
+        Modal().message(this, Message(MsgErrorCaption), Message(MsgSavePaletteFailed),
+                        fileErrorDetails(path));
 }
 
 void TSTIMain::TBLoadPalClick()
@@ -66,16 +67,19 @@ void TSTIMain::LoadPaletteFile(const QString &path)
     QString bitmapError;
     switch (loadPaletteFile(State.Document, path, &bitmapError)) {
     case PaletteFileResult::CannotOpen:
-        Modal().message(this, Message(MsgErrorCaption), Message(MsgCannotOpenFile));
+        Modal().message(this, Message(MsgErrorCaption), Message(MsgCannotOpenFile),
+                        openErrorDetails(path));
         TBDefPalClick();
         return;
     case PaletteFileResult::NotABitmap:
         // The palette is untouched; there is nothing to show anew.
         Modal().message(this, Message(MsgErrorCaption),
-                        tr("Die Datei ist keine lesbare Bitmap-Datei."));
+                        tr("Die Datei ist keine lesbare Bitmap-Datei."),
+                        fileErrorDetails(path, bitmapError));
         return;
     case PaletteFileResult::ShortRead:
-        Modal().message(this, Message(MsgErrorCaption), Message(MsgLoadPaletteFailed));
+        Modal().message(this, Message(MsgErrorCaption), Message(MsgLoadPaletteFailed),
+                        fileErrorDetails(path));
         break;
     case PaletteFileResult::Ok:
     case PaletteFileResult::WriteFailed:
@@ -87,13 +91,16 @@ void TSTIMain::LoadPaletteFile(const QString &path)
 void TSTIMain::TBDefPalClick()
 {
     const auto before = paletteColours(State.Document);
+    const QString source = resetPaletteSource(State.Document, State.FileName);
     switch (resetPalette(State.Document, State.FileName)) {
     case PaletteFileResult::CannotOpen:
-        Modal().message(this, Message(MsgErrorCaption), Message(MsgCannotOpenFile));
+        Modal().message(this, Message(MsgErrorCaption), Message(MsgCannotOpenFile),
+                        openErrorDetails(source));
         return;
     case PaletteFileResult::ShortRead:
     case PaletteFileResult::NotABitmap:
-        Modal().message(this, Message(MsgErrorCaption), Message(MsgLoadPaletteFailed));
+        Modal().message(this, Message(MsgErrorCaption), Message(MsgLoadPaletteFailed),
+                        fileErrorDetails(source));
         return;
     case PaletteFileResult::Ok:
     case PaletteFileResult::WriteFailed:

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
@@ -119,6 +120,9 @@ void TSTIMain::RefreshMainWindow()
             TBSelPic->setMinimum(0);
             CSENrPic->setRange(0, count - 1);
         }
+
+        // Without a document the scroll box would stand as an empty frame.
+        SB1->setVisible(open);
 
         if (open) {
             // 5.1 Selectors show the current picture.

@@ -211,7 +211,8 @@ void TFNew::OkClick()
         return;
     const bool loadFile = RGPalItemIndex() == 1;
     if (RBCol->isChecked() && loadFile && !QFileInfo(OpenPal->fileName()).isFile()) {
-        m_seam.message(this, Message(MsgErrorCaption), Message(MsgFileNotFound));
+        m_seam.message(this, Message(MsgErrorCaption), Message(MsgFileNotFound),
+                       openErrorDetails(OpenPal->fileName()));
         return;
     }
     Accepted = true;

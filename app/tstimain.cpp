@@ -125,6 +125,9 @@ QToolButton *TSTIMain::makeButton(QToolBar *bar, const char *name, const QString
     button->setToolTip(hint);
     button->setAutoRaise(true);
     button->setCheckable(checkable);
+    // Tool bar buttons are for the mouse: with the keyboard focus, Space
+    // would press whichever one was clicked or came first.
+    button->setFocusPolicy(Qt::NoFocus);
     button->setIconSize(QSize(16, 16));
     if (bar && bar->orientation() == Qt::Horizontal)
         button->setFixedSize(22, 22); // compact, so that three bars fit in one row
@@ -234,6 +237,9 @@ void TSTIMain::buildTopBars()
     for (QWidget *widget : std::initializer_list<QWidget *>{Label2, LESize, LPosX, CSEOx, LPosY,
                                                             CSEOy, CBShowPos, CBKeyFrame})
         TB3->addWidget(widget);
+    // Like the buttons, the check boxes are not toggled by a stray Space.
+    CBShowPos->setFocusPolicy(Qt::NoFocus);
+    CBKeyFrame->setFocusPolicy(Qt::NoFocus);
 
     // The picture bar starts a row of its own.
     addToolBarBreak(Qt::TopToolBarArea);
@@ -282,8 +288,9 @@ void TSTIMain::buildLeftBars()
     };
 
     TBPalette = makeBar("TBPalette");
-    PBPal = new PaletteBar(State, State.Document.Header, [this] { return State.documentOpen(); },
-                           TBPalette);
+    PBPal = new PaletteBar(
+        State, State.Document.Header, [this] { return State.documentOpen(); }, TBPalette);
+    PBPal->setFocusPolicy(Qt::NoFocus);
     TBPalette->addWidget(PBPal);
     // The four palette buttons share one row under the grid.
     auto *paletteButtons = new QWidget(TBPalette);
@@ -466,9 +473,6 @@ void TSTIMain::restorePlacement()
 void TSTIMain::FormCreate()
 {
     loadToolCursors();
-    const QString &path = State.StartupPath;
-    if (!path.isEmpty() && QFileInfo(path).isFile())
-        OpenFile(path, true);
     RefreshMainWindow();
     PaintPaletteBar(-1, -1);
     P1Resize();
@@ -487,6 +491,18 @@ void TSTIMain::FormShow()
 {
     placeToolBars();
     P1Resize();
+    // The start-up file opens once the window is on the screen, so that a box
+    // about it stands over the window rather than alone before it.
+    QMetaObject::invokeMethod(this, &TSTIMain::OpenStartupFile, Qt::QueuedConnection);
+}
+
+void TSTIMain::OpenStartupFile()
+{
+    const QString &path = State.StartupPath;
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    OpenFile(path, true);
+    RefreshMainWindow();
 }
 
 // Puts the four top bars where "Left1".."Top4" say: bars with the same top

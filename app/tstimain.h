@@ -42,9 +42,9 @@ class TSTIMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    // startupPath: the command line taken as one path. seam: the modal
-    // dialogs to use (not owned; nullptr means the platform's own); it is
-    // already in use while the constructor opens the start-up file.
+    // startupPath: the command line taken as one path, opened once the
+    // window is first shown. seam: the modal dialogs to use (not owned;
+    // nullptr means the platform's own).
     explicit TSTIMain(const QString &startupPath = QString(), ModalSeam *seam = nullptr,
                       QWidget *parent = nullptr);
     ~TSTIMain() override;
@@ -128,6 +128,8 @@ public:
     bool QuerySaveChanges();
     void FormCreate();
     void FormShow();
+    // Opens the command line's file, if it names one (queued by FormShow).
+    void OpenStartupFile();
     bool FormCloseQuery();
     void FormClose();
 

@@ -238,6 +238,12 @@ void CanvasView::ComputeDisplayOrigin()
     m_state.DisplayOriginY = origin.y();
 }
 
+void CanvasView::scrollToTopLeft()
+{
+    m_box->horizontalScrollBar()->setValue(0);
+    m_box->verticalScrollBar()->setValue(0);
+}
+
 void CanvasView::setTransparencyShown(bool on)
 {
     // Switching off keeps the old key, so the see-through copy stays valid.

@@ -52,6 +52,8 @@ public:
     void P1Resize();
     // Sets DisplayOriginX/Y from the document (on open and new).
     void ComputeDisplayOrigin();
+    // Scrolls the box to the view's top left corner (a new document starts there).
+    void scrollToTopLeft();
 
     // The colour of palette entry 0, read anew each time.
     ColourValue TransparentColour();

@@ -84,11 +84,17 @@ PaletteFileResult loadPaletteAt(Sti &document, const QString &path, qint64 offse
     return document.ReadPalette(file) ? PaletteFileResult::Ok : PaletteFileResult::ShortRead;
 }
 
+QString resetPaletteSource(const Sti &document, const QString &documentFileName)
+{
+    return document.Header.isSinglePage() ? standardPalettePath() : documentFileName;
+}
+
 PaletteFileResult resetPalette(Sti &document, const QString &documentFileName)
 {
-    if (document.Header.isSinglePage())
-        return loadPaletteAt(document, standardPalettePath(), 0);
-    return loadPaletteAt(document, documentFileName, 64);
+    // The standard palette is entry data from byte 0; an STI file keeps its
+    // palette after the 64-byte header.
+    return loadPaletteAt(document, resetPaletteSource(document, documentFileName),
+                         document.Header.isSinglePage() ? 0 : 64);
 }
 
 std::array<std::uint32_t, 256> paletteFromImage(const QImage &image)

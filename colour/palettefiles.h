@@ -42,6 +42,8 @@ PaletteFileResult loadPaletteAt(Sti &document, const QString &path, qint64 offse
 // standard palette, for an indexed document the palette stored in its file
 // documentFileName on disk (unsaved palette changes are discarded).
 PaletteFileResult resetPalette(Sti &document, const QString &documentFileName);
+// The file resetPalette reads: the standard palette or documentFileName.
+QString resetPaletteSource(const Sti &document, const QString &documentFileName);
 
 // The 256 colours 0x00BBGGRR derived from a picture by median cut; entries
 // beyond the colours the cut produced are black.

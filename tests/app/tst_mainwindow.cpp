@@ -6,8 +6,8 @@
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
 #include "stifixtures.h"
-#include "windowdriver.h"
 #include "support/scripteddialogs.h"
+#include "windowdriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -211,8 +211,12 @@ void TestMainWindow::startup()
         QVERIFY(!copyOf(fixture, QFileInfo(target).fileName()).isEmpty());
     m_window.reset();
     m_window = std::make_unique<TSTIMain>(argument, &m_dialogs);
+    QVERIFY(showAtStart(w()));
 
-    QCOMPARE(m_dialogs.takeMessages(), messages);
+    const QList<Box> shown = m_dialogs.takeMessages();
+    QCOMPARE(shown, messages);
+    for (const Box &box : shown)
+        QVERIFY(box.overShownWindow); // not alone on the desktop before the window
     QCOMPARE(w().State.StartupPath, argument);
     QCOMPARE(w().State.CurrentPicture, opened ? 0 : -1);
     QCOMPARE(recent(), opened ? QStringList{target} : QStringList());

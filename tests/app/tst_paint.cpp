@@ -11,8 +11,8 @@
 #include "colour/tfcolselect.h"
 #include "resources/resources.h"
 #include "stifixtures.h"
-#include "windowdriver.h"
 #include "support/scripteddialogs.h"
+#include "windowdriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -239,8 +239,7 @@ void TestPaint::start(const QString &file)
 {
     m_window.reset();
     m_window = std::make_unique<TSTIMain>(file, &m_dialogs);
-    w().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    QVERIFY(showAtStart(w()));
     QCOMPARE(w().State.CurrentPicture, 0);
 }
 

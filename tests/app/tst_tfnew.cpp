@@ -6,6 +6,7 @@
 #include "app/tfnew.h"
 #include "colour/palettefiles.h"
 
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,13 +23,10 @@ class ScriptedSeam : public ModalSeam
 {
 public:
     QStringList messages; // "caption|text"
+    QStringList details;  // the informative text of each message
     QList<FileDialogRequest> fileRequests;
     QStringList fileAnswers;
 
-    void message(QWidget *, const QString &caption, const QString &text) override
-    {
-        messages << caption + QLatin1Char('|') + text;
-    }
     Answer askYesNoCancel(QWidget *, const QString &, const QString &) override
     {
         unexpected = true;
@@ -60,6 +58,14 @@ public:
     }
 
     bool unexpected = false;
+
+protected:
+    void showMessage(QWidget *, const QString &caption, const QString &text,
+                     const QString &informative) override
+    {
+        messages << caption + QLatin1Char('|') + text;
+        details << informative;
+    }
 };
 
 } // namespace
@@ -189,6 +195,11 @@ private slots:
         QCOMPARE(seam->messages,
                  QStringList{QStringLiteral("Fehler!|Die angegebene Datei konnte nicht gefunden "
                                             "werden!")});
+        // Under the text: the file's name and the system's reason.
+        const QStringList details = seam->details.value(0).split(QLatin1Char('\n'));
+        if (!fileName.isEmpty())
+            QCOMPARE(details.first(), QDir::toNativeSeparators(fileName));
+        QVERIFY(!details.last().isEmpty());
         QVERIFY(dialog->isVisible());
         QVERIFY(!dialog->Accepted);
     }

@@ -9,6 +9,17 @@
 #include <QTest>
 #include <QToolButton>
 
+// Shows the window as the program does at start-up; the command line's file
+// opens once the window is on the screen. False when it never showed.
+[[nodiscard]] inline bool showAtStart(TSTIMain &window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
 // Opens file through the open button, answering its file dialog.
 inline void openThroughButton(TSTIMain &window, ScriptedDialogs &dialogs, const QString &file)
 {

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -20,10 +22,15 @@
 class ScriptedDialogs : public ModalSeam
 {
 public:
+    // What a message box or question said. Two boxes compare equal by what
+    // they say at first sight (caption and text); tests about the details
+    // under the text or about the box's place read those fields themselves.
     struct Box
     {
         QString caption;
         QString text;
+        QString informative = {};
+        bool overShownWindow = false; // its parent window was on screen
         bool operator==(const Box &other) const
         {
             return caption == other.caption && text == other.text;
@@ -73,14 +80,9 @@ public:
     }
 
     // --- ModalSeam -------------------------------------------------------------
-    void message(QWidget *, const QString &caption, const QString &text) override
+    Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &text) override
     {
-        m_messages.append({caption, text});
-    }
-
-    Answer askYesNoCancel(QWidget *, const QString &caption, const QString &text) override
-    {
-        m_questions.append({caption, text});
+        m_questions.append({caption, text, {}, shown(parent)});
         const auto step = next(Kind::Question, text);
         return step ? step->answer : Answer::Cancel;
     }
@@ -111,7 +113,21 @@ public:
         return step && step->act ? step->act(dialog) : int(QDialog::Rejected);
     }
 
+protected:
+    void showMessage(QWidget *parent, const QString &caption, const QString &text,
+                     const QString &informative) override
+    {
+        m_messages.append({caption, text, informative, shown(parent)});
+    }
+
 private:
+    // The parent's window is on the screen (not merely about to show).
+    static bool shown(const QWidget *parent)
+    {
+        const QWindow *window = parent ? parent->window()->windowHandle() : nullptr;
+        return window && window->isVisible();
+    }
+
     enum class Kind
     {
         Question,

@@ -1,0 +1,388 @@
+// What a user meets first in the main window, offscreen: the caption, the
+// keyboard focus, where a document starts scrolled, the start-up file's error
+// box, the details of every error box about a file, the file dialogs' start
+// folder and listing, and the empty panel.
+
+#include "app/application.h"
+#include "app/modalseam.h"
+#include "app/tfnew.h"
+#include "app/tstimain.h"
+#include "canvas/canvasview.h"
+#include "colour/palettebar.h"
+#include "stifixtures.h"
+#include "support/scripteddialogs.h"
+#include "windowdriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QPushButton>
+#include <QMimeDatabase>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+using Box = ScriptedDialogs::Box;
+
+namespace {
+
+// The system's own words for errno value code.
+QString systemReason(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+QString home()
+{
+    return QDir::homePath() + QLatin1Char('/');
+}
+
+// The bytes of a PNG file's signature and header: a content sniffer calls
+// them a PNG picture whatever the file's name says.
+QByteArray pngStart()
+{
+    return QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000010000000108020000009077"
+                               "53de");
+}
+
+} // namespace
+
+class TestFirstUse : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void captionIsTheProgramsOwn();
+    void spaceNeverPressesABarControl();
+    void documentsStartAtTopLeft_data();
+    void documentsStartAtTopLeft();
+    void startupErrorStandsOverTheWindow();
+    void errorBoxesNameTheFile_data();
+    void errorBoxesNameTheFile();
+    void startFolder_data();
+    void startFolder();
+    void failedSaveUnderProcLeavesDialogsAtHome();
+    void fileDialogNeverReadsContents();
+    void emptyPanelShowsNoScrollBox();
+
+private:
+    TSTIMain &w() { return *m_window; }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    void open(const QString &file) { openThroughButton(w(), m_dialogs, file); }
+    void scrollToEnd();
+    void newSinglePage();
+
+    QTemporaryDir m_dir;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<TSTIMain> m_window;
+};
+
+void TestFirstUse::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("VARNELO_INI", path(QStringLiteral("Varnelo.ini")).toUtf8());
+    QVERIFY(writeSinglePage(path("large.sti"), 800, 600));
+    QVERIFY(writeIndexedSti(path("anim.sti"), Animation, {{5, 4}, {5, 4}}));
+    QByteArray bytes = fileBytes(path("anim.sti"));
+    bytes.replace(0, 4, "STCX");
+    QVERIFY(writeBytes(path("damaged.sti"), bytes));
+    QVERIFY(writeBytes(path("notapicture.png"), "plain text"));
+    QVERIFY(QDir(m_dir.path()).mkpath("folder.sti"));
+}
+
+void TestFirstUse::init()
+{
+    m_window = std::make_unique<TSTIMain>(QString(), &m_dialogs);
+    w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+}
+
+void TestFirstUse::cleanup()
+{
+    m_window.reset();
+    m_dialogs.verifyAllTaken(true);
+}
+
+void TestFirstUse::scrollToEnd()
+{
+    for (QScrollBar *bar : {w().SB1->horizontalScrollBar(), w().SB1->verticalScrollBar()})
+        bar->setValue(bar->maximum());
+    QVERIFY(w().SB1->verticalScrollBar()->value() > 0);
+}
+
+void TestFirstUse::newSinglePage()
+{
+    m_dialogs.exec([](QDialog &dialog) {
+        auto &f = static_cast<TFNew &>(dialog);
+        f.show();
+        f.RBSingle->click();
+        f.Ok->click();
+        return f.result();
+    });
+    w().TBNewSti->click();
+}
+
+void TestFirstUse::captionIsTheProgramsOwn()
+{
+    nameApplication();
+    // The platform appends a display name of the program's own to every
+    // caption; without one the display name follows the program's name.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    const QString shownName = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName(name);
+    QCOMPARE(shownName, QStringLiteral("probe"));
+
+    open(path("anim.sti"));
+    QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo: anim.sti [animation]"));
+    QCOMPARE(w().windowHandle()->title(), QStringLiteral("Varnelo: anim.sti [animation]"));
+}
+
+void TestFirstUse::spaceNeverPressesABarControl()
+{
+    // An unscripted dialog (new document, save as) fails the test at once.
+    const auto pressSpace = [this] {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &w(), Qt::Key_Space);
+    };
+    const auto onABar = [this](QWidget *widget) {
+        for (QWidget *p = widget; p; p = p->parentWidget())
+            if (qobject_cast<QToolBar *>(p))
+                return qobject_cast<QAbstractButton *>(widget) || widget == w().PBPal;
+        return false;
+    };
+    QVERIFY(activateForKeys(w()));
+    pressSpace();
+
+    open(path("anim.sti"));
+    QTest::mouseClick(w().TBTransparent, Qt::LeftButton);
+    QVERIFY(!onABar(QApplication::focusWidget()));
+    QTest::mouseClick(w().PBPal, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!onABar(QApplication::focusWidget()));
+
+    // Tab runs through every control that takes the focus; none on a bar
+    // is a button or the palette.
+    QWidget *first = nullptr;
+    for (int i = 0; i < 60; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(!onABar(focus), focus ? qPrintable(focus->objectName()) : "");
+        if (focus == first)
+            break;
+        if (!first)
+            first = focus;
+        QTest::keyClick(focus ? focus : &w(), Qt::Key_Tab);
+    }
+    QCOMPARE(w().State.Modified, false);
+}
+
+void TestFirstUse::documentsStartAtTopLeft_data()
+{
+    QTest::addColumn<std::function<void(TestFirstUse &)>>("start");
+    QTest::newRow("open") << std::function<void(TestFirstUse &)>(
+        [](TestFirstUse &t) { t.open(t.path("large.sti")); });
+    QTest::newRow("new") << std::function<void(TestFirstUse &)>(
+        [](TestFirstUse &t) { t.newSinglePage(); });
+}
+
+void TestFirstUse::documentsStartAtTopLeft()
+{
+    QFETCH(std::function<void(TestFirstUse &)>, start);
+    open(path("large.sti"));
+    scrollToEnd();
+
+    start(*this);
+
+    QVERIFY(w().SB1->verticalScrollBar()->maximum() > 0); // there is somewhere to scroll to
+    QCOMPARE(w().SB1->horizontalScrollBar()->value(), 0);
+    QCOMPARE(w().SB1->verticalScrollBar()->value(), 0);
+}
+
+void TestFirstUse::startupErrorStandsOverTheWindow()
+{
+    m_window = std::make_unique<TSTIMain>(path("damaged.sti"), &m_dialogs);
+    QVERIFY(m_dialogs.takeMessages().isEmpty()); // nothing before the window shows
+    w().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    QCoreApplication::processEvents();
+
+    const QList<Box> boxes = m_dialogs.takeMessages();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("Fehler beim Laden der STI-Datei."));
+    QVERIFY(boxes[0].overShownWindow);
+    QCOMPARE(boxes[0].informative, QDir::toNativeSeparators(path("damaged.sti")));
+}
+
+void TestFirstUse::errorBoxesNameTheFile_data()
+{
+    using Act = std::function<void(TestFirstUse &)>;
+    QTest::addColumn<Act>("act");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("file");
+    // The second line; "-" checks that the box names the file alone, empty
+    // leaves the line to the writer that knows the reason.
+    QTest::addColumn<QString>("reason");
+
+    const QString missing = path("missing.sti");
+    QTest::newRow("open a missing file")
+        << Act([missing](TestFirstUse &t) { t.open(missing); })
+        << "Datei konnte nicht geöffnet werden." << missing << systemReason(ENOENT);
+    QTest::newRow("open a damaged file")
+        << Act([](TestFirstUse &t) { t.open(t.path("damaged.sti")); })
+        << "Fehler beim Laden der STI-Datei." << path("damaged.sti") << "-";
+
+    const QString noFolder = path("no such folder/x.sti");
+    QTest::newRow("save as into a missing folder") << Act([noFolder](TestFirstUse &t) {
+        t.open(t.path("anim.sti"));
+        t.m_dialogs.saveFile(noFolder);
+        t.w().TBSaveAs->click();
+    }) << "Fehler beim Speichern der STI-Datei." << noFolder
+                                                   << systemReason(ENOENT);
+
+    const QString missingPalette = path("missing.stp");
+    QTest::newRow("load a missing palette") << Act([missingPalette](TestFirstUse &t) {
+        t.open(t.path("anim.sti"));
+        t.m_dialogs.openFile(missingPalette);
+        t.w().TBLoadPal->click();
+    }) << "Datei konnte nicht geöffnet werden."
+                                            << missingPalette << systemReason(ENOENT);
+
+    const QString paletteTarget = path("no such folder/x.stp");
+    QTest::newRow("save a palette into a missing folder") << Act([paletteTarget](TestFirstUse &t) {
+        t.open(t.path("anim.sti"));
+        t.m_dialogs.saveFile(paletteTarget);
+        t.w().TBSavePal->click();
+    }) << "Fehler beim Speichern der Palette." << paletteTarget
+                                                          << QString();
+
+    const QString notAPicture = path("notapicture.png");
+    QTest::newRow("picture from a file that holds none") << Act([notAPicture](TestFirstUse &t) {
+        t.open(t.path("anim.sti"));
+        t.m_dialogs.openFile(notAPicture);
+        t.w().TBBmFromFile->click();
+    }) << "Die Datei „" + QDir::toNativeSeparators(notAPicture) + "“ enthält kein lesbares Bild."
+                                                         << notAPicture
+                                                         << "Unsupported image format";
+
+    const QString pictureTarget = path("no such folder/x.png");
+    QTest::newRow("picture into a missing folder")
+        << Act([pictureTarget](TestFirstUse &t) {
+               t.open(t.path("anim.sti"));
+               t.m_dialogs.saveFile(pictureTarget);
+               t.w().TBBmToFile->click();
+           })
+        << "Das Bild konnte nicht in die Datei „" + QDir::toNativeSeparators(pictureTarget) +
+               "“ geschrieben werden."
+        << pictureTarget << QString();
+}
+
+void TestFirstUse::errorBoxesNameTheFile()
+{
+    QFETCH(std::function<void(TestFirstUse &)>, act);
+    QFETCH(QString, text);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+
+    act(*this);
+
+    const QList<Box> boxes = m_dialogs.takeMessages();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].caption, QStringLiteral("Fehler!"));
+    QCOMPARE(boxes[0].text, text);
+    const QStringList lines = boxes[0].informative.split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), QDir::toNativeSeparators(file));
+    if (reason == QLatin1String("-"))
+        QCOMPARE(lines.size(), 1);
+    else if (!reason.isEmpty())
+        QCOMPARE(lines.value(1), reason);
+}
+
+void TestFirstUse::startFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("start");
+
+    const QString temporary = m_dir.path() + QLatin1Char('/');
+    QTest::newRow("ordinary folder") << temporary << temporary;
+    QTest::newRow("missing folder") << path("gone/") << home();
+    QTest::newRow("a file") << path("anim.sti") << home();
+    QTest::newRow("nothing") << QString() << home();
+    QTest::newRow("/proc") << "/proc/" << home();
+    QTest::newRow("below /proc") << "/proc/self/" << home();
+    QTest::newRow("/sys") << "/sys/kernel/" << home();
+}
+
+void TestFirstUse::startFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, start);
+    QCOMPARE(safeStartFolder(folder), start);
+}
+
+void TestFirstUse::failedSaveUnderProcLeavesDialogsAtHome()
+{
+    open(path("anim.sti"));
+    m_dialogs.saveFile(QStringLiteral("/proc/varnelo-test.sti"));
+    w().TBSaveAs->click();
+    QCOMPARE(m_dialogs.takeMessages().size(), 1);
+    m_dialogs.takeFileRequests();
+
+    m_dialogs.openFile(QString());
+    w().TBOpen->click();
+    const QList<FileDialogRequest> requests = m_dialogs.takeFileRequests();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].directory, home());
+}
+
+void TestFirstUse::fileDialogNeverReadsContents()
+{
+    // A file whose name says nothing but whose content is a PNG picture.
+    const QString blob = path("blob");
+    QVERIFY(writeBytes(blob, pngStart()));
+    QMimeDatabase types;
+    if (types.mimeTypeForFile(blob).name() != QLatin1String("image/png"))
+        QSKIP("the MIME database here does not tell files by their content");
+    const QString sniffed = QFileIconProvider().type(QFileInfo(blob));
+
+    FileDialogRequest request;
+    request.directory = QStringLiteral("/proc/");
+    request.filter = QStringLiteral("STI-Datei|*.sti");
+    QFileDialog dialog;
+    setUpFileDialog(dialog, request, false);
+
+    QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    QVERIFY(dialog.testOption(QFileDialog::DontResolveSymlinks));
+    QCOMPARE(QDir(dialog.directory()).absolutePath(), QDir::homePath());
+    QVERIFY(dialog.iconProvider());
+    const QString listed = dialog.iconProvider()->type(QFileInfo(blob));
+    QVERIFY2(listed != sniffed, qPrintable(listed));
+    QCOMPARE(listed, types.mimeTypeForFile(blob, QMimeDatabase::MatchExtension).comment());
+    QVERIFY(!dialog.iconProvider()->icon(QFileInfo(blob)).isNull());
+}
+
+void TestFirstUse::emptyPanelShowsNoScrollBox()
+{
+    QVERIFY(!w().SB1->isVisible());
+    open(path("anim.sti"));
+    QVERIFY(w().SB1->isVisible());
+    open(path("damaged.sti"));
+    QCOMPARE(m_dialogs.takeMessages().size(), 1);
+    QVERIFY(!w().SB1->isVisible());
+    newSinglePage();
+    QVERIFY(w().SB1->isVisible());
+}
+
+QTEST_MAIN(TestFirstUse)
+#include "tst_firstuse.moc"
