@@ -3,6 +3,9 @@
 
 #include "canvas/airbrush.h"
 #include "canvas/drawing.h"
+#include "canvas/tools.h"
+#include "canvas/wholecells.h"
+#include "sti/stiheader.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -142,6 +145,76 @@ void BM_SprayTickZoom4(benchmark::State &state)
         benchmark::DoNotOptimize(airbrush.tick(ctx));
 }
 BENCHMARK(BM_SprayTickZoom4)->Unit(benchmark::kMicrosecond);
+
+// A pen stroke of 200 moves over a 640 x 480 picture at zoom 4, as the
+// tools draw it, with and without the whole-cell step after each event. The
+// step reads and writes the cells around what the pen has just drawn, so its
+// cost is the difference of the two, not a run of it alone.
+struct PenStroke
+{
+    PenStroke() : view(whiteView())
+    {
+        editor.CurrentPicture = 0;
+        editor.Zoom = 4;
+        editor.Tool = ToolKind::Pen;
+        editor.ForeColor = 0x0000FF;
+        header.TypeCode = MultiPage;
+        for (int i = 0; i < 256; ++i)
+            header.Palette.palPalEntry[std::size_t(i)] = {std::uint8_t(i), std::uint8_t(255 - i),
+                                                          std::uint8_t(i / 2), 0};
+    }
+
+    // Press, 200 moves in a zigzag of 13 to 40 view pixels each (as a quick
+    // hand makes them) and release; after each event done(area it touched).
+    template <typename Done> void draw(Done done)
+    {
+        QRect touched;
+        ToolContext ctx{view, editor, {}, {}, 0, [&touched](const QRect &r) { touched |= r; }};
+        const auto event = [&](auto &&action) {
+            touched = QRect();
+            action();
+            done(touched);
+        };
+        event([&] { tools.press(ctx, Qt::LeftButton, QPoint(30, 30)); });
+        for (int i = 0; i < 200; ++i) {
+            const QPoint p(30 + i * 12, 30 + (i % 2) * (37 + i % 5 * 3) + i * 8);
+            event([&] { tools.move(ctx, p); });
+        }
+        event([&] { tools.release(ctx, Qt::LeftButton, QPoint(2431, 1650)); });
+    }
+
+    void wholeCells(const QRect &touched)
+    {
+        kept.follow(header);
+        MakeCellsWhole(view, editor.Zoom, touched, kept);
+    }
+
+    QImage view;
+    EditorState editor;
+    StiHeader header;
+    KeptColour kept;
+    ToolController tools;
+};
+
+void BM_PenStrokeZoom4(benchmark::State &state)
+{
+    PenStroke stroke;
+    for (auto _ : state) {
+        stroke.draw([](const QRect &) {});
+        benchmark::DoNotOptimize(stroke.view.constBits());
+    }
+}
+BENCHMARK(BM_PenStrokeZoom4)->Unit(benchmark::kMicrosecond);
+
+void BM_PenStrokeZoom4WholeCells(benchmark::State &state)
+{
+    PenStroke stroke;
+    for (auto _ : state) {
+        stroke.draw([&stroke](const QRect &touched) { stroke.wholeCells(touched); });
+        benchmark::DoNotOptimize(stroke.view.constBits());
+    }
+}
+BENCHMARK(BM_PenStrokeZoom4WholeCells)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "canvas/drawing.h"
 
+#include "canvas/nearestsample.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -357,12 +359,12 @@ void stretchImpl(QImage &dest, const QRect &destRect, const QImage &source, cons
     if (!usable(dest) || !usable(source) || destRect.isEmpty() || sourceRect.isEmpty())
         return;
     QRect clip = destRect.intersected(dest.rect());
-    const qint64 dw = destRect.width();
-    const qint64 dh = destRect.height();
-    const qint64 sw = sourceRect.width();
-    const qint64 sh = sourceRect.height();
+    const int dw = destRect.width();
+    const int dh = destRect.height();
+    const int sw = sourceRect.width();
+    const int sh = sourceRect.height();
     const auto sourceX = [&](int x) {
-        return sourceRect.left() + int(((2 * qint64(x - destRect.left()) + 1) * sw) / (2 * dw));
+        return sourceRect.left() + nearestSample(x - destRect.left(), sw, dw);
     };
     // Target columns whose sample lies outside the source are left alone;
     // the samples grow with x, so those columns are at the ends.
@@ -380,8 +382,7 @@ void stretchImpl(QImage &dest, const QRect &destRect, const QImage &source, cons
     int previousSy = -1;
     QRgb *previous = nullptr;
     for (int y = clip.top(); y <= clip.bottom(); ++y) {
-        const qint64 rel = y - destRect.top();
-        const int sy = sourceRect.top() + int(((2 * rel + 1) * sh) / (2 * dh));
+        const int sy = sourceRect.top() + nearestSample(y - destRect.top(), sh, dh);
         if (sy < 0 || sy >= source.height())
             continue;
         QRgb *to = r.row(y) + clip.left();

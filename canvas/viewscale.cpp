@@ -1,18 +1,10 @@
 #include "viewscale.h"
 
+#include "canvas/nearestsample.h"
+
 #include <array>
 #include <cstring>
 #include <vector>
-
-namespace {
-
-// The source coordinate whose pixel lies under the centre of target pixel t.
-inline int sourceIndex(int t, int sourceSize, int targetSize)
-{
-    return int(((2LL * t + 1) * sourceSize) / (2LL * targetSize));
-}
-
-} // namespace
 
 QImage StretchNearest(const QImage &source, int width, int height)
 {
@@ -50,13 +42,13 @@ void StretchNearestInto(const QImage &source, QImage &target)
     const int sh = src->height();
     std::vector<int> columns(std::size_t(width), 0);
     for (int x = 0; x < width; ++x)
-        columns[std::size_t(x)] = sourceIndex(x, sw, width);
+        columns[std::size_t(x)] = nearestSample(x, sw, width);
 
     const std::size_t rowBytes = std::size_t(width) * sizeof(QRgb);
     int previousRow = -1;
     for (int y = 0; y < height; ++y) {
         auto *out = reinterpret_cast<QRgb *>(target.scanLine(y));
-        const int sy = sourceIndex(y, sh, height);
+        const int sy = nearestSample(y, sh, height);
         if (sy == previousRow) {
             // Enlarging repeats whole rows: copy the row just built.
             std::memcpy(out, target.constScanLine(y - 1), rowBytes);

@@ -130,7 +130,7 @@ private:
     std::vector<Candidate> m_candidates;
 };
 
-// Direct-mapped cache of colour -> index for one conversion, sized to the
+// Direct-mapped cache of colour -> index for one matcher, sized to the
 // picture; a slot holds the last colour that hashed to it.
 class MatchCache
 {
@@ -164,6 +164,29 @@ private:
 
 } // namespace
 
+struct PaletteMatcher::Finder
+{
+    NearestFinder nearest;
+    MatchCache cache;
+};
+
+PaletteMatcher::PaletteMatcher(const StiPalette &palette, qsizetype expectedPixels)
+    : m_finder(std::make_unique<Finder>(Finder{NearestFinder(palette), MatchCache(expectedPixels)}))
+{
+}
+
+PaletteMatcher::~PaletteMatcher() = default;
+
+std::uint8_t PaletteMatcher::indexOf(QRgb pixel)
+{
+    const std::uint32_t colour = pixel & 0x00FFFFFFu;
+    if (colour != m_lastColour) {
+        m_lastColour = colour;
+        m_lastIndex = m_finder->cache.lookup(colour, m_finder->nearest);
+    }
+    return m_lastIndex;
+}
+
 QImage MatchToPalette(const QImage &source, const StiHeader &header)
 {
     const int width = source.width();
@@ -182,21 +205,12 @@ QImage MatchToPalette(const QImage &source, const StiHeader &header)
         rows = &converted;
     }
 
-    NearestFinder finder(header.Palette);
-    MatchCache cache(qsizetype(width) * height);
-    std::uint32_t lastPixel = UINT32_MAX; // never a masked pixel
-    std::uint8_t lastIndex = 0;
+    PaletteMatcher matcher(header.Palette, qsizetype(width) * height);
     for (int y = 0; y < height; ++y) {
         const QRgb *in = reinterpret_cast<const QRgb *>(rows->constScanLine(y));
         uchar *out = result.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t pixel = in[x] & 0x00FFFFFFu;
-            if (pixel != lastPixel) {
-                lastPixel = pixel;
-                lastIndex = cache.lookup(pixel, finder);
-            }
-            out[x] = lastIndex;
-        }
+        for (int x = 0; x < width; ++x)
+            out[x] = matcher.indexOf(in[x]);
     }
     return result;
 }

@@ -4,8 +4,32 @@
 
 #include <QImage>
 #include <cstdint>
+#include <memory>
 
 class StiHeader;
+struct StiPalette;
+
+// The nearest palette entry of one colour after another, as MatchToPalette
+// chooses it, for callers that match pixels of their own (the palette is
+// taken when the matcher is made). Remembers its answers, so a colour met
+// again costs one look-up; expectedPixels sizes that memory.
+class PaletteMatcher
+{
+public:
+    explicit PaletteMatcher(const StiPalette &palette, qsizetype expectedPixels = 4096);
+    ~PaletteMatcher();
+    PaletteMatcher(const PaletteMatcher &) = delete;
+    PaletteMatcher &operator=(const PaletteMatcher &) = delete;
+
+    // The index for a pixel; its top (alpha/reserved) byte plays no part.
+    std::uint8_t indexOf(QRgb pixel);
+
+private:
+    struct Finder;
+    std::unique_ptr<Finder> m_finder;
+    std::uint32_t m_lastColour = UINT32_MAX; // never a masked pixel
+    std::uint8_t m_lastIndex = 0;
+};
 
 // An 8-bit bitmap of the source's size whose colour table is
 // header.PaletteHandle and whose every pixel is the index of the palette
