@@ -2,6 +2,8 @@
 # runs every test. Both install what they need first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# The benchmarks are built by `make bench` (and in CI); other builds leave them out.
+BENCH ?= OFF
 EXAMPLE := examples/walk.sti
 
 .PHONY: deps configure build run test bench asan fuzz clean
@@ -10,7 +12,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNELO_BENCH=$(BENCH) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -21,8 +23,9 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+bench: BENCH = ON
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; $$b || exit 1; done
 
 # Tests and the fuzz target under AddressSanitizer and UBSan, built with clang.
 asan: deps

@@ -1,9 +1,9 @@
 // File association and the About dialog.
 
-#include "app/association.h"
 #include "app/messages.h"
-#include "app/tfabout.h"
 #include "app/tstimain.h"
+#include "desktop/association.h"
+#include "desktop/tfabout.h"
 
 #include "resources/resources.h"
 

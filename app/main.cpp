@@ -1,8 +1,8 @@
 // Varnelo: start-up. The whole command line is one path of a file to open.
 
 #include "app/application.h"
-#include "app/language.h"
 #include "app/tstimain.h"
+#include "desktop/language.h"
 
 #include <QApplication>
 #include <QLocale>

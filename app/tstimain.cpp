@@ -4,12 +4,12 @@
 #include "app/modalseam.h"
 #include "app/paths.h"
 #include "app/spinedit.h"
-#include "app/tfabout.h"
 #include "app/tfnew.h"
 #include "canvas/canvasview.h"
 #include "canvas/viewimage.h"
 #include "colour/palettebar.h"
 #include "colour/tfcolselect.h"
+#include "desktop/tfabout.h"
 #include "resources/resources.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 <context>
     <name>FileAssociation</name>
     <message>
-        <location filename="../app/association.cpp" line="+44"/>
+        <location filename="../desktop/association.cpp" line="+44"/>
         <source>Die Registrierung konnte nicht geändert werden.</source>
         <translation>The registry could not be changed.</translation>
     </message>
@@ -103,7 +103,7 @@
 <context>
     <name>TFAbout</name>
     <message>
-        <location filename="../app/tfabout.cpp" line="+51"/>
+        <location filename="../desktop/tfabout.cpp" line="+51"/>
         <source>Über Varnelo</source>
         <translation>About Varnelo</translation>
     </message>

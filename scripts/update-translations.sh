@@ -12,4 +12,4 @@ lupdate=$(command -v lupdate || true)
 [ -n "$lupdate" ] || lupdate=/usr/lib/qt6/bin/lupdate
 "$lupdate" -locations relative -extensions cpp,h \
   -source-language de -target-language en \
-  -I . app colour canvas -ts i18n/varnelo_en.ts
+  -I . app desktop colour canvas -ts i18n/varnelo_en.ts

@@ -1,7 +1,7 @@
 // The About dialog: its version label, its six link labels with their
 // targets and colours, its picture, and how it closes.
 
-#include "app/tfabout.h"
+#include "desktop/tfabout.h"
 
 #include <QDesktopServices>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // user's XDG folders, what unregistering takes away again, and how the state is
 // read. Every test works in temporary XDG_CONFIG_HOME and XDG_DATA_HOME folders.
 
-#include "app/association.h"
+#include "desktop/association.h"
 #include "support/xdghome.h"
 
 #include <QFile>

@@ -3,10 +3,10 @@
 // folder: the state shown at start, registering and unregistering by clicks,
 // a failed write, and the About dialog shown through the modal seam.
 
-#include "app/association.h"
 #include "app/messages.h"
-#include "app/tfabout.h"
 #include "app/tstimain.h"
+#include "desktop/association.h"
+#include "desktop/tfabout.h"
 #include "resources/resources.h"
 #include "support/scripteddialogs.h"
 #include "support/xdghome.h"

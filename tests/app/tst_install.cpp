@@ -72,9 +72,7 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::newRow("program") << "bin/varnelo";
-#if VARNELO_HAS_CLI
         QTest::newRow("command-line tool") << "bin/varnelo-cli";
-#endif
         QTest::newRow("standard palette") << "share/varnelo/pals.bin";
         QTest::newRow("desktop entry") << "share/applications/varnelo.desktop";
         QTest::newRow("MIME type") << "share/mime/packages/varnelo.xml";

@@ -2,12 +2,12 @@
 // German texts, every other system gets the English translation, and that
 // translation covers every text of the translation source.
 
-#include "app/language.h"
-#include "app/tfabout.h"
 #include "app/tfnew.h"
 #include "app/tstimain.h"
 #include "colour/palettebar.h"
 #include "colour/tfcolselect.h"
+#include "desktop/language.h"
+#include "desktop/tfabout.h"
 #include "support/scripteddialogs.h"
 #include "support/xdghome.h"
 

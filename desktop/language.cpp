@@ -1,4 +1,4 @@
-#include "app/language.h"
+#include "desktop/language.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "app/tfabout.h"
+#include "desktop/tfabout.h"
 
 #include <QDesktopServices>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "app/association.h"
+#include "desktop/association.h"
 
 #include <QDir>
 #include <QFile>
