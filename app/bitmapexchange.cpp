@@ -82,9 +82,13 @@ bool writePicture(const QImage &picture, const QString &path)
 
 // A picture file of any format the platform reads, told apart by its content
 // rather than its name; a null image when it holds no readable picture, with
-// the reader's reason in reason.
+// the reader's reason in reason. Only regular files are read.
 QImage readPicture(const QString &path, QString &reason)
 {
+    // A read of a pipe or a device may wait for ever.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return QImage();
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);

@@ -44,7 +44,8 @@ const QString StiSuffix = QStringLiteral("sti");
 void TSTIMain::OpenFile(const QString &path, bool addToRecent)
 {
     QFile file(path);
-    if (path.isEmpty() || QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    // Only regular files: a read of a pipe or a device may wait for ever.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         // The open document stays as it was.
         Modal().message(this, Message(MsgErrorCaption), Message(MsgCannotOpenFile),
                         openErrorDetails(path));

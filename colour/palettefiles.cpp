@@ -16,10 +16,11 @@ namespace {
 
 const QString PalsBin = QStringLiteral("pals.bin");
 
-// Opens path for reading; directories count as files that cannot be opened.
+// Opens path for reading. Only regular files count: a directory cannot be
+// read, and a read of a pipe or a device may wait for ever.
 bool openForReading(QFile &file)
 {
-    if (QFileInfo(file.fileName()).isDir())
+    if (!QFileInfo(file.fileName()).isFile())
         return false;
     return file.open(QIODevice::ReadOnly);
 }

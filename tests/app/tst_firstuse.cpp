@@ -18,8 +18,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
-#include <QPushButton>
 #include <QMimeDatabase>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -101,6 +103,8 @@ void TestFirstUse::initTestCase()
     QVERIFY(writeBytes(path("damaged.sti"), bytes));
     QVERIFY(writeBytes(path("notapicture.png"), "plain text"));
     QVERIFY(QDir(m_dir.path()).mkpath("folder.sti"));
+    // A pipe without a writer: reading it would wait for ever.
+    QVERIFY(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600) == 0);
 }
 
 void TestFirstUse::init()
@@ -239,6 +243,8 @@ void TestFirstUse::errorBoxesNameTheFile_data()
     QTest::newRow("open a missing file")
         << Act([missing](TestFirstUse &t) { t.open(missing); })
         << "Datei konnte nicht geöffnet werden." << missing << systemReason(ENOENT);
+    QTest::newRow("open a pipe") << Act([](TestFirstUse &t) { t.open(t.path("pipe")); })
+                                 << "Datei konnte nicht geöffnet werden." << path("pipe") << "-";
     QTest::newRow("open a damaged file")
         << Act([](TestFirstUse &t) { t.open(t.path("damaged.sti")); })
         << "Fehler beim Laden der STI-Datei." << path("damaged.sti") << "-";
@@ -259,6 +265,13 @@ void TestFirstUse::errorBoxesNameTheFile_data()
     }) << "Datei konnte nicht geöffnet werden."
                                             << missingPalette << systemReason(ENOENT);
 
+    QTest::newRow("load a palette from a pipe") << Act([](TestFirstUse &t) {
+        t.open(t.path("anim.sti"));
+        t.m_dialogs.openFile(t.path("pipe"));
+        t.w().TBLoadPal->click();
+    }) << "Datei konnte nicht geöffnet werden." << path("pipe")
+                                                << "-";
+
     const QString paletteTarget = path("no such folder/x.stp");
     QTest::newRow("save a palette into a missing folder") << Act([paletteTarget](TestFirstUse &t) {
         t.open(t.path("anim.sti"));
@@ -275,6 +288,13 @@ void TestFirstUse::errorBoxesNameTheFile_data()
     }) << "Die Datei „" + QDir::toNativeSeparators(notAPicture) + "“ enthält kein lesbares Bild."
                                                          << notAPicture
                                                          << "Unsupported image format";
+
+    QTest::newRow("picture from a pipe") << Act([](TestFirstUse &t) {
+        t.open(t.path("anim.sti"));
+        t.m_dialogs.openFile(t.path("pipe"));
+        t.w().TBBmFromFile->click();
+    }) << "Die Datei „" + QDir::toNativeSeparators(path("pipe")) + "“ enthält kein lesbares Bild."
+                                         << path("pipe") << "-";
 
     const QString pictureTarget = path("no such folder/x.png");
     QTest::newRow("picture into a missing folder")
