@@ -3,7 +3,6 @@
 #include "app/paths.h"
 
 #include <QDialog>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
