@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -41,8 +42,10 @@ public:
         const QJsonValue v = m_object.value(QLatin1String(key));
         if (v.isUndefined() && fallback)
             return *fallback;
+        // The range comes first: converting a number beyond 64 bits (or NaN)
+        // to an integer is undefined.
         const double d = v.toDouble(std::numeric_limits<double>::quiet_NaN());
-        if (!v.isDouble() || d != double(qint64(d)) || d < double(min) || d > double(max)) {
+        if (!v.isDouble() || !(d >= double(min) && d <= double(max)) || d != std::trunc(d)) {
             fail(QStringLiteral("\"%1\" must be a whole number from %2 to %3")
                      .arg(QLatin1String(key))
                      .arg(min)

@@ -300,6 +300,9 @@ void TestCli::brokenFolders_data()
     QTest::newRow("offset out of range")
         << "offsetX 40000"
         << "manifest.json: picture 2: \"offsetX\" must be a whole number";
+    QTest::newRow("offset beyond any integer")
+        << "offsetX 1e300"
+        << "manifest.json: picture 2: \"offsetX\" must be a whole number";
     QTest::newRow("no palette") << "delete palette.act"
                                 << "palette palette.act";
     QTest::newRow("short palette") << "cut palette.act"
@@ -346,9 +349,9 @@ void TestCli::brokenFolders()
     } else if (damage == "truncate manifest") {
         QVERIFY(writeFile(dir.filePath("manifest.json"),
                           readFile(dir.filePath("manifest.json")).left(200)));
-    } else if (damage == "offsetX 40000") {
+    } else if (damage.startsWith("offsetX")) {
         QJsonObject p = pictures[2].toObject();
-        p["offsetX"] = 40000;
+        p["offsetX"] = target.toDouble();
         pictures[2] = p;
         saveManifest();
     } else if (damage == "cut palette.act") {
