@@ -4,6 +4,7 @@
 #include "sti/colourvalue.h"
 #include "sti/sti.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,33 @@ bool openForReading(QFile &file)
         return false;
     return file.open(QIODevice::ReadOnly);
 }
+
+// The contents of a bitmap file that remembers whether a reader asked for
+// bytes beyond its end. The bitmap reader returns a picture from a file cut
+// inside its pixel data and leaves the missing pixels uninitialised, so a
+// palette cut from it would depend on whatever memory held before.
+class WholeFileBuffer : public QBuffer
+{
+public:
+    explicit WholeFileBuffer(const QByteArray &bytes)
+    {
+        setData(bytes);
+        // Unbuffered: every read of the reader arrives here at its own size.
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool cutShort() const { return m_cutShort; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = QBuffer::readData(data, maxSize);
+        m_cutShort |= n < maxSize;
+        return n;
+    }
+
+private:
+    bool m_cutShort = false;
+};
 
 } // namespace
 
@@ -58,13 +86,20 @@ PaletteFileResult loadPaletteFile(Sti &document, const QString &path, QString *e
     QFile file(path);
     if (!openForReading(file))
         return PaletteFileResult::CannotOpen;
-    const QString extension = fileExtension(path).toLower();
+    return readPaletteFile(document, file, fileExtension(path).toLower(), errorText);
+}
+
+PaletteFileResult readPaletteFile(Sti &document, QIODevice &file, const QString &extension,
+                                  QString *errorText)
+{
     if (extension == QLatin1String(".bmp")) {
-        QImageReader reader(&file, "bmp");
+        WholeFileBuffer bytes(file.readAll());
+        QImageReader reader(&bytes, "bmp");
         const QImage image = reader.read();
-        if (image.isNull()) {
+        if (image.isNull() || bytes.cutShort()) {
             if (errorText)
-                *errorText = reader.errorString();
+                *errorText = image.isNull() ? reader.errorString()
+                                            : QStringLiteral("the file ends inside its pixel data");
             return PaletteFileResult::NotABitmap;
         }
         document.SetPalette(paletteFromImage(image));

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+class QIODevice;
 class Sti;
 
 enum class PaletteFileResult
@@ -33,6 +34,11 @@ PaletteFileResult savePaletteFile(const Sti &document, const QString &path);
 // other file is entry data from byte 0 (bytes after it are ignored).
 // errorText receives the image reader's message for NotABitmap.
 PaletteFileResult loadPaletteFile(Sti &document, const QString &path, QString *errorText = nullptr);
+
+// The same for the contents of an open file; extension is the lower-cased
+// extension that chooses how they are read.
+PaletteFileResult readPaletteFile(Sti &document, QIODevice &file, const QString &extension,
+                                  QString *errorText = nullptr);
 
 // Reads entry data from path at offset: 64 for the palette of an STI file,
 // 0 for "pals.bin".

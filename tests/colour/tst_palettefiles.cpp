@@ -5,6 +5,7 @@
 #include "sti/colourvalue.h"
 #include "sti/sti.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -72,6 +73,7 @@ private slots:
     void load();
     void loadFromBitmap_data();
     void loadFromBitmap();
+    void brokenBitmapLeavesPalette_data();
     void brokenBitmapLeavesPalette();
     void unopenableFiles_data();
     void unopenableFiles();
@@ -238,10 +240,26 @@ void TestPaletteFiles::loadFromBitmap()
         QCOMPARE(palette[std::size_t(i)], 0u);
 }
 
+void TestPaletteFiles::brokenBitmapLeavesPalette_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("no bitmap") << QByteArray("BM this is no bitmap at all");
+    // The reader would return the picture with its missing rows uninitialised.
+    QImage picture(48, 34, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 200, 30));
+    QByteArray whole;
+    QBuffer buffer(&whole);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, "BMP"));
+    QTest::newRow("cut inside its pixels") << whole.left(whole.size() / 2);
+    QTest::newRow("last row short") << whole.chopped(1);
+}
+
 void TestPaletteFiles::brokenBitmapLeavesPalette()
 {
+    QFETCH(QByteArray, bytes);
     const QString path = m_dir.filePath("broken.bmp");
-    writeFile(path, "BM this is no bitmap at all");
+    writeFile(path, bytes);
     QString error;
     QCOMPARE(loadPaletteFile(m_document, path, &error), PaletteFileResult::NotABitmap);
     QVERIFY(!error.isEmpty());
