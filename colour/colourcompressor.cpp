@@ -44,8 +44,8 @@ void ColourHistogram::add(std::int32_t colour, std::int32_t weight)
             key | std::uint32_t(std::uint32_t(m_pending.back()) + std::uint32_t(weight));
         return;
     }
-    if (m_pending.capacity() == 0)
-        m_pending.reserve(MinBuffer);
+    // The buffer grows with use: a small picture does not pay for the half
+    // megabyte a full one takes.
     m_pending.push_back(key | std::uint32_t(weight));
     // Merging costs the size of the sorted list, so the buffer may grow with
     // it: every colour is merged a logarithmic number of times at most.
