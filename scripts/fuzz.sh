@@ -29,10 +29,11 @@ for target in "$build"/fuzz/fuzz_*; do
   corpus="$work/${name#fuzz_}"
   mkdir -p "$corpus"
   echo "== $name ${limit[*]}"
-  # 65536 is Fuzz::MaxInput (fuzz/fuzzsupport.h). Progress lines are left out.
+  # 65536 is Fuzz::MaxInput (fuzz/fuzzsupport.h). Progress lines and the
+  # complaints of the PNG library about broken inputs are left out.
   if ! "$target" "${limit[@]}" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
       -print_final_stats=1 -artifact_prefix="$findings/$name-" "$corpus" 2>&1 |
-      grep -Ev '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)'; then
+      grep -Ev '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)|^libpng (error|warning)'; then
     echo "$name failed; the input is in $findings"
     exit 1
   fi
