@@ -9,11 +9,11 @@ void setKeyFrameGroups(std::uint8_t *records, std::size_t count, const bool *key
         std::uint8_t *record = records + 16 * i;
         if (keyFrames[i] || counter == MaxGroupLength) {
             record[GroupLengthByte] = std::uint8_t(counter);
-            record[KeyFrameByte] = KeyFrameMark;
+            record[KeyFrameByte] |= KeyFrameBit;
             counter = 1;
         } else {
             record[GroupLengthByte] = 0;
-            record[KeyFrameByte] = 0;
+            record[KeyFrameByte] &= std::uint8_t(~KeyFrameBit);
             ++counter;
         }
     }

@@ -181,7 +181,12 @@ bool Sti::loadIndexed(QIODevice &stream, std::int64_t fileSize)
     }
     m_block = block;
 
-    if (animation) {
+    // A collection whose header announces records keeps them when they follow
+    // all of its pixel data; otherwise it is read as having none, as before.
+    const bool collectionRecords = Header.TypeCode == MultiPage &&
+                                   announcedRecordBytes(Header) > 0 &&
+                                   fileSize - recordBytes >= Header.DataStart + high;
+    if (animation || collectionRecords) {
         std::unique_ptr<std::uint8_t[]> records(new std::uint8_t[std::size_t(recordBytes)]);
         if (!stream.seek(fileSize - recordBytes) ||
             !readExactly(stream, records.get(), recordBytes))
@@ -196,6 +201,11 @@ bool Sti::loadIndexed(QIODevice &stream, std::int64_t fileSize)
         m_recordCount = count;
     }
     return true;
+}
+
+bool Sti::writesRecords() const
+{
+    return Header.isAnimation() || (Header.TypeCode == MultiPage && m_recordCount >= 0);
 }
 
 // The records as read when the list and its key frames are as they were
@@ -261,6 +271,11 @@ bool Sti::Save(QIODevice &stream)
         }
     }
     Header.DataStart = std::int32_t(singlePage ? TableOffset : dataStart(count));
+    // Records kept for a collection: a header that announced exactly the
+    // records read keeps announcing all of them when the list changed length.
+    if (writesRecords() && !Header.isAnimation() && count != m_recordCount &&
+        announcedRecordBytes(Header) == std::uint32_t(m_recordCount) * AnimationRecordSize)
+        setAnnouncedRecordBytes(Header, std::uint32_t(count) * AnimationRecordSize);
 
     // Header, palette and table go out in one write.
     const std::size_t prefix = singlePage ? HeaderSize : std::size_t(Header.DataStart);
@@ -287,7 +302,7 @@ bool Sti::Save(QIODevice &stream)
     for (const StiPicture &p : Pictures)
         if (!p.WriteData(stream))
             return false;
-    if (Header.isAnimation()) {
+    if (writesRecords()) {
         const QByteArray records = animationRecords();
         if (!writeAll(stream, records.constData(), records.size()))
             return false;

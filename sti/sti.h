@@ -51,6 +51,8 @@ public:
 private:
     bool loadIndexed(QIODevice &stream, std::int64_t fileSize);
     QByteArray animationRecords() const;
+    // Animations, and collections that came with records, write them back.
+    bool writesRecords() const;
 
     // Number of animation records read with the file; -1 when none were.
     int m_recordCount = -1;

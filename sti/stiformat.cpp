@@ -18,7 +18,7 @@ bool parseHeader(const std::uint8_t *bytes, StiHeader &header)
     header.FileWidth = qFromLittleEndian<std::int16_t>(bytes + 22);
     header.ColourInfo = qFromLittleEndian<std::uint32_t>(bytes + 24);
     header.PictureCount = qFromLittleEndian<std::int16_t>(bytes + 28);
-    std::memcpy(header.HeaderTail.data(), bytes + 30, HeaderTailSize);
+    std::memcpy(header.HeaderTail.data(), bytes + HeaderTailOffset, HeaderTailSize);
     return true;
 }
 
@@ -33,7 +33,18 @@ void serialiseHeader(const StiHeader &header, std::int16_t countField, std::uint
     qToLittleEndian(header.FileWidth, bytes + 22);
     qToLittleEndian(header.ColourInfo, bytes + 24);
     qToLittleEndian(countField, bytes + 28);
-    std::memcpy(bytes + 30, header.HeaderTail.data(), HeaderTailSize);
+    std::memcpy(bytes + HeaderTailOffset, header.HeaderTail.data(), HeaderTailSize);
+}
+
+std::uint32_t announcedRecordBytes(const StiHeader &header)
+{
+    return qFromLittleEndian<std::uint32_t>(header.HeaderTail.data() + RecordBytesOffset -
+                                            HeaderTailOffset);
+}
+
+void setAnnouncedRecordBytes(StiHeader &header, std::uint32_t bytes)
+{
+    qToLittleEndian(bytes, header.HeaderTail.data() + RecordBytesOffset - HeaderTailOffset);
 }
 
 QSize singlePageSize(const StiHeader &header)

@@ -20,6 +20,7 @@ inline constexpr int PaletteSize = 3 * PaletteColours;
 inline constexpr int TableOffset = PaletteOffset + PaletteSize; // 832
 inline constexpr int EntrySize = 16;
 inline constexpr int AnimationRecordSize = 16;
+inline constexpr int HeaderTailOffset = 30;
 inline constexpr int HeaderTailSize = 34;
 
 // A single page is 640 x 480 unless its header says otherwise (see singlePageSize).
@@ -45,6 +46,13 @@ inline constexpr std::array<std::uint8_t, HeaderTailSize> MultiPageTail = {
     0x00, 0x00, 0x00, 0x00, // 40-43
     0x08,                   // 44: bits per pixel
 };
+
+// Offset 48 (in the rest of the header): the size in bytes of the animation
+// records that follow the pixel data. Animations carry them by their type
+// code; some tools also give them to plain collections and announce them here.
+inline constexpr int RecordBytesOffset = 48;
+std::uint32_t announcedRecordBytes(const StiHeader &header);
+void setAnnouncedRecordBytes(StiHeader &header, std::uint32_t bytes);
 
 // File offset of the first pixel-data byte of an indexed file with count pictures.
 constexpr std::int64_t dataStart(std::int64_t count)

@@ -75,6 +75,9 @@ private slots:
     void readsKeyFramesFromByteNine_data();
     void readsKeyFramesFromByteNine();
     void keepsRecordBytesAsRead();
+    void rebuildsOnlyTheKeyFrameBits_data();
+    void rebuildsOnlyTheKeyFrameBits();
+    void keepsRecordsACollectionAnnounces();
     void roundTripsUntouchedFilesByteForByte_data();
     void roundTripsUntouchedFilesByteForByte();
     void readsDataInAnyOrderAndWritesItPacked();
@@ -205,11 +208,14 @@ void TestStiFile::readsKeyFramesFromByteNine_data()
     QTest::addColumn<int>("byte8");
     QTest::addColumn<int>("byte9");
     QTest::addColumn<bool>("keyFrame");
-    QTest::newRow("9 is 3") << 4 << 3 << false;
+    // The flag is bit 0x02 of byte 9, whatever its other bits hold.
+    QTest::newRow("9 is 3") << 4 << 3 << true;
+    QTest::newRow("9 is 6") << 4 << 6 << true;
     QTest::newRow("9 is 2, 8 is any") << 77 << 2 << true;
     QTest::newRow("9 is 2, 8 is 0") << 0 << 2 << true;
     QTest::newRow("8 set, 9 is 0") << 5 << 0 << false;
     QTest::newRow("9 is 1") << 1 << 1 << false;
+    QTest::newRow("9 is 0xFD") << 1 << 0xFD << false;
 }
 
 void TestStiFile::readsKeyFramesFromByteNine()
@@ -231,7 +237,8 @@ void TestStiFile::keepsRecordBytesAsRead()
 {
     // Junk in bytes 0-7 and 10-15 and a group length another tool wrote
     // (7 where the rule gives 3) survive a save; once a flag changes, bytes 8
-    // and 9 follow the flags and the junk still stays.
+    // and the key-frame bit of byte 9 follow the flags and everything else
+    // stays, the other bits of byte 9 included.
     const QList<QByteArray> records = {record(7, 2, 0x31), record(9, 0, 0x32), record(0, 3, 0x33)};
     const QByteArray original = animation(records);
     Sti sti;
@@ -239,15 +246,81 @@ void TestStiFile::keepsRecordBytesAsRead()
     QCOMPARE(save(sti), original);
 
     QVERIFY(load(sti, original));
-    sti.picture(2).KeyFrame = true;
-    const QByteArray rebuilt = save(sti).right(48);
-    QCOMPARE(rebuilt.toHex(' '),
-             (record(2, 2, 0x31) + record(0, 0, 0x32) + record(1, 2, 0x33)).toHex(' '));
+    sti.picture(1).KeyFrame = true;
+    QCOMPARE(save(sti).right(48).toHex(' '),
+             (record(1, 2, 0x31) + record(1, 2, 0x32) + record(1, 3, 0x33)).toHex(' '));
+
+    QVERIFY(load(sti, original));
+    sti.picture(2).KeyFrame = false;
+    QCOMPARE(save(sti).right(48).toHex(' '),
+             (record(3, 2, 0x31) + record(0, 0, 0x32) + record(0, 1, 0x33)).toHex(' '));
 
     // Taking a picture out changes the groups even with unchanged flags.
     QVERIFY(load(sti, original));
     sti.remove(1);
-    QCOMPARE(save(sti).right(32).toHex(' '), (record(2, 2, 0x31) + record(0, 0, 0x33)).toHex(' '));
+    QCOMPARE(save(sti).right(32).toHex(' '), (record(1, 2, 0x31) + record(1, 3, 0x33)).toHex(' '));
+}
+
+void TestStiFile::rebuildsOnlyTheKeyFrameBits_data()
+{
+    QTest::addColumn<int>("byte9");
+    QTest::newRow("2") << 2;
+    QTest::newRow("3") << 3;
+    QTest::newRow("6") << 6;
+}
+
+void TestStiFile::rebuildsOnlyTheKeyFrameBits()
+{
+    // Picture 0 keeps its key frame while picture 1 becomes one: byte 8 of
+    // record 0 shrinks to the new group, and byte 9 of both records changes in
+    // bit 0x02 only.
+    QFETCH(int, byte9);
+    Sti sti;
+    QVERIFY(load(sti, animation({record(3, byte9), record(0, byte9 & ~2), record(0, 0x40)})));
+    QVERIFY(sti.picture(0).KeyFrame);
+    QVERIFY(!sti.picture(1).KeyFrame);
+    sti.picture(1).KeyFrame = true;
+    QCOMPARE(save(sti).right(48).toHex(' '),
+             (record(1, byte9) + record(2, byte9 | 2) + record(0, 0x40)).toHex(' '));
+}
+
+void TestStiFile::keepsRecordsACollectionAnnounces()
+{
+    // A collection (type 40) whose offset 48 announces 48 bytes of records
+    // after its pixel data: they are read with the key-frame bit of byte 9 and
+    // written back, so that the header stays true.
+    const QList<QByteArray> records = {record(2, 2, 0x21), record(0, 0, 0x22), record(1, 3, 0x23)};
+    QByteArray original = indexedFile(40, threePictures(), records);
+    put32(original, 48, 48);
+    Sti sti;
+    QVERIFY(load(sti, original));
+    QVERIFY(sti.picture(0).KeyFrame && !sti.picture(1).KeyFrame && sti.picture(2).KeyFrame);
+    QCOMPARE(save(sti), original);
+
+    // A picture inserted: the records are rebuilt for four pictures, each old
+    // one keeping its bytes, and offset 48 announces all of them.
+    QVERIFY(load(sti, original));
+    sti.insert(1, sti.picture(1));
+    const QByteArray grown = save(sti);
+    QCOMPARE(get32(grown, 48), 64u);
+    QCOMPARE(grown.right(64).toHex(' '),
+             (record(3, 2, 0x21) + record(0, 0, 0) + record(0, 0, 0x22) + record(1, 3, 0x23))
+                 .toHex(' '));
+    QVERIFY(load(sti, grown));
+    QCOMPARE(sti.count(), 4);
+
+    // Without the announcement, or without room for the records behind the
+    // pixel data, a collection is read and written as before: no records.
+    QByteArray silent = indexedFile(40, threePictures());
+    put32(silent, 48, 0);
+    QVERIFY(load(sti, silent + records.join()));
+    QVERIFY(!sti.picture(0).HasAnimationRecord);
+    QCOMPARE(save(sti), silent);
+    QByteArray unbacked = indexedFile(40, threePictures());
+    put32(unbacked, 48, 48);
+    QVERIFY(load(sti, unbacked));
+    QVERIFY(!sti.picture(2).HasAnimationRecord);
+    QCOMPARE(save(sti), unbacked);
 }
 
 void TestStiFile::roundTripsUntouchedFilesByteForByte_data()
