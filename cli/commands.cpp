@@ -77,7 +77,8 @@ QJsonObject describe(const QString &path, const Sti &document)
                                     {"height", p.Height()},
                                     {"offsetX", p.OffsetX},
                                     {"offsetY", p.OffsetY},
-                                    {"keyFrame", p.KeyFrame}});
+                                    {"keyFrame", p.KeyFrame},
+                                    {"literalZeros", qint64(p.literalZeros().size())}});
     }
     return QJsonObject{{"file", path},
                        {"typeCode", qint64(h.TypeCode)},
@@ -108,8 +109,12 @@ int info(Context &c, const QStringList &files, bool json)
               << document.count() << (document.count() == 1 ? " picture" : " pictures") << '\n';
         for (int i = 0; i < document.count(); ++i) {
             const StiPicture &p = document.picture(i);
+            const std::size_t literalZeros = p.literalZeros().size();
             c.out << "  " << i << ": " << p.Width() << " x " << p.Height() << ", offsets "
-                  << p.OffsetX << ", " << p.OffsetY << (p.KeyFrame ? ", key frame" : "") << '\n';
+                  << p.OffsetX << ", " << p.OffsetY << (p.KeyFrame ? ", key frame" : "");
+            if (literalZeros)
+                c.out << ", " << literalZeros << " literal zero" << (literalZeros == 1 ? "" : "s");
+            c.out << '\n';
         }
     }
     if (json)

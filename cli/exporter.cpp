@@ -78,6 +78,7 @@ bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format
         entry.keyFrame = picture.KeyFrame;
         entry.hasRecord = picture.HasAnimationRecord;
         entry.record = picture.AnimationRecord;
+        entry.literalZeros = picture.literalZeros();
         if (entry.width > 0 && entry.height > 0) {
             // Decoded straight from the compressed data: the document's
             // decode limit has nothing to do in a one-pass export.

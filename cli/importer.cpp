@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -72,6 +73,13 @@ QImage toIndices(const QImage &image, const StiHeader &header)
     return indices;
 }
 
+// A manifest may list places in any order; the encoder takes them sorted.
+StiCodec::LiteralZeros sortedPlaces(StiCodec::LiteralZeros places)
+{
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
 bool readPicture(const QDir &dir, int index, const ManifestPicture &entry, const StiHeader &header,
                  EncodedPicture &out, QString &error)
 {
@@ -126,7 +134,8 @@ bool readPicture(const QDir &dir, int index, const ManifestPicture &entry, const
     out.width = image.width();
     out.height = image.height();
     out.data = header.isSinglePage() ? StiCodec::encodeHighColour(image)
-                                     : StiCodec::encodeRle(toIndices(image, header));
+                                     : StiCodec::encodeRle(toIndices(image, header),
+                                                           sortedPlaces(entry.literalZeros));
     return true;
 }
 
@@ -183,7 +192,13 @@ bool serialise(StiHeader header, const std::vector<EncodedPicture> &pictures, QB
     }
     const int count = int(pictures.size());
     const qsizetype prefix = singlePage ? HeaderSize : qsizetype(dataStart(count));
-    const qsizetype records = header.isAnimation() ? 16 * qsizetype(count) : 0;
+    // Animations carry records; a collection keeps the ones it came with.
+    const bool withRecords =
+        header.isAnimation() ||
+        (header.TypeCode == MultiPage &&
+         std::any_of(pictures.begin(), pictures.end(),
+                     [](const EncodedPicture &p) { return p.source->hasRecord; }));
+    const qsizetype records = withRecords ? 16 * qsizetype(count) : 0;
     out = QByteArray(prefix + qsizetype(total) + records, '\0');
     auto *bytes = reinterpret_cast<std::uint8_t *>(out.data());
     serialiseHeader(header, singlePage ? SinglePageGreenMaskLow : std::int16_t(count), bytes);

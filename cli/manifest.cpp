@@ -105,6 +105,37 @@ public:
         return true;
     }
 
+    // A list of [x, y] pairs of picture coordinates; absent is an empty list.
+    StiCodec::LiteralZeros places(const char *key)
+    {
+        StiCodec::LiteralZeros out;
+        if (failed())
+            return out;
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        if (v.isUndefined())
+            return out;
+        const auto bad = [&] {
+            fail(QStringLiteral("\"%1\" must be a list of [x, y] pairs of whole numbers from 0 "
+                                "to %2")
+                     .arg(QLatin1String(key))
+                     .arg(MaxPictureSide - 1));
+            return StiCodec::LiteralZeros();
+        };
+        if (!v.isArray())
+            return bad();
+        for (const QJsonValue &pair : v.toArray()) {
+            const QJsonArray xy = pair.toArray();
+            if (!pair.isArray() || xy.size() != 2 || !xy[0].isDouble() || !xy[1].isDouble())
+                return bad();
+            const double x = xy[0].toDouble(), y = xy[1].toDouble();
+            if (!(x >= 0 && y >= 0 && x < MaxPictureSide && y < MaxPictureSide) ||
+                x != double(int(x)) || y != double(int(y)))
+                return bad();
+            out.push_back(StiCodec::packPlace(int(x), int(y)));
+        }
+        return out;
+    }
+
     void fail(const QString &what)
     {
         if (!failed())
@@ -141,6 +172,12 @@ QByteArray manifestToJson(const Manifest &manifest)
         o.insert("keyFrame", p.keyFrame);
         if (p.hasRecord)
             o.insert("record", toHex(p.record));
+        if (!p.literalZeros.empty()) {
+            QJsonArray places;
+            for (const std::uint32_t place : p.literalZeros)
+                places.append(QJsonArray{StiCodec::placeColumn(place), StiCodec::placeRow(place)});
+            o.insert("literalZeros", places);
+        }
         pictures.append(o);
     }
     QJsonObject root{
@@ -235,6 +272,7 @@ bool manifestFromJson(const QByteArray &json, Manifest &manifest, QString &error
         p.offsetY = std::int16_t(r.integer("offsetY", -32768, 32767, 0));
         p.keyFrame = r.boolean("keyFrame", false);
         p.hasRecord = r.bytes("record", p.record, false);
+        p.literalZeros = r.places("literalZeros");
         if (!r.failed() && p.file.isEmpty() && p.width > 0 && p.height > 0)
             r.fail(QStringLiteral("a picture of %1 x %2 pixels needs a \"file\"")
                        .arg(p.width)

@@ -3,6 +3,8 @@
 // palette that is needed to build the file again. A person may edit it, so
 // reading it checks every field and says which one is wrong.
 
+#include "sti/literalzeros.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -26,6 +28,9 @@ struct ManifestPicture
     // The 16 bytes of the picture's animation record (animations only).
     bool hasRecord = false;
     std::array<std::uint8_t, 16> record{};
+    // Where the picture stores index 0 as a literal pixel (drawn opaque by
+    // the game), as (x, y) pairs; written only when there are any.
+    StiCodec::LiteralZeros literalZeros;
 };
 
 struct Manifest

@@ -3,33 +3,44 @@
 #include <QSysInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace StiCodec {
 
 namespace {
 
-// Length of the run of zero bytes at p (at most n).
-inline std::size_t zeroRun(const std::uint8_t *p, std::size_t n)
+#ifdef __SSE2__
+// Bit i set where byte i of the 16 at p is 0.
+inline unsigned zeroMask16(const std::uint8_t *p)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+}
+#endif
+
+// Length of the run at p (at most n) of zero bytes (zeros) or of non-zero
+// bytes (!zeros). Bytes up to readable may be read, also beyond n: 16 at a
+// time while they lie before it.
+template <bool Zeros>
+inline std::size_t runLength(const std::uint8_t *p, std::size_t n, const std::uint8_t *readable)
 {
     std::size_t i = 0;
-    while (i + 8 <= n) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        if (w != 0)
-            break;
-        i += 8;
+#ifdef __SSE2__
+    while (i < n && p + i + 16 <= readable) {
+        const unsigned stop = Zeros ? ~zeroMask16(p + i) & 0xFFFFu : zeroMask16(p + i);
+        if (stop)
+            return std::min(n, i + std::size_t(__builtin_ctz(stop)));
+        i += 16;
     }
-    while (i < n && p[i] == 0)
+#endif
+    while (i < n && (p[i] == 0) == Zeros)
         ++i;
-    return i;
-}
-
-// Length of the run of non-zero bytes at p (at most n).
-inline std::size_t opaqueRun(const std::uint8_t *p, std::size_t n)
-{
-    const void *zero = std::memchr(p, 0, n);
-    return zero ? std::size_t(static_cast<const std::uint8_t *>(zero) - p) : n;
+    return std::min(i, n);
 }
 
 // Runs hold at most 127 pixels: copy and clear them inline with fixed-size
@@ -87,6 +98,22 @@ inline void zeroShort(std::uint8_t *d, std::size_t n)
     }
 }
 
+// Whether any of the n bytes at p is 0.
+inline bool anyZero(const std::uint8_t *p, std::size_t n)
+{
+    return n && std::memchr(p, 0, n);
+}
+
+// Whether any of the first n (at most 16) of the 16 readable bytes at p is 0.
+inline bool anyZeroIn16(const std::uint8_t *p, std::size_t n)
+{
+#ifdef __SSE2__
+    return (zeroMask16(p) & ((1u << n) - 1)) != 0;
+#else
+    return anyZero(p, n);
+#endif
+}
+
 inline void zeroTail(std::uint8_t *d, std::size_t n)
 {
     if (n > 127)
@@ -95,23 +122,24 @@ inline void zeroTail(std::uint8_t *d, std::size_t n)
         zeroShort(d, n);
 }
 
-} // namespace
-
-std::size_t encodeRleRow(const std::uint8_t *pixels, int width, std::uint8_t *out)
+// Encodes one row. Pixels up to readable may be read (run ends are searched
+// 16 bytes at a time); with OutSlack, 16 bytes may be written past a literal
+// run's end, so short runs are copied as one block.
+template <bool OutSlack>
+inline std::uint8_t *encodeRow(const std::uint8_t *pixels, std::size_t w,
+                               const std::uint8_t *readable, std::uint8_t *o)
 {
-    std::uint8_t *o = out;
-    const std::size_t w = width > 0 ? std::size_t(width) : 0;
     std::size_t i = 0;
     while (i < w) {
         if (pixels[i] == 0) {
-            std::size_t n = zeroRun(pixels + i, w - i);
+            std::size_t n = runLength<true>(pixels + i, w - i, readable);
             i += n;
             for (; n >= 127; n -= 127)
                 *o++ = 0xFF;
             if (n)
                 *o++ = std::uint8_t(0x80 | n);
         } else {
-            std::size_t n = opaqueRun(pixels + i, w - i);
+            std::size_t n = runLength<false>(pixels + i, w - i, readable);
             const std::uint8_t *src = pixels + i;
             i += n;
             for (; n >= 127; n -= 127, src += 127) {
@@ -121,48 +149,154 @@ std::size_t encodeRleRow(const std::uint8_t *pixels, int width, std::uint8_t *ou
             }
             if (n) {
                 *o++ = std::uint8_t(n);
-                std::memcpy(o, src, n);
+                if (OutSlack && n <= 16 && src + 16 <= readable)
+                    std::memcpy(o, src, 16);
+                else
+                    copyShort(o, src, n);
                 o += n;
             }
+        }
+    }
+    *o++ = 0x00;
+    return o;
+}
+
+// Room a picture's stream buffer keeps behind its bound for encodeRow<true>.
+constexpr std::size_t EncodeSlack = 16;
+
+} // namespace
+
+std::size_t encodeRleRow(const std::uint8_t *pixels, int width, std::uint8_t *out)
+{
+    const std::size_t w = width > 0 ? std::size_t(width) : 0;
+    return std::size_t(encodeRow<false>(pixels, w, pixels + w, out) - out);
+}
+
+namespace {
+
+// encodeRleRow for a row where the pixels at the given columns (ascending)
+// count as opaque even when they hold index 0.
+std::size_t encodeRleRowKeeping(const std::uint8_t *pixels, int width, const std::uint32_t *kept,
+                                const std::uint32_t *keptEnd, std::uint8_t *out)
+{
+    const auto opaque = [&](int x) {
+        if (pixels[x] != 0)
+            return true;
+        while (kept != keptEnd && placeColumn(*kept) < x)
+            ++kept;
+        return kept != keptEnd && placeColumn(*kept) == x;
+    };
+    std::uint8_t *o = out;
+    int x = 0;
+    while (x < width) {
+        const bool literal = opaque(x);
+        int end = x + 1;
+        while (end < width && opaque(end) == literal)
+            ++end;
+        for (int n = end - x; n > 0;) {
+            const int chunk = std::min(n, 127);
+            if (literal) {
+                *o++ = std::uint8_t(chunk);
+                std::memcpy(o, pixels + x, std::size_t(chunk));
+                o += chunk;
+            } else {
+                *o++ = std::uint8_t(0x80 | chunk);
+            }
+            x += chunk;
+            n -= chunk;
         }
     }
     *o++ = 0x00;
     return std::size_t(o - out);
 }
 
-QByteArray encodeRle(const QImage &image)
+} // namespace
+
+std::size_t encodeRle(const std::uint8_t *bits, std::ptrdiff_t bytesPerLine, int width, int height,
+                      std::uint8_t *out)
+{
+    if (width < 0 || height <= 0)
+        return 0;
+    const std::size_t w = std::size_t(width);
+    const std::uint8_t *const readable = bits + (height - 1) * bytesPerLine + w;
+    std::uint8_t *o = out;
+    for (int r = 0; r < height; ++r)
+        o = encodeRow<true>(bits + r * bytesPerLine, w, readable, o);
+    return std::size_t(o - out);
+}
+
+QByteArray encodeRle(const QImage &image, const LiteralZeros &literalZeros)
 {
     if (image.format() != QImage::Format_Indexed8 || image.isNull())
         return QByteArray();
     const int width = image.width();
     const int height = image.height();
-    QByteArray out(qsizetype(rleBound(width, height)), Qt::Uninitialized);
+    QByteArray out(qsizetype(rleBound(width, height) + EncodeSlack), Qt::Uninitialized);
     auto *o = reinterpret_cast<std::uint8_t *>(out.data());
     std::size_t used = 0;
-    for (int r = 0; r < height; ++r)
-        used += encodeRleRow(image.constScanLine(r), width, o + used);
+    if (literalZeros.empty()) {
+        used = encodeRle(image.constBits(), image.bytesPerLine(), width, height, o);
+    } else {
+        auto kept = literalZeros.begin();
+        for (int r = 0; r < height; ++r) {
+            while (kept != literalZeros.end() && placeRow(*kept) < r)
+                ++kept;
+            auto keptEnd = kept;
+            while (keptEnd != literalZeros.end() && placeRow(*keptEnd) == r)
+                ++keptEnd;
+            used += kept == keptEnd ? encodeRleRow(image.constScanLine(r), width, o + used)
+                                    : encodeRleRowKeeping(image.constScanLine(r), width, &*kept,
+                                                          &*kept + (keptEnd - kept), o + used);
+            kept = keptEnd;
+        }
+    }
     out.resize(qsizetype(used));
     out.squeeze();
     return out;
 }
 
-void decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
-               std::ptrdiff_t bytesPerLine, int width, int height)
+namespace {
+
+// The last stream bytes are decoded from a copy followed by this many zero
+// bytes, so that the block paths below reach the stream's end. Behind the
+// copy the zeros read as row ends, which leave every pixel after the data 0,
+// as the end of the data would.
+constexpr std::size_t TailCopy = 128;
+constexpr std::size_t TailPadding = 160;
+
+} // namespace
+
+bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
+               std::ptrdiff_t bytesPerLine, int width, int height, std::size_t slack)
 {
     if (width <= 0 || height <= 0)
-        return;
+        return false;
+    bool literalZero = false;
     const std::uint8_t *p = data;
-    const std::uint8_t *const end = data + size;
+    const std::uint8_t *end = data + size;
     const std::size_t w = std::size_t(width);
     // Every pixel of every row is written exactly once, top to bottom and left
     // to right (what the stream does not reach is cleared). So a run may be
     // stored as a whole block of 16 or 128 bytes when the block ends before
-    // the last row's end: whatever it writes past the run is overwritten by
-    // what follows (bytes between rows may be left changed). A block also
-    // needs the stream to hold its bytes: a control byte and 16 or 128 more.
-    const std::uint8_t *const lastPixel = bits + (height - 1) * bytesPerLine + w;
-    const std::uint8_t *const smallSourceEnd = size >= 17 ? end - 17 : nullptr;
-    const std::uint8_t *const largeSourceEnd = size >= 129 ? end - 129 : nullptr;
+    // the last row's end (plus the slack the caller allows): whatever it
+    // writes past the run is overwritten by what follows (bytes between rows
+    // may be left changed). A block also needs the stream to hold its bytes:
+    // a control byte and 16 or 128 more.
+    const std::uint8_t *const writable = bits + (height - 1) * bytesPerLine + w + slack;
+    alignas(16) std::uint8_t tail[TailCopy + TailPadding];
+    bool inTail = false;
+    const auto enterTail = [&] {
+        const std::size_t rest = std::size_t(end - p);
+        std::memcpy(tail, p, rest);
+        std::memset(tail + rest, 0, sizeof tail - rest);
+        p = tail;
+        end = tail + sizeof tail;
+        inTail = true;
+    };
+    if (size <= TailCopy)
+        enterTail();
+    const std::uint8_t *smallSourceEnd = end - 17;
+    const std::uint8_t *largeSourceEnd = end - 129;
     int row = 0;
     for (; row < height && p < end; ++row) {
         std::uint8_t *dst = bits + row * bytesPerLine;
@@ -171,7 +305,7 @@ void decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
             // Short runs, the common case in sprites: the kind of run is a
             // well-predicted branch (literal and transparent runs alternate),
             // the length costs none.
-            while (dst < rowEnd && dst + 16 <= lastPixel && p <= smallSourceEnd) {
+            while (dst < rowEnd && dst + 16 <= writable && p <= smallSourceEnd) {
                 const unsigned c = *p;
                 const std::size_t n = c & 0x7F;
                 if (c == 0 || n > 16)
@@ -181,9 +315,16 @@ void decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
                     ++p;
                 } else {
                     std::memcpy(dst, p + 1, 16);
+                    literalZero |= anyZeroIn16(p + 1, n);
                     p += 1 + n;
                 }
                 dst += n;
+            }
+            if (!inTail && p > largeSourceEnd) {
+                enterTail();
+                smallSourceEnd = end - 17;
+                largeSourceEnd = end - 129;
+                continue;
             }
             if (p >= end)
                 break;
@@ -195,7 +336,7 @@ void decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
             if (dst >= rowEnd)
                 break; // a full row ends without its 0x00
             const std::size_t n = c & 0x7F;
-            if (n > 16 && dst + 128 <= lastPixel && p <= largeSourceEnd) {
+            if (n > 16 && dst + 128 <= writable) {
                 if (c & 0x80) {
                     std::memset(dst, 0, 128);
                     ++p;
@@ -207,22 +348,24 @@ void decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
                     // How many chunks fit in the row, the picture and the
                     // stream (at least this one).
                     const std::size_t byRow = std::size_t(rowEnd - dst + 126) / 127;
-                    const std::size_t byPicture = std::size_t(lastPixel - 128 - dst) / 127 + 1;
+                    const std::size_t byPicture = std::size_t(writable - 128 - dst) / 127 + 1;
                     const std::size_t byStream = std::size_t(largeSourceEnd - p) / 128 + 1;
                     std::size_t chunks = std::min({byRow, byPicture, byStream});
                     do {
                         std::memcpy(dst, p + 1, 128);
+                        literalZero |= anyZero(p + 1, 127);
                         p += 128;
                         dst += 127;
                     } while (--chunks && *p == 0x7F);
                 } else {
                     std::memcpy(dst, p + 1, 128);
+                    literalZero |= anyZero(p + 1, n);
                     p += 1 + n;
                     dst += n;
                 }
                 continue;
             }
-            // Near the end of the picture or of the stream: exact copies.
+            // Near the end of the picture: exact copies.
             const std::size_t room = std::size_t(rowEnd - dst);
             ++p;
             if (c & 0x80) {
@@ -233,6 +376,7 @@ void decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
                 const std::size_t take = std::min<std::size_t>(c, std::size_t(end - p));
                 const std::size_t m = std::min(take, room);
                 copyShort(dst, p, m);
+                literalZero |= anyZero(p, m);
                 dst += m;
                 p += take;
             }
@@ -242,18 +386,78 @@ void decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
     }
     for (; row < height; ++row)
         std::memset(bits + row * bytesPerLine, 0, w);
+    return literalZero;
 }
 
-QImage decodeRle(const QByteArray &data, int width, int height, const QList<QRgb> &colourTable)
+namespace {
+
+// Bytes a new image keeps behind its last row, so that the decoder's block
+// paths reach the picture's end.
+constexpr std::size_t ImageSlack = 128;
+
+} // namespace
+
+LiteralZeros findLiteralZeros(const std::uint8_t *data, std::size_t size, int width, int height)
 {
+    // The decoding rules one byte at a time: literal zeros are rare, and this
+    // runs only where the decoder has seen one.
+    LiteralZeros places;
+    std::size_t pos = 0;
+    int row = 0;
+    int column = 0;
+    while (pos < size && row < height) {
+        const std::uint8_t c = data[pos];
+        if (column >= width || c == 0) {
+            ++row;
+            column = 0;
+            if (c == 0)
+                ++pos;
+        } else if (c >= 0x80) {
+            column += c - 0x80;
+            ++pos;
+        } else {
+            ++pos;
+            for (int i = 0; i < c && pos < size; ++i, ++pos, ++column)
+                if (column < width && data[pos] == 0)
+                    places.push_back(packPlace(column, row));
+        }
+    }
+    return places;
+}
+
+LiteralZeros findLiteralZeros(const QByteArray &data, int width, int height)
+{
+    return findLiteralZeros(reinterpret_cast<const std::uint8_t *>(data.constData()),
+                            std::size_t(data.size()), width, height);
+}
+
+QImage decodeRle(const QByteArray &data, int width, int height, const QList<QRgb> &colourTable,
+                 LiteralZeros *literalZeros)
+{
+    if (literalZeros)
+        literalZeros->clear();
     if (width <= 0 || height <= 0)
         return QImage();
-    QImage image(width, height, QImage::Format_Indexed8);
-    if (image.isNull())
+    // The image's rows in a buffer of our own with room behind the last one,
+    // so that the decoder writes whole blocks up to the picture's end.
+    const qsizetype bytesPerLine = (qsizetype(width) + 3) & ~qsizetype(3);
+    void *buffer = std::malloc(std::size_t(bytesPerLine) * std::size_t(height) + ImageSlack);
+    if (!buffer)
         return QImage();
+    QImage image(
+        static_cast<uchar *>(buffer), width, height, bytesPerLine, QImage::Format_Indexed8,
+        [](void *rows) { std::free(rows); }, buffer);
+    if (image.isNull()) {
+        std::free(buffer);
+        return QImage();
+    }
     image.setColorTable(colourTable);
-    decodeRle(reinterpret_cast<const std::uint8_t *>(data.constData()), std::size_t(data.size()),
-              image.bits(), image.bytesPerLine(), width, height);
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(data.constData());
+    const std::size_t size = std::size_t(data.size());
+    if (decodeRle(bytes, size, static_cast<std::uint8_t *>(buffer), bytesPerLine, width, height,
+                  ImageSlack) &&
+        literalZeros)
+        *literalZeros = findLiteralZeros(bytes, size, width, height);
     return image;
 }
 

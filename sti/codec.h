@@ -5,9 +5,11 @@
 // row); a single page as little-endian 5-6-5 words. Stateless free functions
 // over rows, usable without a document (for instance by a command-line tool).
 
+#include "literalzeros.h"
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+
 #include <QRgb>
 #include <cstdint>
 
@@ -24,22 +26,38 @@ constexpr std::int64_t rleBound(int width, int height)
 // ends with 0x00; runs are cut at 127 pixels; index 0 is always transparent).
 std::size_t encodeRleRow(const std::uint8_t *pixels, int width, std::uint8_t *out);
 
+// Encodes height rows of width palette indices, row r at bits + r *
+// bytesPerLine, into out, which must have room for rleBound(width, height)
+// + 16 bytes. Returns the number of bytes written.
+std::size_t encodeRle(const std::uint8_t *bits, std::ptrdiff_t bytesPerLine, int width, int height,
+                      std::uint8_t *out);
+
 // Encodes every row of an 8-bit image (each byte read as a palette index).
-// Other formats give an empty stream.
-QByteArray encodeRle(const QImage &image);
+// Other formats give an empty stream. A pixel that holds index 0 at one of
+// literalZeros (row-major order) is written as a literal 0.
+QByteArray encodeRle(const QImage &image, const LiteralZeros &literalZeros = {});
 
 // Decodes a stream into height rows of width pixels, row r starting at
 // bits + r * bytesPerLine (bytesPerLine >= width). Every pixel of the rows is
 // written: pixels the stream does not reach are 0. A row that has received
 // width pixels ends even without its 0x00; bytes beyond size are never read,
 // and bytes left after the last row are ignored. Nothing past the last row's
-// last pixel is written; bytes between rows (padding) may be.
-void decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
-               std::ptrdiff_t bytesPerLine, int width, int height);
+// last pixel is written, except the slack bytes the caller allows there
+// (more slack lets whole blocks be written up to the picture's end); bytes
+// between rows (padding) may be written. Returns true when a literal 0 may
+// have been placed (findLiteralZeros then tells where).
+bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
+               std::ptrdiff_t bytesPerLine, int width, int height, std::size_t slack = 0);
+
+// Where a stream places a literal 0 in a picture of width x height.
+LiteralZeros findLiteralZeros(const std::uint8_t *data, std::size_t size, int width, int height);
+LiteralZeros findLiteralZeros(const QByteArray &data, int width, int height);
 
 // Decodes into a new 8-bit image with the given colour table. Returns a null
 // image when width or height is not positive or the image cannot be allocated.
-QImage decodeRle(const QByteArray &data, int width, int height, const QList<QRgb> &colourTable);
+// literalZeros, when given, receives the places of literal zeros.
+QImage decodeRle(const QByteArray &data, int width, int height, const QList<QRgb> &colourTable,
+                 LiteralZeros *literalZeros = nullptr);
 
 // One 5-6-5 word from 8-bit channels: the top 5, 6 and 5 bits.
 constexpr std::uint16_t toWord565(int r, int g, int b)

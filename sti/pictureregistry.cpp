@@ -13,12 +13,15 @@ namespace {
 // reached. So the live pictures are kept unordered, each knowing its slot,
 // which makes entering and leaving constant time; the ordered set is rebuilt
 // from them when it is asked for after a change.
+// The decoded pictures are few (the limit, plus copies made in between) and
+// kept sorted by address apart, so that choosing the one to encode costs the
+// same whatever the number and position of the live pictures.
 struct Registry
 {
     std::vector<std::pair<const StiPicture *, int *>> live;
     std::set<const StiPicture *> ordered;
     bool orderedValid = true;
-    int decoded = 0;
+    std::vector<const StiPicture *> decoded;
 };
 
 // Never destroyed: pictures living in static objects may outlive any static
@@ -50,7 +53,7 @@ const std::set<const StiPicture *> &PictureRegistry()
 
 int DecodedCount()
 {
-    return registry().decoded;
+    return int(registry().decoded.size());
 }
 
 namespace PictureRegistryInternal {
@@ -73,9 +76,24 @@ void remove(int slot)
     r.orderedValid = false;
 }
 
-void changeDecodedCount(int delta)
+void addDecoded(const StiPicture *picture)
 {
-    registry().decoded += delta;
+    std::vector<const StiPicture *> &decoded = registry().decoded;
+    decoded.insert(std::lower_bound(decoded.begin(), decoded.end(), picture), picture);
+}
+
+void removeDecoded(const StiPicture *picture)
+{
+    std::vector<const StiPicture *> &decoded = registry().decoded;
+    const auto it = std::lower_bound(decoded.begin(), decoded.end(), picture);
+    if (it != decoded.end() && *it == picture)
+        decoded.erase(it);
+}
+
+const StiPicture *lowestDecoded()
+{
+    const std::vector<const StiPicture *> &decoded = registry().decoded;
+    return decoded.empty() ? nullptr : decoded.front();
 }
 
 } // namespace PictureRegistryInternal

@@ -9,5 +9,10 @@ namespace PictureRegistryInternal {
 // kept up to date while the picture lives (it must stay at the same address).
 void add(const StiPicture *picture, int &slot);
 void remove(int slot);
-void changeDecodedCount(int delta);
+// A picture gained or gave up its decoded bitmap.
+void addDecoded(const StiPicture *picture);
+void removeDecoded(const StiPicture *picture);
+// The decoded picture at the lowest address (the first to encode when the
+// limit is reached); nullptr when none is decoded.
+const StiPicture *lowestDecoded();
 } // namespace PictureRegistryInternal

@@ -47,8 +47,10 @@ StiPicture::StiPicture(const StiPicture &other)
 {
     PictureRegistryInternal::add(this, m_registrySlot);
     // Copying hands out the source's pixels, so the source is decoded.
-    if (const QImage *bitmap = const_cast<StiPicture &>(other).GetBitmap())
+    if (const QImage *bitmap = const_cast<StiPicture &>(other).GetBitmap()) {
         takeBitmap(*bitmap);
+        m_literalZeros = other.literalZeros();
+    }
 }
 
 StiPicture &StiPicture::operator=(const StiPicture &other)
@@ -58,8 +60,10 @@ StiPicture &StiPicture::operator=(const StiPicture &other)
     releasePixels();
     m_width = m_height = 0;
     Header = other.Header;
-    if (const QImage *bitmap = const_cast<StiPicture &>(other).GetBitmap())
+    if (const QImage *bitmap = const_cast<StiPicture &>(other).GetBitmap()) {
         takeBitmap(*bitmap);
+        m_literalZeros = other.literalZeros();
+    }
     OffsetX = other.OffsetX;
     OffsetY = other.OffsetY;
     KeyFrame = other.KeyFrame;
@@ -104,9 +108,15 @@ void StiPicture::takeOver(StiPicture &other) noexcept
     Header = other.Header;
     AnimationRecord = other.AnimationRecord;
     HasAnimationRecord = other.HasAnimationRecord;
+    if (!Bitmap.isNull()) {
+        PictureRegistryInternal::removeDecoded(&other);
+        PictureRegistryInternal::addDecoded(this);
+    }
     m_width = other.m_width;
     m_height = other.m_height;
     m_hasData = other.m_hasData;
+    m_decodedKey = other.m_decodedKey;
+    m_literalZeros = std::move(other.m_literalZeros);
     m_recordIndex = other.m_recordIndex;
 
     other.Data = QByteArray();
@@ -117,6 +127,7 @@ void StiPicture::takeOver(StiPicture &other) noexcept
     other.HasAnimationRecord = false;
     other.AnimationRecord = {};
     other.m_recordIndex = -1;
+    other.m_literalZeros.clear();
 }
 
 void StiPicture::takeBitmap(const QImage &bitmap)
@@ -126,7 +137,7 @@ void StiPicture::takeBitmap(const QImage &bitmap)
     Bitmap = bitmap.copy();
     if (Bitmap.isNull())
         return; // out of memory: the picture stays without pixels
-    PictureRegistryInternal::changeDecodedCount(1);
+    PictureRegistryInternal::addDecoded(this);
     m_width = clampSide(Bitmap.width());
     m_height = clampSide(Bitmap.height());
 }
@@ -136,7 +147,7 @@ void StiPicture::releaseBitmap()
     if (Bitmap.isNull())
         return;
     Bitmap = QImage();
-    PictureRegistryInternal::changeDecodedCount(-1);
+    PictureRegistryInternal::removeDecoded(this);
 }
 
 void StiPicture::releasePixels()
@@ -145,6 +156,7 @@ void StiPicture::releasePixels()
     Data = QByteArray();
     DataSize = 0;
     m_hasData = false;
+    m_literalZeros.clear();
 }
 
 void StiPicture::setEncoded(QByteArray data, int width, int height)
@@ -167,33 +179,64 @@ QImage *StiPicture::GetBitmap()
 void StiPicture::decode()
 {
     // Bring the number of decoded pictures below the limit, lowest address
-    // first. This picture holds no bitmap, so the walk never touches it.
-    if (DecodedCount() >= DecodedLimit) {
-        for (const StiPicture *p : PictureRegistry()) {
-            if (!p->Bitmap.isNull())
-                const_cast<StiPicture *>(p)->Encode();
-            if (DecodedCount() < DecodedLimit)
-                break;
-        }
-    }
+    // first. This picture holds no bitmap, so it is never chosen.
+    while (DecodedCount() >= DecodedLimit)
+        const_cast<StiPicture *>(PictureRegistryInternal::lowestDecoded())->Encode();
     const bool singlePage = Header && Header->isSinglePage();
-    QImage image = singlePage
-                       ? StiCodec::decodeHighColour(Data, m_width, m_height)
-                       : StiCodec::decodeRle(Data, m_width, m_height,
-                                             Header ? colourTableOf(*Header) : QList<QRgb>());
+    QImage image = singlePage ? StiCodec::decodeHighColour(Data, m_width, m_height)
+                              : StiCodec::decodeRle(Data, m_width, m_height,
+                                                    Header ? colourTableOf(*Header) : QList<QRgb>(),
+                                                    &m_literalZeros);
     if (image.isNull())
         return; // could not allocate: keep the compressed pixels
     Bitmap = std::move(image);
-    PictureRegistryInternal::changeDecodedCount(1);
-    Data = QByteArray();
-    DataSize = 0;
-    m_hasData = false;
+    m_decodedKey = Bitmap.cacheKey();
+    PictureRegistryInternal::addDecoded(this);
+}
+
+void StiPicture::SetBitmap(const QImage &bitmap)
+{
+    if (bitmap.isNull())
+        return;
+    StiCodec::LiteralZeros kept = literalZeros();
+    if (Bitmap.isNull()) {
+        takeBitmap(bitmap);
+    } else {
+        Bitmap = bitmap;
+        m_width = clampSide(Bitmap.width());
+        m_height = clampSide(Bitmap.height());
+    }
+    m_literalZeros = std::move(kept);
+    m_decodedKey = 0; // no image has this key: changed whatever it holds
+}
+
+bool StiPicture::bitmapChanged() const
+{
+    return !m_hasData || Bitmap.cacheKey() != m_decodedKey;
+}
+
+StiCodec::LiteralZeros StiPicture::literalZeros() const
+{
+    if (m_hasData && !(Header && Header->isSinglePage()) && Bitmap.isNull())
+        return StiCodec::findLiteralZeros(Data, m_width, m_height);
+    return m_literalZeros;
+}
+
+void StiPicture::setLiteralZeros(StiCodec::LiteralZeros places)
+{
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    m_literalZeros = std::move(places);
 }
 
 void StiPicture::Encode()
 {
-    if (Bitmap.isNull() || m_hasData)
+    if (Bitmap.isNull())
         return;
+    if (!bitmapChanged()) {
+        releaseBitmap();
+        return;
+    }
     const bool singlePage = Header && Header->isSinglePage();
     // The bitmap's own size is the true one; the file cannot hold more than
     // 16-bit sides.
@@ -209,12 +252,14 @@ void StiPicture::Encode()
             bitmap = bitmap.convertToFormat(QImage::Format_Indexed8,
                                             Header ? colourTableOf(*Header) : QList<QRgb>(),
                                             Qt::ThresholdDither | Qt::AvoidDither);
-        data = StiCodec::encodeRle(bitmap);
+        data = StiCodec::encodeRle(bitmap, m_literalZeros);
     }
     const int width = bitmap.width();
     const int height = bitmap.height();
+    StiCodec::LiteralZeros literalZeros = std::move(m_literalZeros);
     releaseBitmap();
     setEncoded(std::move(data), width, height);
+    m_literalZeros = std::move(literalZeros);
 }
 
 bool StiPicture::ReadData(QIODevice &stream)

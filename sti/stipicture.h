@@ -3,6 +3,8 @@
 // decodes them into Bitmap on demand; at most 32 pictures of the whole process
 // hold a decoded bitmap at a time (see pictureregistry.h).
 
+#include "literalzeros.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <array>
@@ -46,12 +48,29 @@ public:
 
     // The decoded bitmap, decoding first when needed; nullptr when the
     // picture holds no pixels at all. Valid until the next GetBitmap on
-    // another picture, the next palette change or the next save.
+    // another picture, the next palette change or the next save. A decoded
+    // picture keeps its compressed pixels until its bitmap is changed (any
+    // write through the QImage API counts, see bitmapChanged).
     QImage *GetBitmap();
+    // Gives up the bitmap: an unchanged picture keeps its stored bytes, a
+    // changed one is encoded.
     void Encode();
+    // Stores edited pixels: the picture takes bitmap (and its size) as its
+    // own and counts as changed, keeping its literal zeros where they still
+    // hold index 0.
+    void SetBitmap(const QImage &bitmap);
     bool isDecoded() const { return !Bitmap.isNull(); }
     // Holds compressed pixels (possibly an empty stream read from a file).
     bool isEncoded() const { return m_hasData; }
+    // The held bitmap differs from the compressed pixels (or there are none).
+    bool bitmapChanged() const;
+
+    // Places of literal zeros (see StiCodec::LiteralZeros): taken from the
+    // compressed pixels, or kept with a bitmap that has none. Encoding writes
+    // a pixel that still holds index 0 at such a place as a literal 0.
+    StiCodec::LiteralZeros literalZeros() const;
+    // For a picture built from a bitmap (an import): places to keep. Sorted.
+    void setLiteralZeros(StiCodec::LiteralZeros places);
 
     std::int16_t Height() const { return m_height; }
     std::int16_t Width() const { return m_width; }
@@ -72,6 +91,11 @@ private:
     std::int16_t m_height = 0;
     std::int16_t m_width = 0;
     bool m_hasData = false;
+    // Bitmap.cacheKey() when it was decoded from Data: every write through the
+    // QImage API changes the key, so an equal key means the bitmap still shows
+    // Data.
+    qint64 m_decodedKey = 0;
+    StiCodec::LiteralZeros m_literalZeros;
     // Place of the picture in the file it was read from, so that a save can
     // tell whether the animation records still describe the list as read.
     int m_recordIndex = -1;

@@ -134,6 +134,7 @@ private slots:
     void usageErrors();
     void executable();
     void samplesRoundTrip();
+    void literalZerosSurviveExportAndImport();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -551,8 +552,47 @@ void TestCli::samplesRoundTrip()
             QCOMPARE(copy.picture(i).OffsetY, original.picture(i).OffsetY);
             QCOMPARE(copy.picture(i).KeyFrame, original.picture(i).KeyFrame);
             QCOMPARE(decoded(copy, i), decoded(original, i));
+            // Its arrows store black as literal 0: still literals.
+            QCOMPARE(copy.picture(i).literalZeros(), original.picture(i).literalZeros());
         }
     }
+}
+
+void TestCli::literalZerosSurviveExportAndImport()
+{
+    // Index 0 stored as a literal (drawn opaque by the game) at (2, 0) and
+    // (0, 1): listed in the manifest, counted by info, kept by the import,
+    // also after the picture was replaced by one with a pixel changed.
+    const QByteArray file = Fixture::indexedFile(MultiPage, {{QByteArray::fromHex("8103050007"
+                                                                                  "00"
+                                                                                  "0400050609"
+                                                                                  "00"),
+                                                              4, 2, 0, 0}});
+    const QString folder = exported("zeros.sti", file);
+    QVERIFY(!folder.isEmpty());
+    const QJsonObject manifest =
+        QJsonDocument::fromJson(readFile(QDir(folder).filePath("manifest.json"))).object();
+    QCOMPARE(manifest["pictures"].toArray()[0].toObject()["literalZeros"].toArray(),
+             (QJsonArray{QJsonArray{2, 0}, QJsonArray{0, 1}}));
+    QVERIFY(cli({"info", path("zeros.sti")}).out.contains("4 x 2, offsets 0, 0, 2 literal zeros"));
+    const QJsonArray described =
+        QJsonDocument::fromJson(cli({"info", "--json", path("zeros.sti")}).out.toUtf8()).array();
+    QCOMPARE(described[0].toObject()["pictures"].toArray()[0].toObject()["literalZeros"].toInt(),
+             2);
+
+    QCOMPARE(cli({"import", folder, path("back.sti")}).err, QString());
+    QCOMPARE(readFile(path("back.sti")), file);
+
+    const QString png = QDir(folder).filePath("picture_0000.png");
+    QImage image(png);
+    image.setPixel(3, 1, 5);
+    QVERIFY(image.save(png));
+    QCOMPARE(cli({"import", folder, path("edited.sti")}).err, QString());
+    Sti edited;
+    QVERIFY(loadDocument(edited, path("edited.sti")));
+    QCOMPARE(edited.picture(0).literalZeros(),
+             (StiCodec::LiteralZeros{StiCodec::packPlace(2, 0), StiCodec::packPlace(0, 1)}));
+    QCOMPARE(edited.picture(0).GetBitmap()->pixelIndex(3, 1), 5);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

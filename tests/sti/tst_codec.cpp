@@ -6,6 +6,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <cstring>
 
 using namespace StiCodec;
 
@@ -66,6 +67,9 @@ private slots:
     void decodesLikeThePlainRules();
     void roundTripsAnyPicture_data();
     void roundTripsAnyPicture();
+    void keepsLiteralZeros_data();
+    void keepsLiteralZeros();
+    void writesLiteralZerosOnlyWhereIndexZeroStays();
     void encodesWordsFromTrueColour_data();
     void encodesWordsFromTrueColour();
     void highColourRoundTripIsExact_data();
@@ -230,9 +234,11 @@ QByteArray randomStream(QRandomGenerator &rng, int controls)
                       : pick < 3 ? 1 + int(rng.bounded(127))
                                  : 1 + int(rng.bounded(20));
         if (kind < 4) {
+            // Now and then a literal run stores index 0 somewhere.
+            const int zeroAt = rng.bounded(12) == 0 ? int(rng.bounded(n)) : -1;
             s += char(n);
             for (int k = 0; k < n; ++k)
-                s += char(1 + rng.bounded(255));
+                s += k == zeroAt ? '\0' : char(1 + rng.bounded(255));
         } else if (kind < 8) {
             s += char(0x80 + n);
         } else if (kind < 9) {
@@ -267,8 +273,14 @@ void TestCodec::decodesLikeThePlainRules()
         if (rng.bounded(3) == 0)
             stream.chop(qsizetype(rng.bounded(quint32(stream.size()) + 1)));
         std::vector<std::uint8_t> buffer(std::size_t(stride * height + 64), 0xCC);
-        decodeRle(reinterpret_cast<const std::uint8_t *>(stream.constData()),
-                  std::size_t(stream.size()), buffer.data(), stride, width, height);
+        const bool literalZero =
+            decodeRle(reinterpret_cast<const std::uint8_t *>(stream.constData()),
+                      std::size_t(stream.size()), buffer.data(), stride, width, height);
+        // The decoder tells whenever a literal 0 lands in the picture.
+        if (!literalZero && !findLiteralZeros(stream, width, height).empty())
+            QFAIL(qPrintable(QStringLiteral("round %1: literal zero missed in %2")
+                                 .arg(round)
+                                 .arg(QString::fromLatin1(stream.toHex(' ')))));
         std::vector<std::uint8_t> pixels;
         for (int r = 0; r < height; ++r)
             pixels.insert(pixels.end(), buffer.begin() + r * stride,
@@ -298,10 +310,101 @@ void TestCodec::roundTripsAnyPicture()
     const QImage image = spriteLike(width, height, quint32(width));
     const QByteArray stream = encodeRle(image);
     QVERIFY(stream.size() <= rleBound(width, height));
+    // The same bytes as the one-pixel-at-a-time rules give.
+    QByteArray plain(qsizetype(rleBound(width, height)), '\0');
+    plain.truncate(
+        qsizetype(PlainRle::encode(image.constBits(), image.bytesPerLine(), width, height,
+                                   reinterpret_cast<std::uint8_t *>(plain.data()))));
+    QCOMPARE(stream.toHex(' '), plain.toHex(' '));
     QCOMPARE(stream.at(stream.size() - 1), '\0');
     const QImage back = decodeGrid(stream, width, height);
     QCOMPARE(gridOf(back), gridOf(image));
     QCOMPARE(encodeRle(back), stream);
+}
+
+void TestCodec::keepsLiteralZeros_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QStringList>("pixels");
+    QTest::addColumn<QList<int>>("places"); // column, row, column, row, ...
+
+    QTest::newRow("between other literals")
+        << 4 << hex("810305000700") << QStringList{".5.7"} << QList<int>{2, 0};
+    QTest::newRow("at a row's start and end")
+        << 3
+        << hex("03000506"
+               "00"
+               "8102040000")
+        << QStringList{".56", ".4."} << QList<int>{0, 0, 2, 1};
+    QTest::newRow("next to transparent runs")
+        << 6
+        << hex("8202000482"
+               "00"
+               "8600")
+        << QStringList{"...4..", "......"} << QList<int>{2, 0};
+    QTest::newRow("a literal run of zeros only")
+        << 3
+        << hex("03000000"
+               "00")
+        << QStringList{"..."} << QList<int>{0, 0, 1, 0, 2, 0};
+}
+
+void TestCodec::keepsLiteralZeros()
+{
+    // Decoding finds where index 0 was stored as a literal; encoding with
+    // those places gives the stream back, without them the form the encoder
+    // writes for transparency.
+    QFETCH(int, width);
+    QFETCH(QByteArray, stream);
+    QFETCH(QStringList, pixels);
+    QFETCH(QList<int>, places);
+    const int height = int(pixels.size());
+    LiteralZeros expected;
+    for (qsizetype k = 0; k < places.size(); k += 2)
+        expected.push_back(packPlace(places[k], places[k + 1]));
+
+    LiteralZeros found;
+    const QImage image = decodeRle(stream, width, height, PixelGrid::greyTable(), &found);
+    QCOMPARE(gridOf(image), grid(pixels));
+    QCOMPARE(found, expected);
+    QCOMPARE(findLiteralZeros(stream, width, height), expected);
+    QCOMPARE(encodeRle(image, found).toHex(' '), stream.toHex(' '));
+    QCOMPARE(encodeRle(image).toHex(' '), encodeRle(indexedFromGrid(pixels)).toHex(' '));
+}
+
+void TestCodec::writesLiteralZerosOnlyWhereIndexZeroStays()
+{
+    // Places that were painted over are plain pixels again; index 0 painted
+    // elsewhere stays transparent; places outside a smaller picture are
+    // ignored.
+    QImage image = indexedFromGrid({"1.2.", "..3."});
+    const LiteralZeros places = {packPlace(1, 0), packPlace(3, 0), packPlace(0, 1), packPlace(9, 1),
+                                 packPlace(0, 7)};
+    QCOMPARE(encodeRle(image, places).toHex(' '), hex("0401000200"
+                                                      "00"
+                                                      "010081010381"
+                                                      "00")
+                                                      .toHex(' '));
+    image.scanLine(0)[1] = 5;
+    image.scanLine(1)[0] = 6;
+    QCOMPARE(encodeRle(image, places).toHex(' '), hex("0401050200"
+                                                      "00"
+                                                      "010681010381"
+                                                      "00")
+                                                      .toHex(' '));
+    // Long runs around kept zeros are still cut at 127.
+    QImage wide(260, 1, QImage::Format_Indexed8);
+    wide.setColorTable(PixelGrid::greyTable());
+    std::memset(wide.scanLine(0), 0, 130);
+    std::memset(wide.scanLine(0) + 130, 8, 130);
+    const QByteArray stream = encodeRle(wide, {packPlace(129, 0)});
+    QCOMPARE(stream.left(2).toHex(' '), hex("FF82").toHex(' '));
+    QCOMPARE(stream.at(2), char(0x7F));
+    QCOMPARE(stream.at(3), char(0));
+    QCOMPARE(stream.mid(130, 5).toHex(' '), hex("0408080808").toHex(' '));
+    QCOMPARE(stream.size(), 2 + 128 + 5 + 1);
+    QCOMPARE(findLiteralZeros(stream, 260, 1), LiteralZeros{packPlace(129, 0)});
 }
 
 void TestCodec::encodesWordsFromTrueColour_data()

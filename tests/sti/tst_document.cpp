@@ -49,6 +49,7 @@ private slots:
     void cleanup();
     void loadingDecodesNothing();
     void decodeLimitEncodesTheLowestFirst();
+    void decodeLimitFollowsMovedPictures();
     void picturesRegisterInListOrder();
     void copyDecodesTheSource();
     void assignmentReplacesPixels();
@@ -67,6 +68,8 @@ private slots:
     void readPaletteIsAllOrNothing();
     void writePaletteWritesThreeBytesPerEntry();
     void editedPictureIsSaved();
+    void unchangedPicturesKeepTheirStoredBytes_data();
+    void unchangedPicturesKeepTheirStoredBytes();
 };
 
 void TestDocument::cleanup()
@@ -104,6 +107,28 @@ void TestDocument::decodeLimitEncodesTheLowestFirst()
     QImage *bitmap = sti.picture(0).GetBitmap();
     QCOMPARE(sti.picture(0).GetBitmap(), bitmap);
     QCOMPARE(DecodedCount(), 32);
+    sti.EncodeAll();
+}
+
+void TestDocument::decodeLimitFollowsMovedPictures()
+{
+    // Inserting at the front moves every decoded picture (the list may even
+    // grow its storage): the limit still encodes the lowest in list order,
+    // here the new copy and then the former picture 0.
+    Sti sti;
+    QVERIFY(load(sti, collection(40)));
+    for (int i = 0; i < 32; ++i)
+        QVERIFY(sti.picture(i).GetBitmap());
+    sti.insert(0, sti.picture(5));
+    QCOMPARE(DecodedCount(), 33);
+    QVERIFY(sti.picture(36).GetBitmap());
+    QCOMPARE(DecodedCount(), 32);
+    QVERIFY(!sti.picture(0).isDecoded());
+    QVERIFY(!sti.picture(1).isDecoded());
+    for (int i = 2; i <= 32; ++i)
+        QVERIFY(sti.picture(i).isDecoded());
+    QVERIFY(sti.picture(36).isDecoded());
+    QCOMPARE(gridAt(sti, 0), grid({"6."}));
     sti.EncodeAll();
 }
 
@@ -457,6 +482,63 @@ void TestDocument::editedPictureIsSaved()
     QCOMPARE(gridAt(back, 1), grid({"...", ".5."}));
     QCOMPARE(gridAt(back, 2), grid({"3."}));
     back.EncodeAll();
+}
+
+void TestDocument::unchangedPicturesKeepTheirStoredBytes_data()
+{
+    // Each way of touching a decoded picture, and whether it changes it.
+    QTest::addColumn<int>("touch");
+    QTest::addColumn<bool>("changes");
+    QTest::newRow("only read") << 0 << false;
+    QTest::newRow("written through scanLine") << 1 << true;
+    QTest::newRow("set by setPixel") << 2 << true;
+    QTest::newRow("assigned new pixels") << 3 << true;
+    QTest::newRow("given by SetBitmap") << 4 << true;
+    QTest::newRow("pixels of a copy written") << 5 << false;
+}
+
+void TestDocument::unchangedPicturesKeepTheirStoredBytes()
+{
+    // Two literal runs where the encoder writes one: a picture decoded and
+    // given up unchanged keeps these bytes; a changed one is encoded anew.
+    QFETCH(int, touch);
+    QFETCH(bool, changes);
+    const QByteArray stored = QByteArray::fromHex("0101010281"
+                                                  "00");
+    const QByteArray file = indexedFile(40, {{stored, 3, 1, 0, 0}});
+    Sti sti;
+    QVERIFY(load(sti, file));
+    QImage *bitmap = sti.picture(0).GetBitmap();
+    QVERIFY(bitmap);
+    QCOMPARE(gridOf(*bitmap), grid({"12."}));
+    QImage copy = *bitmap;
+    switch (touch) {
+    case 0:
+        QCOMPARE(bitmap->constScanLine(0)[0], uchar(1));
+        QCOMPARE(bitmap->pixelIndex(1, 0), 2);
+        break;
+    case 1:
+        bitmap->scanLine(0)[0] = 1; // the same index: any write counts
+        break;
+    case 2:
+        bitmap->setPixel(1, 0, 2);
+        break;
+    case 3:
+        *bitmap = indexedFromGrid({"12."}, sti.Header.PaletteHandle);
+        break;
+    case 4:
+        sti.picture(0).SetBitmap(copy);
+        break;
+    case 5:
+        copy.scanLine(0)[0] = 9;
+        break;
+    }
+    QCOMPARE(sti.picture(0).bitmapChanged(), changes);
+    sti.picture(0).Encode();
+    QCOMPARE(DecodedCount(), 0);
+    const QByteArray canonical = QByteArray::fromHex("0201028100");
+    QCOMPARE(sti.picture(0).Data.toHex(' '), (changes ? canonical : stored).toHex(' '));
+    QCOMPARE(save(sti), changes ? indexedFile(40, {{canonical, 3, 1, 0, 0}}) : file);
 }
 
 QTEST_GUILESS_MAIN(TestDocument)
