@@ -12,18 +12,26 @@
 
 namespace {
 
-// Exact nearest-entry search. Colour space is cut into 16x16x16 cells; for
-// each cell, built on first use, only the entries that can be nearest for
-// some point of the cell are kept: an entry is a candidate when its distance
-// to the cell box is at most the smallest "farthest distance" of any entry.
-// The true nearest (and every entry tied with it) always passes that test, so
+// Exact nearest-entry search. Colour space is cut into cubic cells; for each
+// cell, built on first use, only the entries that can be nearest for some
+// point of the cell are kept: an entry is a candidate when its distance to the
+// cell box is at most the smallest "farthest distance" of any entry. The true
+// nearest (and every entry tied with it) always passes that test, so
 // searching the candidates in index order with strict improvement gives the
 // same answer as searching all 256. Candidates are kept sorted by their box
 // distance so the search stops as soon as no remaining one can win.
+//
+// Cells come in two sizes: 16 units a side, built from all entries, and, for
+// large pictures, 8 units a side, built from the candidates of the 16-unit
+// cell around them (a smaller box can only have fewer candidates: no entry is
+// nearer to it, and the bound can only shrink). The small cells keep a few
+// candidates each, so a picture of many distinct colours is matched with a
+// handful of distance computations per colour.
 class NearestFinder
 {
 public:
-    explicit NearestFinder(const StiPalette &palette)
+    NearestFinder(const StiPalette &palette, bool fineCells)
+        : m_coarse(CoarseBits), m_fine(fineCells ? FineBits : 0)
     {
         // An entry repeating an earlier colour can never win (ties go to the
         // lowest index), so only the first of each colour takes part.
@@ -41,47 +49,62 @@ public:
             if (!first[std::size_t(i)])
                 continue;
             const StiPaletteEntry &e = palette.palPalEntry[std::size_t(i)];
-            m_r[m_count] = e.peRed;
-            m_g[m_count] = e.peGreen;
-            m_b[m_count] = e.peBlue;
-            m_index[m_count] = i;
-            ++m_count;
+            m_entries.push_back({0, e.peRed, e.peGreen, e.peBlue, std::uint8_t(i)});
         }
-        m_cellStart.fill(NotBuilt);
     }
 
     int find(int r, int g, int b)
     {
-        const int cell =
-            ((r >> CellBits) << (2 * GridBits)) | ((g >> CellBits) << GridBits) | (b >> CellBits);
-        if (m_cellStart[std::size_t(cell)] == NotBuilt)
-            buildCell(cell);
-        const Candidate *c = m_candidates.data() + m_cellStart[std::size_t(cell)];
-        const Candidate *end = c + m_cellCount[std::size_t(cell)];
-        int bestDistance = INT_MAX;
-        int bestIndex = 0;
-        for (; c != end && c->boxDistance <= bestDistance; ++c) {
-            const int dr = c->r - r, dg = c->g - g, db = c->b - b;
-            const int d = dr * dr + dg * dg + db * db;
-            if (d < bestDistance || (d == bestDistance && c->index < bestIndex)) {
-                bestDistance = d;
-                bestIndex = c->index;
-            }
-        }
-        return bestIndex;
+        const Cells &cells = m_fine.bits ? m_fine : m_coarse;
+        const int cell = cells.indexOf(r, g, b);
+        if (cells.start[std::size_t(cell)] == NotBuilt)
+            build(r, g, b);
+        // Distance and index in one key: its minimum is the nearest entry,
+        // ties going to the lowest index. Candidates come in groups of four,
+        // taken without a branch each; a cell's list ends in a group that no
+        // key can reach.
+        const auto key = [r, g, b](const Candidate &c) {
+            const int dr = c.r - r, dg = c.g - g, db = c.b - b;
+            return (dr * dr + dg * dg + db * db) << 8 | c.index;
+        };
+        int best = INT_MAX;
+        for (const Candidate *c = cells.candidates.data() + cells.start[std::size_t(cell)];
+             c->boxDistance <= (best >> 8); c += GroupSize)
+            best = std::min({best, key(c[0]), key(c[1]), key(c[2]), key(c[3])});
+        return best & 0xFF;
     }
 
 private:
-    static constexpr int CellBits = 4;
-    static constexpr int GridBits = 8 - CellBits;
-    static constexpr int CellCount = 1 << (3 * GridBits);
+    static constexpr int CoarseBits = 4;
+    static constexpr int FineBits = 3;
     static constexpr std::uint32_t NotBuilt = UINT32_MAX;
+    static constexpr std::size_t GroupSize = 4;
 
     struct Candidate
     {
         int boxDistance;
-        int r, g, b;
-        int index;
+        std::uint8_t r, g, b, index;
+    };
+    static constexpr Candidate EndOfCell = {INT_MAX, 0, 0, 0, 0};
+
+    // The cells of one size, each a list of candidate groups ending in a
+    // group of EndOfCell.
+    struct Cells
+    {
+        explicit Cells(int cellBits)
+            : bits(cellBits), gridBits(8 - cellBits),
+              start(cellBits ? std::size_t(1) << (3 * (8 - cellBits)) : 0, NotBuilt)
+        {
+        }
+        int indexOf(int r, int g, int b) const
+        {
+            return ((r >> bits) << (2 * gridBits)) | ((g >> bits) << gridBits) | (b >> bits);
+        }
+
+        int bits;
+        int gridBits;
+        std::vector<std::uint32_t> start;
+        std::vector<Candidate> candidates;
     };
 
     static void axis(int v, int lo, int hi, int &nearSq, int &farSq)
@@ -92,42 +115,68 @@ private:
         farSq = far * far;
     }
 
-    void buildCell(int cell)
+    // Builds the cell of cells holding (r, g, b) from the given entries.
+    static void buildCell(Cells &cells, int r, int g, int b, const Candidate *from,
+                          const Candidate *fromEnd)
     {
-        const int size = 1 << CellBits;
-        const int mask = (1 << GridBits) - 1;
-        const int r0 = ((cell >> (2 * GridBits)) & mask) * size;
-        const int g0 = ((cell >> GridBits) & mask) * size;
-        const int b0 = (cell & mask) * size;
-        std::array<int, 256> boxDistance;
+        const int size = 1 << cells.bits;
+        const int r0 = r & -size, g0 = g & -size, b0 = b & -size;
+        std::array<Candidate, 256> near;
+        std::array<int, 256> far;
+        std::size_t n = 0;
         int bound = INT_MAX;
-        for (int j = 0; j < m_count; ++j) {
+        for (const Candidate *e = from; e != fromEnd; ++e, ++n) {
             int nr, fr, ng, fg, nb, fb;
-            axis(m_r[j], r0, r0 + size - 1, nr, fr);
-            axis(m_g[j], g0, g0 + size - 1, ng, fg);
-            axis(m_b[j], b0, b0 + size - 1, nb, fb);
-            boxDistance[std::size_t(j)] = nr + ng + nb;
-            bound = std::min(bound, fr + fg + fb);
+            axis(e->r, r0, r0 + size - 1, nr, fr);
+            axis(e->g, g0, g0 + size - 1, ng, fg);
+            axis(e->b, b0, b0 + size - 1, nb, fb);
+            near[n] = {nr + ng + nb, e->r, e->g, e->b, e->index};
+            far[n] = fr + fg + fb;
+            bound = std::min(bound, far[n]);
         }
-        const std::size_t start = m_candidates.size();
-        for (int j = 0; j < m_count; ++j)
-            if (boxDistance[std::size_t(j)] <= bound)
-                m_candidates.push_back(
-                    {boxDistance[std::size_t(j)], m_r[j], m_g[j], m_b[j], m_index[j]});
-        std::sort(m_candidates.begin() + std::ptrdiff_t(start), m_candidates.end(),
-                  [](const Candidate &a, const Candidate &b) {
-                      return a.boxDistance != b.boxDistance ? a.boxDistance < b.boxDistance
-                                                            : a.index < b.index;
-                  });
-        m_cellStart[std::size_t(cell)] = std::uint32_t(start);
-        m_cellCount[std::size_t(cell)] = std::uint16_t(m_candidates.size() - start);
+        // The survivors in order of box distance, then index, by insertion:
+        // they are few.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (near[i].boxDistance > bound)
+                continue;
+            const Candidate c = near[i];
+            std::size_t j = kept++;
+            for (; j > 0 &&
+                   (near[j - 1].boxDistance > c.boxDistance ||
+                    (near[j - 1].boxDistance == c.boxDistance && near[j - 1].index > c.index));
+                 --j)
+                near[j] = near[j - 1];
+            near[j] = c;
+        }
+        cells.start[std::size_t(cells.indexOf(r, g, b))] = std::uint32_t(cells.candidates.size());
+        cells.candidates.insert(cells.candidates.end(), near.begin(),
+                                near.begin() + std::ptrdiff_t(kept));
+        // The last group is filled up with the nearest candidate again, which
+        // changes no minimum.
+        for (; kept % GroupSize; ++kept)
+            cells.candidates.push_back(near[0]);
+        cells.candidates.insert(cells.candidates.end(), GroupSize, EndOfCell);
     }
 
-    int m_count = 0;
-    std::array<int, 256> m_r{}, m_g{}, m_b{}, m_index{};
-    std::array<std::uint32_t, CellCount> m_cellStart;
-    std::array<std::uint16_t, CellCount> m_cellCount{};
-    std::vector<Candidate> m_candidates;
+    void build(int r, int g, int b)
+    {
+        const std::size_t coarse = std::size_t(m_coarse.indexOf(r, g, b));
+        if (m_coarse.start[coarse] == NotBuilt)
+            buildCell(m_coarse, r, g, b, m_entries.data(), m_entries.data() + m_entries.size());
+        if (!m_fine.bits)
+            return;
+        // The small cell's candidates go to a list of their own, so these stay put.
+        const Candidate *from = m_coarse.candidates.data() + m_coarse.start[coarse];
+        const Candidate *end = from;
+        while (end->boxDistance != EndOfCell.boxDistance)
+            end += GroupSize;
+        buildCell(m_fine, r, g, b, from, end);
+    }
+
+    std::vector<Candidate> m_entries;
+    Cells m_coarse;
+    Cells m_fine;
 };
 
 // Direct-mapped cache of colour -> index for one matcher, sized to the
@@ -162,16 +211,28 @@ private:
     std::vector<std::uint8_t> m_values;
 };
 
+// Large pictures go through the small cells (they pay for building them only
+// over many pixels) without the cache: a picture of many colours would miss
+// it, and its random probes cost more than the search.
+constexpr qsizetype FineCellsFrom = 1 << 16;
+
 } // namespace
 
 struct PaletteMatcher::Finder
 {
+    Finder(const StiPalette &palette, qsizetype expectedPixels)
+        : large(expectedPixels >= FineCellsFrom), nearest(palette, large),
+          cache(large ? 0 : expectedPixels)
+    {
+    }
+
+    bool large;
     NearestFinder nearest;
     MatchCache cache;
 };
 
 PaletteMatcher::PaletteMatcher(const StiPalette &palette, qsizetype expectedPixels)
-    : m_finder(std::make_unique<Finder>(Finder{NearestFinder(palette), MatchCache(expectedPixels)}))
+    : m_finder(std::make_unique<Finder>(palette, expectedPixels))
 {
 }
 
@@ -182,7 +243,10 @@ std::uint8_t PaletteMatcher::indexOf(QRgb pixel)
     const std::uint32_t colour = pixel & 0x00FFFFFFu;
     if (colour != m_lastColour) {
         m_lastColour = colour;
-        m_lastIndex = m_finder->cache.lookup(colour, m_finder->nearest);
+        Finder &f = *m_finder;
+        m_lastIndex =
+            f.large ? std::uint8_t(f.nearest.find(qRed(colour), qGreen(colour), qBlue(colour)))
+                    : f.cache.lookup(colour, f.nearest);
     }
     return m_lastIndex;
 }

@@ -168,18 +168,25 @@ void TestMatching::agreesWithFullSearch_data()
 {
     QTest::addColumn<QString>("palette");
     QTest::addColumn<int>("format");
+    QTest::addColumn<int>("width"); // and three quarters of it high
     const QStringList palettes{"random",    "random with repeats", "grey ramp",
                                "clustered", "single colour",       "few colours"};
     for (const QString &palette : palettes)
-        QTest::newRow(qPrintable(palette)) << palette << int(QImage::Format_RGB32);
-    QTest::newRow("random, RGB888 source") << "random" << int(QImage::Format_RGB888);
-    QTest::newRow("random, RGB16 source") << "random" << int(QImage::Format_RGB16);
+        QTest::newRow(qPrintable(palette)) << palette << int(QImage::Format_RGB32) << 200;
+    QTest::newRow("random, RGB888 source") << "random" << int(QImage::Format_RGB888) << 200;
+    QTest::newRow("random, RGB16 source") << "random" << int(QImage::Format_RGB16) << 200;
+    // Large pictures are matched through smaller cells.
+    for (const char *palette : {"random", "grey ramp", "clustered", "few colours"})
+        QTest::newRow(qPrintable(QString(palette) + ", 640 x 480"))
+            << QString(palette) << int(QImage::Format_RGB32) << 640;
 }
 
 void TestMatching::agreesWithFullSearch()
 {
     QFETCH(QString, palette);
     QFETCH(int, format);
+    QFETCH(int, width);
+    const int height = width * 3 / 4;
     QRandomGenerator random(1234);
     Entries entries;
     for (int i = 0; i < 256; ++i) {
@@ -198,10 +205,11 @@ void TestMatching::agreesWithFullSearch()
     }
     const StiHeader header = headerWith(entries);
 
-    QImage source = photograph(200, 150, 99);
+    QImage source = photograph(width, height, 99);
     // Some pure random pixels too, to reach every corner of the colour cube.
-    for (int i = 0; i < 4000; ++i)
-        source.setPixel(random.bounded(200), random.bounded(150), random.generate() | 0xFF000000u);
+    for (int i = 0; i < width * 20; ++i)
+        source.setPixel(random.bounded(width), random.bounded(height),
+                        random.generate() | 0xFF000000u);
     source = source.convertToFormat(QImage::Format(format));
 
     const QImage result = MatchToPalette(source, header);
