@@ -4,13 +4,16 @@
 // Throughput is in bytes of pixels per second, so the three columns of a shape
 // compare directly.
 
+#include "ratio.h"
 #include "sti/codec.h"
 #include "sti/pictureregistry.h"
 #include "sti/sti.h"
 #include "support/plainrle.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <vector>
@@ -209,6 +212,227 @@ VARNELO_SHAPES(BM_DecodePlainReference);
 VARNELO_SHAPES(BM_MemcpyReference);
 VARNELO_SHAPES(BM_DecodeToImage);
 VARNELO_SHAPES(BM_Encode);
+
+// The rows of the speed table: each picture group measured against its
+// reference in the same run (see ratio.h). The groups mirror the picture sizes
+// of real game files: glyphs below 256 pixels, small sprites up to 4095,
+// typical pictures up to 65535 and big ones above.
+struct Group
+{
+    std::vector<QImage> images;
+    std::vector<QByteArray> streams;
+    // Rows with 128 bytes of room behind the last one, as the decoder's
+    // block paths like them; one buffer per picture.
+    std::vector<std::vector<std::uint8_t>> decoded;
+    std::vector<std::vector<std::uint8_t>> encoded;
+    std::int64_t pixels = 0;
+};
+
+enum GroupKind
+{
+    Glyphs,
+    SmallSprites,
+    Typical,
+    Big
+};
+
+Group makeGroup(GroupKind kind)
+{
+    Group g;
+    QRandomGenerator rng(11 + kind);
+    const auto add = [&](const QImage &image) {
+        g.images.push_back(image);
+        g.pixels += std::int64_t(image.width()) * image.height();
+    };
+    for (int i = 0; i < 64; ++i) {
+        switch (kind) {
+        case Glyphs:
+            add(glyph(4 + int(rng.bounded(12)), 8 + int(rng.bounded(8)), quint32(i)));
+            break;
+        case SmallSprites:
+            add(sprite(16 + int(rng.bounded(44)), 16 + int(rng.bounded(44)), quint32(i)));
+            break;
+        case Typical:
+            if (i < 16)
+                add(sprite(64 + int(rng.bounded(160)), 64 + int(rng.bounded(160)), quint32(i)));
+            break;
+        case Big:
+            if (i < 2)
+                add(backdrop(i ? 400 : 640, i ? 300 : 480, quint32(i)));
+            break;
+        }
+    }
+    for (const QImage &image : g.images) {
+        g.streams.push_back(StiCodec::encodeRle(image));
+        g.decoded.emplace_back(std::size_t(image.sizeInBytes()) + 128);
+        g.encoded.emplace_back(std::size_t(StiCodec::rleBound(image.width(), image.height())) + 16);
+    }
+    return g;
+}
+
+Group &group(GroupKind kind)
+{
+    static Group groups[] = {makeGroup(Glyphs), makeGroup(SmallSprites), makeGroup(Typical),
+                             makeGroup(Big)};
+    return groups[kind];
+}
+
+void decodeGroup(Group &g)
+{
+    for (std::size_t i = 0; i < g.images.size(); ++i) {
+        const QImage &image = g.images[i];
+        StiCodec::decodeRle(reinterpret_cast<const std::uint8_t *>(g.streams[i].constData()),
+                            std::size_t(g.streams[i].size()), g.decoded[i].data(),
+                            image.bytesPerLine(), image.width(), image.height(), 128);
+    }
+    benchmark::ClobberMemory();
+}
+
+void plainDecodeGroup(Group &g)
+{
+    for (std::size_t i = 0; i < g.images.size(); ++i) {
+        const QImage &image = g.images[i];
+        PlainRle::decode(reinterpret_cast<const std::uint8_t *>(g.streams[i].constData()),
+                         std::size_t(g.streams[i].size()), g.decoded[i].data(),
+                         image.bytesPerLine(), image.width(), image.height());
+    }
+    benchmark::ClobberMemory();
+}
+
+bool decodedRight(const Group &g)
+{
+    for (std::size_t i = 0; i < g.images.size(); ++i) {
+        const QImage &image = g.images[i];
+        for (int y = 0; y < image.height(); ++y)
+            if (std::memcmp(g.decoded[i].data() + y * image.bytesPerLine(), image.constScanLine(y),
+                            std::size_t(image.width())) != 0)
+                return false;
+    }
+    return true;
+}
+
+// Decode / plain decoder: goal at least 2 (glyphs) and 2.5 (small, typical).
+void BM_Table_DecodeVsPlain(benchmark::State &state, GroupKind kind)
+{
+    Group &g = group(kind);
+    measureRatio(
+        state, [&] { decodeGroup(g); }, [&] { plainDecodeGroup(g); });
+    if (!decodedRight(g))
+        state.SkipWithError("decoded pictures differ");
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * g.pixels);
+}
+BENCHMARK_CAPTURE(BM_Table_DecodeVsPlain, glyphs, Glyphs);
+BENCHMARK_CAPTURE(BM_Table_DecodeVsPlain, smallSprites, SmallSprites);
+BENCHMARK_CAPTURE(BM_Table_DecodeVsPlain, typical, Typical);
+
+// Big pictures: decode / memcpy of the same pixel bytes; goal at least 0.9.
+void BM_Table_DecodeBigVsMemcpy(benchmark::State &state)
+{
+    Group &g = group(Big);
+    std::vector<std::vector<std::uint8_t>> copies(g.decoded);
+    measureRatio(
+        state, [&] { decodeGroup(g); },
+        [&] {
+            for (std::size_t i = 0; i < g.images.size(); ++i)
+                std::memcpy(copies[i].data(), g.images[i].constBits(),
+                            std::size_t(g.images[i].sizeInBytes()));
+            benchmark::ClobberMemory();
+        });
+    if (!decodedRight(g))
+        state.SkipWithError("decoded pictures differ");
+}
+BENCHMARK(BM_Table_DecodeBigVsMemcpy);
+
+// Encode / plain encoder: goal at least 2 (glyphs, small sprites) and 2.5
+// (typical); big pictures keep their lead.
+void BM_Table_EncodeVsPlain(benchmark::State &state, GroupKind kind)
+{
+    Group &g = group(kind);
+    std::size_t sizes = 0;
+    std::size_t plainSizes = 0;
+    measureRatio(
+        state,
+        [&] {
+            sizes = 0;
+            for (std::size_t i = 0; i < g.images.size(); ++i) {
+                const QImage &image = g.images[i];
+                sizes += StiCodec::encodeRle(image.constBits(), image.bytesPerLine(), image.width(),
+                                             image.height(), g.encoded[i].data());
+            }
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            plainSizes = 0;
+            for (std::size_t i = 0; i < g.images.size(); ++i) {
+                const QImage &image = g.images[i];
+                plainSizes += PlainRle::encode(image.constBits(), image.bytesPerLine(),
+                                               image.width(), image.height(), g.encoded[i].data());
+            }
+            benchmark::ClobberMemory();
+        });
+    if (sizes != plainSizes)
+        state.SkipWithError("encoded sizes differ");
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * g.pixels);
+}
+BENCHMARK_CAPTURE(BM_Table_EncodeVsPlain, glyphs, Glyphs);
+BENCHMARK_CAPTURE(BM_Table_EncodeVsPlain, smallSprites, SmallSprites);
+BENCHMARK_CAPTURE(BM_Table_EncodeVsPlain, typical, Typical);
+BENCHMARK_CAPTURE(BM_Table_EncodeVsPlain, big, Big);
+
+// A new QImage per glyph / the raw decode into ready buffers: goal at least 0.8.
+void BM_Table_DecodeToImageVsRaw(benchmark::State &state)
+{
+    Group &g = group(Glyphs);
+    const QList<QRgb> table(256, qRgb(1, 2, 3));
+    measureRatio(
+        state,
+        [&] {
+            for (std::size_t i = 0; i < g.images.size(); ++i) {
+                QImage image = StiCodec::decodeRle(g.streams[i], g.images[i].width(),
+                                                   g.images[i].height(), table);
+                benchmark::DoNotOptimize(image.constBits());
+            }
+        },
+        [&] { decodeGroup(g); });
+}
+BENCHMARK(BM_Table_DecodeToImageVsRaw);
+
+// Load of a file of 10,000 glyphs / reading the same file warm: goal at
+// least 0.5 (the load takes at most twice the read).
+void BM_Table_LoadGlyphFileVsRead(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("glyphs.sti");
+    {
+        Group &g = group(Glyphs);
+        Sti sti;
+        sti.New(MultiPage);
+        sti.Pictures.reserve(10000);
+        for (int i = 0; i < 10000; ++i) {
+            sti.Pictures.emplace_back(&sti.Header, g.images[std::size_t(i) % g.images.size()]);
+            sti.Pictures.back().Encode();
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !sti.Save(file))
+            state.SkipWithError("cannot write the file");
+    }
+    Sti sti;
+    bool loaded = true;
+    measureRatio(
+        state,
+        [&] {
+            QFile file(path);
+            loaded = loaded && file.open(QIODevice::ReadOnly) && sti.Load(file);
+        },
+        [&] {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            benchmark::DoNotOptimize(file.readAll());
+        });
+    if (!loaded || sti.count() != 10000 || DecodedCount() != 0)
+        state.SkipWithError("load failed or decoded pictures");
+}
+BENCHMARK(BM_Table_LoadGlyphFileVsRead)->Unit(benchmark::kMillisecond);
 
 // Single page, 640 x 480 of 16-bit words.
 QByteArray pageWords()

@@ -2,6 +2,8 @@
 // the same run: the plain 256-entry search for every pixel, and decoding the
 // BMP file the palette is derived from.
 
+#include "ratio.h"
+
 #include "colour/colourcompressor.h"
 #include "colour/matching.h"
 #include "colour/palettefiles.h"
@@ -134,6 +136,22 @@ void BM_PlainSearchSprite(benchmark::State &state)
         benchmark::DoNotOptimize(plainSearch(spriteImage(), header));
 }
 BENCHMARK(BM_PlainSearchSprite)->Unit(benchmark::kMicrosecond);
+
+// Matching / the plain search, in the same run, with identical indices:
+// goal at least 20 on the photograph; sprites keep their lead.
+void BM_Table_MatchVsPlain(benchmark::State &state, bool photograph)
+{
+    const StiHeader header = headerFor(photo());
+    const QImage &source = photograph ? photo() : spriteImage();
+    QImage matched, plain;
+    measureRatio(
+        state, [&] { matched = MatchToPalette(source, header); },
+        [&] { plain = plainSearch(source, header); });
+    if (matched != plain)
+        state.SkipWithError("indices differ from the plain search");
+}
+BENCHMARK_CAPTURE(BM_Table_MatchVsPlain, photograph, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Table_MatchVsPlain, sprite, false)->Unit(benchmark::kMillisecond);
 
 QByteArray photographBmp()
 {
