@@ -258,11 +258,45 @@ QByteArray encodeRle(const QImage &image, const LiteralZeros &literalZeros)
 namespace {
 
 // The last stream bytes are decoded from a copy followed by this many zero
-// bytes, so that the block paths below reach the stream's end. Behind the
-// copy the zeros read as row ends, which leave every pixel after the data 0,
-// as the end of the data would.
-constexpr std::size_t TailCopy = 128;
-constexpr std::size_t TailPadding = 160;
+// bytes, so that the short-run path below reaches the stream's end. Behind
+// the copy the zeros read as row ends, which leave every pixel after the data
+// 0, as the end of the data would.
+constexpr std::size_t TailCopy = 16;
+constexpr std::size_t TailPadding = 32;
+
+// Copies a full chunk of 127 literal pixels as 128 bytes and folds them into
+// zeros, whose bytes can only become 0 when one of the 127 is 0.
+struct ChunkCopier
+{
+#ifdef __SSE2__
+    __m128i zeros = _mm_set1_epi8(-1);
+    void copy(std::uint8_t *d, const std::uint8_t *s)
+    {
+        // The 128th byte is the next control byte, which is no pixel.
+        const __m128i notLast = _mm_set_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        for (int i = 0; i < 8; ++i) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 16 * i));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 16 * i), v);
+            zeros = _mm_min_epu8(zeros, i == 7 ? _mm_or_si128(v, notLast) : v);
+        }
+    }
+    bool sawZero() const
+    {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(zeros, _mm_setzero_si128())) != 0;
+    }
+#else
+    bool zero = false;
+    void copy(std::uint8_t *d, const std::uint8_t *s)
+    {
+        std::memcpy(d, s, 128);
+        zero |= anyZero(s, 127);
+    }
+    bool sawZero() const
+    {
+        return zero;
+    }
+#endif
+};
 
 } // namespace
 
@@ -293,10 +327,11 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
         end = tail + sizeof tail;
         inTail = true;
     };
+    // How many stream bytes the short and the long run paths need.
+    const auto left = [&] { return std::size_t(end - p); };
     if (size <= TailCopy)
         enterTail();
-    const std::uint8_t *smallSourceEnd = end - 17;
-    const std::uint8_t *largeSourceEnd = end - 129;
+    ChunkCopier chunkCopier;
     int row = 0;
     for (; row < height && p < end; ++row) {
         std::uint8_t *dst = bits + row * bytesPerLine;
@@ -305,7 +340,7 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
             // Short runs, the common case in sprites: the kind of run is a
             // well-predicted branch (literal and transparent runs alternate),
             // the length costs none.
-            while (dst < rowEnd && dst + 16 <= writable && p <= smallSourceEnd) {
+            while (dst < rowEnd && dst + 16 <= writable && left() >= 17) {
                 const unsigned c = *p;
                 const std::size_t n = c & 0x7F;
                 if (c == 0 || n > 16)
@@ -320,10 +355,8 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
                 }
                 dst += n;
             }
-            if (!inTail && p > largeSourceEnd) {
+            if (!inTail && left() <= TailCopy) {
                 enterTail();
-                smallSourceEnd = end - 17;
-                largeSourceEnd = end - 129;
                 continue;
             }
             if (p >= end)
@@ -336,7 +369,7 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
             if (dst >= rowEnd)
                 break; // a full row ends without its 0x00
             const std::size_t n = c & 0x7F;
-            if (n > 16 && dst + 128 <= writable) {
+            if (n > 16 && dst + 128 <= writable && left() >= 129) {
                 if (c & 0x80) {
                     std::memset(dst, 0, 128);
                     ++p;
@@ -349,11 +382,10 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
                     // stream (at least this one).
                     const std::size_t byRow = std::size_t(rowEnd - dst + 126) / 127;
                     const std::size_t byPicture = std::size_t(writable - 128 - dst) / 127 + 1;
-                    const std::size_t byStream = std::size_t(largeSourceEnd - p) / 128 + 1;
+                    const std::size_t byStream = (left() - 129) / 128 + 1;
                     std::size_t chunks = std::min({byRow, byPicture, byStream});
                     do {
-                        std::memcpy(dst, p + 1, 128);
-                        literalZero |= anyZero(p + 1, 127);
+                        chunkCopier.copy(dst, p + 1);
                         p += 128;
                         dst += 127;
                     } while (--chunks && *p == 0x7F);
@@ -365,7 +397,8 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
                 }
                 continue;
             }
-            // Near the end of the picture: exact copies.
+            // Near the end of the picture, or a long run near the end of the
+            // stream: exact copies.
             const std::size_t room = std::size_t(rowEnd - dst);
             ++p;
             if (c & 0x80) {
@@ -386,7 +419,7 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
     }
     for (; row < height; ++row)
         std::memset(bits + row * bytesPerLine, 0, w);
-    return literalZero;
+    return literalZero || chunkCopier.sawZero();
 }
 
 namespace {
