@@ -3,6 +3,7 @@
 
 #include "sti/colourvalue.h"
 #include "sti/sti.h"
+#include "support/filebytes.h"
 
 #include <QFile>
 #include <QImage>
@@ -55,19 +56,6 @@ inline bool writeSinglePage(const QString &path, int width, int height)
     document.append(StiPicture(&document.Header, bitmap));
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && document.Save(file);
-}
-
-// The whole file; empty when it cannot be read.
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // A writable copy of fixture at copy, replacing what was there; the copy's

@@ -1,0 +1,159 @@
+#include "library.h"
+
+#include <QBuffer>
+
+namespace Slf {
+
+bool Library::open(const QString &fileName)
+{
+    close();
+    m_file.setFileName(fileName);
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("%1: cannot open (%2)").arg(fileName, m_file.errorString());
+        return false;
+    }
+    if (!m_index.read(m_file, fileName, m_error)) {
+        close();
+        return false;
+    }
+    // Without a mapping (an empty data area, or a platform that refuses)
+    // entries are read on demand instead.
+    if (m_index.tableOffset() > HeaderSize)
+        m_map = m_file.map(0, m_file.size());
+    return true;
+}
+
+void Library::close()
+{
+    if (m_map)
+        m_file.unmap(const_cast<uchar *>(m_map));
+    m_map = nullptr;
+    m_file.close();
+    m_index = LibraryIndex();
+}
+
+bool Library::read(int index, QByteArray &bytes) const
+{
+    const EntryRecord record = m_index.entry(index);
+    if (m_map) {
+        bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(m_map) + record.offset,
+                                        qsizetype(record.length));
+        return true;
+    }
+    if (!m_file.seek(record.offset) ||
+        (bytes = m_file.read(record.length)).size() != qsizetype(record.length)) {
+        m_error = QStringLiteral("%1: cannot read %2 (%3)")
+                      .arg(fileName(), m_index.path(index), m_file.errorString());
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<QIODevice> Library::device(int index) const
+{
+    QByteArray bytes;
+    if (!read(index, bytes))
+        return nullptr;
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
+}
+
+bool Library::checkEditable(int index)
+{
+    if (index < 0 || index >= count()) {
+        m_error = QStringLiteral("%1: no entry %2").arg(fileName()).arg(index);
+        return false;
+    }
+    if (!m_index.isCurrent(index)) {
+        m_error = QStringLiteral("%1: %2 is an old or deleted entry and stays as it is")
+                      .arg(fileName(), m_index.path(index));
+        return false;
+    }
+    return true;
+}
+
+bool Library::plan(std::vector<PlannedEntry> &entries) const
+{
+    entries.clear();
+    entries.reserve(std::size_t(count()) + 1);
+    for (int i = 0; i < count(); ++i) {
+        PlannedEntry e{m_index.recordBytes(i), {}};
+        if (!read(i, e.data))
+            return false;
+        entries.push_back(std::move(e));
+    }
+    return true;
+}
+
+bool Library::rewrite(const QByteArray &headerBytes, const std::vector<PlannedEntry> &entries)
+{
+    const QString name = fileName();
+    QString error;
+    if (!writeLibrary(name, headerBytes, entries, error)) {
+        m_error = error;
+        return false;
+    }
+    return open(name);
+}
+
+bool Library::replace(int index, const QByteArray &bytes)
+{
+    std::vector<PlannedEntry> entries;
+    if (!checkEditable(index) || !plan(entries))
+        return false;
+    EntryRecord record = m_index.entry(index);
+    record.time = fileTimeNow();
+    entries[std::size_t(index)] = {serialiseRecord(record, m_index.recordBytes(index)), bytes};
+    return rewrite(m_index.headerBytes(), entries);
+}
+
+bool Library::add(const QString &path, const QByteArray &bytes)
+{
+    const QString stored = QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const QByteArray encoded = stored.toLatin1();
+    if (stored.isEmpty() || QString::fromLatin1(encoded) != stored ||
+        encoded.size() >= StringSize || encoded.contains('\0')) {
+        m_error = QStringLiteral("%1: %2 cannot be an entry path (empty, longer than %3 bytes or "
+                                 "characters beyond Latin-1)")
+                      .arg(fileName(), path)
+                      .arg(StringSize - 1);
+        return false;
+    }
+    if (m_index.find(stored) >= 0) {
+        m_error = QStringLiteral("%1: already holds %2").arg(fileName(), path);
+        return false;
+    }
+    std::vector<PlannedEntry> entries;
+    if (!plan(entries))
+        return false;
+    int position = count();
+    if (m_index.isSorted()) {
+        position = 0;
+        while (position < count() &&
+               (!m_index.isCurrent(position) ||
+                m_index.path(position).compare(stored, Qt::CaseInsensitive) < 0))
+            ++position;
+    }
+    EntryRecord record;
+    record.path = encoded;
+    record.time = fileTimeNow();
+    entries.insert(entries.begin() + position, PlannedEntry{serialiseRecord(record), bytes});
+
+    LibraryHeader header = m_index.header();
+    if (stored.contains(QLatin1Char('\\')))
+        header.containsSubdirectories = 1;
+    return rewrite(serialiseHeader(header, m_index.headerBytes()), entries);
+}
+
+bool Library::remove(int index)
+{
+    std::vector<PlannedEntry> entries;
+    if (!checkEditable(index) || !plan(entries))
+        return false;
+    entries.erase(entries.begin() + index);
+    return rewrite(m_index.headerBytes(), entries);
+}
+
+} // namespace Slf

@@ -1,0 +1,154 @@
+#include "libraryindex.h"
+
+#include <QIODevice>
+#include <QtEndian>
+
+namespace Slf {
+
+namespace {
+
+constexpr int RecordOffsetAt = 256;
+constexpr int RecordLengthAt = 260;
+constexpr int RecordStateAt = 264;
+
+bool fail(QString &error, const QString &libraryName, const QString &reason)
+{
+    error = QStringLiteral("%1: %2").arg(libraryName, reason);
+    return false;
+}
+
+} // namespace
+
+QString normalisedEntryPath(const QString &path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return p;
+}
+
+bool LibraryIndex::read(QIODevice &device, const QString &libraryName, QString &error)
+{
+    *this = LibraryIndex();
+    const qint64 size = device.size();
+    if (size < HeaderSize)
+        return fail(error, libraryName,
+                    QStringLiteral("cut short: %1 bytes, the library header alone takes %2")
+                        .arg(size)
+                        .arg(HeaderSize));
+    if (!device.seek(0))
+        return fail(error, libraryName, QStringLiteral("cannot read the header"));
+    QByteArray headerBytes = device.read(HeaderSize);
+    if (headerBytes.size() != HeaderSize)
+        return fail(error, libraryName,
+                    QStringLiteral("cannot read the header (%1)").arg(device.errorString()));
+    if (stringLength(headerBytes.constData()) < 0 ||
+        stringLength(headerBytes.constData() + StringSize) < 0)
+        return fail(error, libraryName,
+                    QStringLiteral("the library name or path has no terminating NUL"));
+    const LibraryHeader header = parseHeader(headerBytes);
+    if (header.entryCount < 0 || header.currentCount < 0)
+        return fail(error, libraryName,
+                    QStringLiteral("negative number of entries (%1, %2 of them current)")
+                        .arg(header.entryCount)
+                        .arg(header.currentCount));
+    if (header.currentCount > header.entryCount)
+        return fail(error, libraryName,
+                    QStringLiteral("%1 current entries out of only %2")
+                        .arg(header.currentCount)
+                        .arg(header.entryCount));
+    const qint64 tableSize = qint64(header.entryCount) * RecordSize;
+    if (tableSize > size - HeaderSize)
+        return fail(error, libraryName,
+                    QStringLiteral("the table of %1 entries (%2 bytes) does not fit in the file "
+                                   "of %3 bytes after the %4-byte header: cut short or a wrong "
+                                   "count")
+                        .arg(header.entryCount)
+                        .arg(tableSize)
+                        .arg(size)
+                        .arg(HeaderSize));
+    const qint64 tableOffset = size - tableSize;
+    QByteArray table;
+    if (tableSize > 0) {
+        if (!device.seek(tableOffset))
+            return fail(error, libraryName, QStringLiteral("cannot read the entry table"));
+        table = device.read(tableSize);
+        if (table.size() != tableSize)
+            return fail(
+                error, libraryName,
+                QStringLiteral("cannot read the entry table (%1)").arg(device.errorString()));
+    }
+
+    for (int i = 0; i < header.entryCount; ++i) {
+        const char *record = table.constData() + qsizetype(i) * RecordSize;
+        if (stringLength(record) < 0)
+            return fail(error, libraryName,
+                        QStringLiteral("entry %1 has a path without a terminating NUL").arg(i));
+        const auto offset = qFromLittleEndian<std::uint32_t>(record + RecordOffsetAt);
+        const auto length = qFromLittleEndian<std::uint32_t>(record + RecordLengthAt);
+        const qint64 end = qint64(offset) + qint64(length);
+        if ((length > 0 && offset < HeaderSize) || end > tableOffset)
+            return fail(error, libraryName,
+                        QStringLiteral("entry %1 (%2) points outside the file: bytes %3 to %4, "
+                                       "but data lies between %5 and %6")
+                            .arg(i)
+                            .arg(decodePath(QByteArray(record)))
+                            .arg(offset)
+                            .arg(end)
+                            .arg(HeaderSize)
+                            .arg(tableOffset));
+    }
+
+    m_header = header;
+    m_headerBytes = headerBytes;
+    m_table = table;
+    m_tableOffset = tableOffset;
+    m_count = header.entryCount;
+    return true;
+}
+
+QByteArray LibraryIndex::recordBytes(int index) const
+{
+    return m_table.mid(qsizetype(index) * RecordSize, RecordSize);
+}
+
+QString LibraryIndex::path(int index) const
+{
+    return decodePath(QByteArray(m_table.constData() + qsizetype(index) * RecordSize));
+}
+
+std::uint32_t LibraryIndex::length(int index) const
+{
+    return qFromLittleEndian<std::uint32_t>(m_table.constData() + qsizetype(index) * RecordSize +
+                                            RecordLengthAt);
+}
+
+bool LibraryIndex::isCurrent(int index) const
+{
+    return std::uint8_t(m_table.at(qsizetype(index) * RecordSize + RecordStateAt)) == CurrentState;
+}
+
+int LibraryIndex::find(const QString &path) const
+{
+    const QString wanted = normalisedEntryPath(path);
+    for (int i = 0; i < m_count; ++i)
+        if (isCurrent(i) &&
+            normalisedEntryPath(this->path(i)).compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool LibraryIndex::isSorted() const
+{
+    QString previous;
+    for (int i = 0; i < m_count; ++i) {
+        if (!isCurrent(i))
+            continue;
+        const QString p = path(i);
+        if (previous.compare(p, Qt::CaseInsensitive) > 0)
+            return false;
+        previous = p;
+    }
+    return true;
+}
+
+} // namespace Slf
