@@ -1,5 +1,6 @@
 #include "commands.h"
 #include "exchange.h"
+#include "librarycommands.h"
 
 #include "colour/palettefiles.h"
 #include "sti/sti.h"
@@ -16,21 +17,32 @@ namespace Cli {
 
 namespace {
 
-const char Usage[] = "Usage:\n"
-                     "  varnelo-cli info [--json] FILE...\n"
-                     "      Kind, header size and pictures of each STI file.\n"
-                     "  varnelo-cli export [--bmp] FILE DIR\n"
-                     "      Every picture as PNG (BMP with --bmp), the palette as palette.act and\n"
-                     "      manifest.json into DIR. With several FILEs, each goes to DIR/<name>.\n"
-                     "  varnelo-cli import DIR OUT.sti\n"
-                     "      Builds an STI file from a folder laid out as export writes it. With\n"
-                     "      several DIRs, OUT is a folder and each becomes OUT/<folder name>.sti.\n"
-                     "  varnelo-cli palette [--format=stp|col|act] FILE OUT\n"
-                     "      The palette of an indexed STI file, in the format of OUT's extension\n"
-                     "      (.stp, .col, .act). With several FILEs, OUT is a folder and each\n"
-                     "      becomes OUT/<name>.<format> (act unless --format says otherwise).\n"
-                     "Exit code: 0 when everything worked, 1 when a file failed (the others are\n"
-                     "still processed), 2 for a wrong command line.\n";
+const char Usage[] =
+    "Usage:\n"
+    "  varnelo-cli info [--json] FILE...\n"
+    "      Kind, header size and pictures of each STI file.\n"
+    "  varnelo-cli export [--bmp] FILE DIR\n"
+    "      Every picture as PNG (BMP with --bmp), the palette as palette.act and\n"
+    "      manifest.json into DIR. With several FILEs, each goes to DIR/<name>.\n"
+    "  varnelo-cli import DIR OUT.sti\n"
+    "      Builds an STI file from a folder laid out as export writes it. With\n"
+    "      several DIRs, OUT is a folder and each becomes OUT/<folder name>.sti.\n"
+    "  varnelo-cli palette [--format=stp|col|act] FILE OUT\n"
+    "      The palette of an indexed STI file, in the format of OUT's extension\n"
+    "      (.stp, .col, .act). With several FILEs, OUT is a folder and each\n"
+    "      becomes OUT/<name>.<format> (act unless --format says otherwise).\n"
+    "  varnelo-cli slf list LIB...\n"
+    "      The entries of game libraries (.slf): size, time, path.\n"
+    "  varnelo-cli slf extract LIB DIR [PATTERN]\n"
+    "      The entries (those matching PATTERN, e.g. '*.sti') as files into DIR;\n"
+    "      without PATTERN also library.json, from which pack rebuilds LIB.\n"
+    "  varnelo-cli slf pack [--name=NAME] [--path=PATH] DIR LIB\n"
+    "      A library from DIR: from its library.json, else its .sti files.\n"
+    "  varnelo-cli slf replace LIB ENTRY FILE\n"
+    "      Puts FILE into LIB as ENTRY (added when LIB has none).\n"
+    "info and export also take LIB.slf:ENTRY, and LIB.slf for all its STI entries.\n"
+    "Exit code: 0 when everything worked, 1 when a file failed (the others are\n"
+    "still processed), 2 for a wrong command line.\n";
 
 QString kindName(std::uint32_t typeCode)
 {
@@ -89,8 +101,19 @@ QJsonObject describe(const QString &path, const Sti &document)
                        {"pictures", pictures}};
 }
 
-int info(Context &c, const QStringList &files, bool json)
+// Library entries and whole libraries become one source per STI entry.
+QStringList expandSources(Context &c, const QStringList &sources)
 {
+    QStringList failures;
+    const QStringList expanded = expandLibrarySources(sources, failures);
+    for (const QString &f : std::as_const(failures))
+        c.fail(QStringLiteral("library"), f);
+    return expanded;
+}
+
+int info(Context &c, const QStringList &sources, bool json)
+{
+    const QStringList files = expandSources(c, sources);
     QJsonArray all;
     for (const QString &path : files) {
         Sti document;
@@ -130,8 +153,7 @@ QString destinationFor(const QString &source, const QString &destination, int so
 {
     if (sources == 1)
         return destination;
-    return QDir(destination)
-        .filePath(QFileInfo(QDir::cleanPath(source)).completeBaseName() + suffix);
+    return QDir(destination).filePath(sourceBaseName(source) + suffix);
 }
 
 bool prepareFolder(Context &c, const QString &folder, int sources)
@@ -143,9 +165,10 @@ bool prepareFolder(Context &c, const QString &folder, int sources)
     return true;
 }
 
-int exportFiles(Context &c, const QStringList &sources, const QString &destination,
+int exportFiles(Context &c, const QStringList &operands, const QString &destination,
                 ImageFormat format)
 {
+    const QStringList sources = expandSources(c, operands);
     if (!prepareFolder(c, destination, int(sources.size())))
         return c.result();
     for (const QString &source : sources) {
@@ -272,6 +295,11 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             result = importFolders(c, operands, destination);
         else
             result = palettes(c, operands, destination, format);
+    } else if (command == QLatin1String("slf")) {
+        QString problem;
+        result = runLibraryCommand(operands, options, out, err, problem);
+        if (!problem.isEmpty())
+            return c.usage(problem);
     } else {
         return c.usage(QStringLiteral("unknown command %1").arg(command));
     }

@@ -1,10 +1,12 @@
 #include "exchange.h"
+#include "librarycommands.h"
 #include "manifest.h"
 
 #include "colour/palettefiles.h"
 #include "sti/codec.h"
 #include "sti/sti.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -12,8 +14,27 @@
 
 namespace Cli {
 
+namespace {
+
+bool loadLibraryEntry(const QString &source, Sti &document, QString &error)
+{
+    QByteArray bytes;
+    if (!readLibraryEntry(source, bytes, error))
+        return false;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly) || !document.Load(buffer)) {
+        error = QStringLiteral("not a readable STI file (wrong magic, no pictures, or cut short)");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool loadSti(const QString &path, Sti &document, QString &error)
 {
+    if (isLibraryEntry(path))
+        return loadLibraryEntry(path, document, error);
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("cannot open the file (%1)")

@@ -1,15 +1,11 @@
 #include "manifest.h"
+#include "jsonreader.h"
 
 #include "sti/sti.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <limits>
-#include <optional>
 
 namespace Cli {
 
@@ -24,129 +20,36 @@ template <std::size_t N> QString toHex(const std::array<std::uint8_t, N> &bytes)
         QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(N)).toHex());
 }
 
-// Reads fields of one JSON object, remembering the first problem.
-class Reader
+// A list of [x, y] pairs of picture coordinates; absent is an empty list.
+StiCodec::LiteralZeros places(JsonReader &r, const char *key)
 {
-public:
-    Reader(const QJsonObject &object, QString where, QString &error)
-        : m_object(object), m_where(std::move(where)), m_error(error)
-    {
-    }
-
-    bool failed() const { return !m_error.isEmpty(); }
-
-    qint64 integer(const char *key, qint64 min, qint64 max, std::optional<qint64> fallback = {})
-    {
-        if (failed())
-            return 0;
-        const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined() && fallback)
-            return *fallback;
-        // The range comes first: converting a number beyond 64 bits (or NaN)
-        // to an integer is undefined.
-        const double d = v.toDouble(std::numeric_limits<double>::quiet_NaN());
-        if (!v.isDouble() || !(d >= double(min) && d <= double(max)) || d != std::trunc(d)) {
-            fail(QStringLiteral("\"%1\" must be a whole number from %2 to %3")
-                     .arg(QLatin1String(key))
-                     .arg(min)
-                     .arg(max));
-            return 0;
-        }
-        return qint64(d);
-    }
-
-    bool boolean(const char *key, bool fallback)
-    {
-        if (failed())
-            return false;
-        const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined())
-            return fallback;
-        if (!v.isBool())
-            fail(QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(key)));
-        return v.toBool();
-    }
-
-    QString string(const char *key, bool required)
-    {
-        if (failed())
-            return {};
-        const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined() && !required)
-            return {};
-        if (!v.isString() || v.toString().isEmpty()) {
-            fail(QStringLiteral("\"%1\" must be a file name").arg(QLatin1String(key)));
-            return {};
-        }
-        return v.toString();
-    }
-
-    // A hex string of exactly N bytes; absent is allowed when !required.
-    template <std::size_t N>
-    bool bytes(const char *key, std::array<std::uint8_t, N> &out, bool required)
-    {
-        if (failed())
-            return false;
-        const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined() && !required)
-            return false;
-        const QByteArray text = v.toString().toLatin1();
-        const QByteArray decoded = QByteArray::fromHex(text);
-        bool hexOnly =
-            std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(uchar(c)); });
-        if (!v.isString() || !hexOnly || text.size() != qsizetype(2 * N)) {
-            fail(QStringLiteral("\"%1\" must be %2 bytes written as %3 hexadecimal digits")
-                     .arg(QLatin1String(key))
-                     .arg(N)
-                     .arg(2 * N));
-            return false;
-        }
-        std::copy(decoded.begin(), decoded.end(), out.begin());
-        return true;
-    }
-
-    // A list of [x, y] pairs of picture coordinates; absent is an empty list.
-    StiCodec::LiteralZeros places(const char *key)
-    {
-        StiCodec::LiteralZeros out;
-        if (failed())
-            return out;
-        const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined())
-            return out;
-        const auto bad = [&] {
-            fail(QStringLiteral("\"%1\" must be a list of [x, y] pairs of whole numbers from 0 "
-                                "to %2")
-                     .arg(QLatin1String(key))
-                     .arg(MaxPictureSide - 1));
-            return StiCodec::LiteralZeros();
-        };
-        if (!v.isArray())
-            return bad();
-        for (const QJsonValue &pair : v.toArray()) {
-            const QJsonArray xy = pair.toArray();
-            if (!pair.isArray() || xy.size() != 2 || !xy[0].isDouble() || !xy[1].isDouble())
-                return bad();
-            const double x = xy[0].toDouble(), y = xy[1].toDouble();
-            if (!(x >= 0 && y >= 0 && x < MaxPictureSide && y < MaxPictureSide) ||
-                x != double(int(x)) || y != double(int(y)))
-                return bad();
-            out.push_back(StiCodec::packPlace(int(x), int(y)));
-        }
+    StiCodec::LiteralZeros out;
+    if (r.failed())
         return out;
+    const QJsonValue v = r.value(key);
+    if (v.isUndefined())
+        return out;
+    const auto bad = [&] {
+        r.fail(QStringLiteral("\"%1\" must be a list of [x, y] pairs of whole numbers from 0 "
+                              "to %2")
+                   .arg(QLatin1String(key))
+                   .arg(MaxPictureSide - 1));
+        return StiCodec::LiteralZeros();
+    };
+    if (!v.isArray())
+        return bad();
+    for (const QJsonValue &pair : v.toArray()) {
+        const QJsonArray xy = pair.toArray();
+        if (!pair.isArray() || xy.size() != 2 || !xy[0].isDouble() || !xy[1].isDouble())
+            return bad();
+        const double x = xy[0].toDouble(), y = xy[1].toDouble();
+        if (!(x >= 0 && y >= 0 && x < MaxPictureSide && y < MaxPictureSide) ||
+            x != double(int(x)) || y != double(int(y)))
+            return bad();
+        out.push_back(StiCodec::packPlace(int(x), int(y)));
     }
-
-    void fail(const QString &what)
-    {
-        if (!failed())
-            m_error = m_where.isEmpty() ? what : m_where + QStringLiteral(": ") + what;
-    }
-
-private:
-    QJsonObject m_object;
-    QString m_where;
-    QString &m_error;
-};
+    return out;
+}
 
 } // namespace
 
@@ -205,7 +108,7 @@ bool manifestFromJson(const QByteArray &json, Manifest &manifest, QString &error
         return false;
     }
     const QJsonObject root = document.object();
-    Reader top(root, QString(), error);
+    JsonReader top(root, QString(), error);
     if (root.value("format").toString() != FormatName) {
         top.fail(QStringLiteral("\"format\" must be \"%1\"").arg(FormatName));
         return false;
@@ -220,7 +123,7 @@ bool manifestFromJson(const QByteArray &json, Manifest &manifest, QString &error
         top.fail(QStringLiteral("\"header\" must be an object"));
         return false;
     }
-    Reader header(root.value("header").toObject(), QStringLiteral("header"), error);
+    JsonReader header(root.value("header").toObject(), QStringLiteral("header"), error);
     manifest.preserved4 = std::uint32_t(header.integer("preserved4", 0, 0xFFFFFFFFll));
     manifest.preserved12 = std::uint32_t(header.integer("preserved12", 0, 0xFFFFFFFFll));
     manifest.fileHeight = std::int16_t(header.integer("height", -32768, 32767));
@@ -263,7 +166,7 @@ bool manifestFromJson(const QByteArray &json, Manifest &manifest, QString &error
             top.fail(where + QStringLiteral(" must be an object"));
             return false;
         }
-        Reader r(pictures[i].toObject(), where, error);
+        JsonReader r(pictures[i].toObject(), where, error);
         ManifestPicture p;
         p.file = r.string("file", false);
         p.width = int(r.integer("width", 0, MaxPictureSide, 0));
@@ -272,7 +175,7 @@ bool manifestFromJson(const QByteArray &json, Manifest &manifest, QString &error
         p.offsetY = std::int16_t(r.integer("offsetY", -32768, 32767, 0));
         p.keyFrame = r.boolean("keyFrame", false);
         p.hasRecord = r.bytes("record", p.record, false);
-        p.literalZeros = r.places("literalZeros");
+        p.literalZeros = places(r, "literalZeros");
         if (!r.failed() && p.file.isEmpty() && p.width > 0 && p.height > 0)
             r.fail(QStringLiteral("a picture of %1 x %2 pixels needs a \"file\"")
                        .arg(p.width)

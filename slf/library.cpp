@@ -12,29 +12,35 @@ bool Library::open(const QString &fileName)
         m_error = QStringLiteral("%1: cannot open (%2)").arg(fileName, m_file.errorString());
         return false;
     }
-    if (!m_index.read(m_file, fileName, m_error)) {
-        close();
-        return false;
-    }
-    // Without a mapping (an empty data area, or a platform that refuses)
-    // entries are read on demand instead.
-    if (m_index.tableOffset() > HeaderSize)
+    // Over the mapping the index and the entries are the file's own bytes;
+    // without one (an empty file, or a platform that refuses) they are read.
+    if (m_file.size() > 0)
         m_map = m_file.map(0, m_file.size());
-    return true;
+    const bool read = m_map ? m_index.read(QByteArrayView(m_map, m_file.size()), fileName, m_error)
+                            : m_index.read(m_file, fileName, m_error);
+    if (!read)
+        close();
+    return read;
 }
 
 void Library::close()
 {
+    m_index = LibraryIndex();
+    m_mapTried = false;
     if (m_map)
         m_file.unmap(const_cast<uchar *>(m_map));
     m_map = nullptr;
     m_file.close();
-    m_index = LibraryIndex();
 }
 
 bool Library::read(int index, QByteArray &bytes) const
 {
     const EntryRecord record = m_index.entry(index);
+    // Without a mapping (a platform that refuses) entries are read instead.
+    if (!m_mapTried) {
+        m_mapTried = true;
+        m_map = m_file.map(0, m_file.size());
+    }
     if (m_map) {
         bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(m_map) + record.offset,
                                         qsizetype(record.length));

@@ -51,7 +51,8 @@ private:
     bool rewrite(const QByteArray &headerBytes, const std::vector<PlannedEntry> &entries);
 
     mutable QFile m_file;
-    const uchar *m_map = nullptr;
+    mutable const uchar *m_map = nullptr;
+    mutable bool m_mapTried = false;
     LibraryIndex m_index;
     mutable QString m_error;
 };

@@ -30,17 +30,48 @@ bool LibraryIndex::read(QIODevice &device, const QString &libraryName, QString &
 {
     *this = LibraryIndex();
     const qint64 size = device.size();
+    QByteArray headerBytes;
+    if (size >= HeaderSize) {
+        if (!device.seek(0) || (headerBytes = device.read(HeaderSize)).size() != HeaderSize)
+            return fail(error, libraryName,
+                        QStringLiteral("cannot read the header (%1)").arg(device.errorString()));
+    }
+    qint64 tableOffset = 0;
+    if (!checkHeader(headerBytes, size, libraryName, tableOffset, error))
+        return false;
+    QByteArray table;
+    if (tableOffset < size) {
+        if (!device.seek(tableOffset) ||
+            (table = device.read(size - tableOffset)).size() != size - tableOffset)
+            return fail(
+                error, libraryName,
+                QStringLiteral("cannot read the entry table (%1)").arg(device.errorString()));
+    }
+    return adopt(headerBytes, table, tableOffset, libraryName, error);
+}
+
+bool LibraryIndex::read(QByteArrayView file, const QString &libraryName, QString &error)
+{
+    *this = LibraryIndex();
+    const qint64 size = file.size();
+    const QByteArray headerBytes =
+        size >= HeaderSize ? QByteArray::fromRawData(file.data(), HeaderSize) : QByteArray();
+    qint64 tableOffset = 0;
+    if (!checkHeader(headerBytes, size, libraryName, tableOffset, error))
+        return false;
+    return adopt(headerBytes,
+                 QByteArray::fromRawData(file.data() + tableOffset, size - tableOffset),
+                 tableOffset, libraryName, error);
+}
+
+bool LibraryIndex::checkHeader(const QByteArray &headerBytes, qint64 size,
+                               const QString &libraryName, qint64 &tableOffset, QString &error)
+{
     if (size < HeaderSize)
         return fail(error, libraryName,
                     QStringLiteral("cut short: %1 bytes, the library header alone takes %2")
                         .arg(size)
                         .arg(HeaderSize));
-    if (!device.seek(0))
-        return fail(error, libraryName, QStringLiteral("cannot read the header"));
-    QByteArray headerBytes = device.read(HeaderSize);
-    if (headerBytes.size() != HeaderSize)
-        return fail(error, libraryName,
-                    QStringLiteral("cannot read the header (%1)").arg(device.errorString()));
     if (stringLength(headerBytes.constData()) < 0 ||
         stringLength(headerBytes.constData() + StringSize) < 0)
         return fail(error, libraryName,
@@ -66,21 +97,19 @@ bool LibraryIndex::read(QIODevice &device, const QString &libraryName, QString &
                         .arg(tableSize)
                         .arg(size)
                         .arg(HeaderSize));
-    const qint64 tableOffset = size - tableSize;
-    QByteArray table;
-    if (tableSize > 0) {
-        if (!device.seek(tableOffset))
-            return fail(error, libraryName, QStringLiteral("cannot read the entry table"));
-        table = device.read(tableSize);
-        if (table.size() != tableSize)
-            return fail(
-                error, libraryName,
-                QStringLiteral("cannot read the entry table (%1)").arg(device.errorString()));
-    }
+    tableOffset = size - tableSize;
+    return true;
+}
 
+bool LibraryIndex::adopt(const QByteArray &headerBytes, const QByteArray &table, qint64 tableOffset,
+                         const QString &libraryName, QString &error)
+{
+    const LibraryHeader header = parseHeader(headerBytes);
     for (int i = 0; i < header.entryCount; ++i) {
         const char *record = table.constData() + qsizetype(i) * RecordSize;
-        if (stringLength(record) < 0)
+        // Paths are padded with zeros: the field's last byte settles it
+        // without a search in nearly every record.
+        if (record[StringSize - 1] != 0 && stringLength(record) < 0)
             return fail(error, libraryName,
                         QStringLiteral("entry %1 has a path without a terminating NUL").arg(i));
         const auto offset = qFromLittleEndian<std::uint32_t>(record + RecordOffsetAt);
@@ -97,7 +126,6 @@ bool LibraryIndex::read(QIODevice &device, const QString &libraryName, QString &
                             .arg(HeaderSize)
                             .arg(tableOffset));
     }
-
     m_header = header;
     m_headerBytes = headerBytes;
     m_table = table;

@@ -20,6 +20,9 @@ public:
     // has no terminating NUL. Nothing is allocated beyond the table's size,
     // which is checked against the device's size first.
     bool read(QIODevice &device, const QString &libraryName, QString &error);
+    // The same over the whole library in memory (a mapped file), without
+    // copying: the index refers to file's bytes, which must outlive it.
+    bool read(QByteArrayView file, const QString &libraryName, QString &error);
 
     const LibraryHeader &header() const { return m_header; }
     const QByteArray &headerBytes() const { return m_headerBytes; }
@@ -44,6 +47,11 @@ public:
     static QString decodePath(const QByteArray &bytes) { return QString::fromLatin1(bytes); }
 
 private:
+    static bool checkHeader(const QByteArray &headerBytes, qint64 size, const QString &libraryName,
+                            qint64 &tableOffset, QString &error);
+    bool adopt(const QByteArray &headerBytes, const QByteArray &table, qint64 tableOffset,
+               const QString &libraryName, QString &error);
+
     LibraryHeader m_header;
     QByteArray m_headerBytes;
     QByteArray m_table;

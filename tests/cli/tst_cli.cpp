@@ -2,6 +2,7 @@
 // kind of file, edited pictures, broken folders and exit codes.
 
 #include "cli/commands.h"
+#include "clirun.h"
 #include "colour/matching.h"
 #include "sti/codec.h"
 #include "sti/colourvalue.h"
@@ -21,22 +22,6 @@
 #include <QTextStream>
 
 namespace {
-
-struct Run
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList &arguments)
-{
-    Run r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.code = Cli::run(QStringList{QStringLiteral("varnelo-cli")} + arguments, out, err);
-    return r;
-}
 
 QByteArray readFile(const QString &path)
 {

@@ -1,0 +1,395 @@
+#include "librarycommands.h"
+#include "librarymanifest.h"
+
+#include "slf/entrypath.h"
+#include "slf/library.h"
+#include "slf/librarywriter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextStream>
+#include <QThreadPool>
+#include <algorithm>
+
+namespace Cli {
+
+namespace {
+
+const QString OldEntriesFolder = QStringLiteral("library.old");
+const QString LibrarySuffix = QStringLiteral(".slf");
+// Writes in flight at once while extracting; they mostly wait for the disk.
+constexpr int ParallelWrites = 32;
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString &error)
+{
+    return Slf::writeAtomically(
+        path, [&](QIODevice &out) { return out.write(bytes) == bytes.size(); }, error);
+}
+
+bool readFile(const QString &path, QByteArray &bytes, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1 (%2)").arg(path, file.errorString());
+        return false;
+    }
+    bytes = file.readAll();
+    return true;
+}
+
+std::uint64_t fileTime(const QDateTime &time)
+{
+    constexpr std::int64_t EpochOffsetMs = 11'644'473'600'000LL;
+    return std::uint64_t(std::max<std::int64_t>(0, time.toMSecsSinceEpoch() + EpochOffsetMs)) *
+           10000u;
+}
+
+bool isLibrary(const QString &source)
+{
+    return source.endsWith(LibrarySuffix, Qt::CaseInsensitive) && QFileInfo(source).isFile();
+}
+
+// Splits LIB.slf:ENTRY at the colon after the library's suffix.
+bool splitEntry(const QString &source, QString &library, QString &entry)
+{
+    static const QRegularExpression form(QStringLiteral("^(.+\\.slf):(.+)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(source);
+    if (!m.hasMatch() || QFileInfo::exists(source))
+        return false;
+    library = m.captured(1);
+    entry = m.captured(2);
+    return true;
+}
+
+// '*' and '?' match across folders too, so "*.sti" takes every sprite.
+QRegularExpression wildcard(const QString &pattern)
+{
+    QString expression;
+    for (const QChar c : Slf::normalisedEntryPath(pattern))
+        expression += c == QLatin1Char('*')   ? QStringLiteral(".*")
+                      : c == QLatin1Char('?') ? QStringLiteral(".")
+                                              : QRegularExpression::escape(c);
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+void list(const QString &libraryPath, QTextStream &out, QStringList &failures)
+{
+    Slf::Library library;
+    if (!library.open(libraryPath)) {
+        failures << library.errorString();
+        return;
+    }
+    const Slf::LibraryIndex &index = library.index();
+    const Slf::LibraryHeader &h = index.header();
+    out << libraryPath << ": library " << QString::fromLatin1(h.name) << ", path \""
+        << QString::fromLatin1(h.path) << "\", " << index.count() << " entries, " << h.currentCount
+        << " current\n";
+    for (int i = 0; i < index.count(); ++i) {
+        const Slf::EntryRecord r = index.entry(i);
+        out << "  " << qSetFieldWidth(10) << r.length << qSetFieldWidth(0) << "  "
+            << fileTimeText(r.time) << "  " << index.path(i)
+            << (index.isCurrent(i) ? QString() : QStringLiteral("  (old, state %1)").arg(r.state))
+            << '\n';
+    }
+}
+
+int replace(const QString &libraryPath, const QString &entry, const QString &file, QTextStream &out,
+            QStringList &failures)
+{
+    Slf::Library library;
+    QByteArray bytes;
+    QString error;
+    if (!library.open(libraryPath)) {
+        failures << library.errorString();
+    } else if (!readFile(file, bytes, error)) {
+        failures << error;
+    } else {
+        const int index = library.index().find(entry);
+        if (index >= 0 ? library.replace(index, bytes) : library.add(entry, bytes))
+            out << libraryPath << ": " << (index >= 0 ? "replaced " : "added ") << entry << " ("
+                << bytes.size() << " bytes)\n";
+        else
+            failures << library.errorString();
+    }
+    return failures.isEmpty() ? 0 : 1;
+}
+
+// Where entry index of the library goes in the extracted folder; empty with
+// reason when nowhere.
+QString extractedFile(const Slf::LibraryIndex &index, int i, QString &reason)
+{
+    const QString relative = Slf::extractionPath(index.path(i), reason);
+    if (relative.isEmpty())
+        return {};
+    if (relative.compare(QLatin1String(LibraryManifestName), Qt::CaseInsensitive) == 0) {
+        reason = QStringLiteral("%1 would overwrite the folder's index").arg(relative);
+        return {};
+    }
+    return index.isCurrent(i) ? relative
+                              : QStringLiteral("%1/%2/%3")
+                                    .arg(OldEntriesFolder)
+                                    .arg(i, 5, 10, QLatin1Char('0'))
+                                    .arg(relative);
+}
+
+} // namespace
+
+void extractLibrary(const QString &libraryPath, const QString &folder, const QString &pattern,
+                    QStringList &failures)
+{
+    Slf::Library library;
+    if (!library.open(libraryPath)) {
+        failures << library.errorString();
+        return;
+    }
+    const QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        failures << QStringLiteral("%1: cannot create the folder").arg(folder);
+        return;
+    }
+    const QRegularExpression wanted = wildcard(pattern);
+    const Slf::LibraryIndex &index = library.index();
+    LibraryManifest manifest;
+    manifest.header = index.header();
+    manifest.unused = Slf::unusedHeaderBytes(index.headerBytes());
+    const qsizetype failedBefore = failures.size();
+
+    // First every entry's place and bytes (slices of the mapped library)...
+    struct Extraction
+    {
+        QString target;
+        QByteArray bytes;
+        QString failure;
+    };
+    std::vector<Extraction> extractions;
+    QSet<QString> taken; // without regard to case, as the game compares paths
+    QSet<QString> folders;
+    for (int i = 0; i < index.count(); ++i) {
+        if (!pattern.isEmpty() &&
+            (!index.isCurrent(i) ||
+             !wanted.match(Slf::normalisedEntryPath(index.path(i))).hasMatch()))
+            continue;
+        const QString where = QStringLiteral("%1: entry %2").arg(libraryPath).arg(i);
+        QString reason;
+        const QString file = extractedFile(index, i, reason);
+        Extraction e{dir.filePath(file), {}, {}};
+        if (file.isEmpty()) {
+            failures << QStringLiteral("%1: %2; not extracted").arg(where, reason);
+            continue;
+        }
+        if (taken.contains(file.toLower())) {
+            failures << QStringLiteral("%1: %2 is in the library twice; not extracted again")
+                            .arg(where, index.path(i));
+            continue;
+        }
+        const QString targetFolder = QFileInfo(e.target).path();
+        if (!folders.contains(targetFolder) && !QDir().mkpath(targetFolder)) {
+            failures << QStringLiteral("%1: cannot create the folder for %2").arg(where, file);
+            continue;
+        }
+        folders.insert(targetFolder);
+        if (!library.read(i, e.bytes)) {
+            failures << library.errorString();
+            continue;
+        }
+        taken.insert(file.toLower());
+        const QByteArray record = index.recordBytes(i);
+        manifest.entries.push_back(
+            {Slf::parseRecord(record), Slf::unusedRecordBytes(record), file});
+        extractions.push_back(std::move(e));
+    }
+
+    // ...then the files, side by side: each write waits for the disk to
+    // confirm it, and those waits overlap instead of adding up.
+    QThreadPool pool;
+    pool.setMaxThreadCount(ParallelWrites);
+    for (Extraction &e : extractions)
+        pool.start([&e] { writeFile(e.target, e.bytes, e.failure); });
+    pool.waitForDone();
+    for (const Extraction &e : extractions)
+        if (!e.failure.isEmpty())
+            failures << e.failure;
+
+    // A partial extraction is no library to pack again.
+    QString reason;
+    if (pattern.isEmpty() && failures.size() == failedBefore &&
+        !writeFile(dir.filePath(QLatin1String(LibraryManifestName)),
+                   libraryManifestToJson(manifest), reason))
+        failures << reason;
+}
+
+bool packLibrary(const QString &folder, const QString &libraryPath, const QString &name,
+                 const QString &path, QString &error)
+{
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        error = QStringLiteral("%1: no such folder").arg(folder);
+        return false;
+    }
+    LibraryManifest manifest;
+    const QString manifestPath = dir.filePath(QLatin1String(LibraryManifestName));
+    if (QFileInfo::exists(manifestPath)) {
+        QByteArray json;
+        if (!readFile(manifestPath, json, error))
+            return false;
+        if (!libraryManifestFromJson(json, manifest, error)) {
+            error = QStringLiteral("%1: %2").arg(manifestPath, error);
+            return false;
+        }
+    } else {
+        manifest.header.name = QFileInfo(libraryPath).fileName().toLatin1();
+        QDirIterator it(folder, {QStringLiteral("*.sti")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = dir.relativeFilePath(it.next());
+            LibraryManifestEntry e;
+            e.file = file;
+            e.record.path = QString(file).replace(QLatin1Char('/'), QLatin1Char('\\')).toLatin1();
+            e.record.time = fileTime(it.fileInfo().lastModified());
+            manifest.header.containsSubdirectories |= file.contains(QLatin1Char('/'));
+            manifest.entries.push_back(e);
+        }
+        std::sort(manifest.entries.begin(), manifest.entries.end(),
+                  [](const LibraryManifestEntry &a, const LibraryManifestEntry &b) {
+                      return a.file.compare(b.file, Qt::CaseInsensitive) < 0;
+                  });
+    }
+    if (!name.isEmpty())
+        manifest.header.name = name.toLatin1();
+    if (!path.isEmpty())
+        manifest.header.path =
+            (path.endsWith(QLatin1Char('\\')) ? path : path + QLatin1Char('\\')).toLatin1();
+
+    std::vector<Slf::PlannedEntry> entries;
+    entries.reserve(manifest.entries.size());
+    for (const LibraryManifestEntry &e : manifest.entries) {
+        QString reason;
+        const QString file = Slf::extractionPath(e.file, reason);
+        if (file.isEmpty()) {
+            error = QStringLiteral("%1: %2").arg(folder, reason);
+            return false;
+        }
+        Slf::PlannedEntry planned{Slf::serialiseRecord(e.record, e.unused), {}};
+        if (!readFile(dir.filePath(file), planned.data, error))
+            return false;
+        entries.push_back(std::move(planned));
+    }
+    return Slf::writeLibrary(libraryPath, Slf::serialiseHeader(manifest.header, manifest.unused),
+                             entries, error);
+}
+
+int runLibraryCommand(QStringList operands, const QStringList &options, QTextStream &out,
+                      QTextStream &err, QString &usageProblem)
+{
+    const QString command = operands.isEmpty() ? QString() : operands.takeFirst();
+    QString name;
+    QString path;
+    for (const QString &o : options) {
+        if (command == QLatin1String("pack") && o.startsWith(QLatin1String("--name=")))
+            name = o.mid(7);
+        else if (command == QLatin1String("pack") && o.startsWith(QLatin1String("--path=")))
+            path = o.mid(7);
+        else
+            usageProblem = QStringLiteral("unknown option %1").arg(o);
+    }
+    if (command == QLatin1String("list") && operands.isEmpty())
+        usageProblem = QStringLiteral("slf list needs at least one LIB");
+    else if (command == QLatin1String("extract") && operands.size() != 2 && operands.size() != 3)
+        usageProblem = QStringLiteral("slf extract needs LIB DIR [PATTERN]");
+    else if (command == QLatin1String("pack") && operands.size() != 2)
+        usageProblem = QStringLiteral("slf pack needs DIR LIB");
+    else if (command == QLatin1String("replace") && operands.size() != 3)
+        usageProblem = QStringLiteral("slf replace needs LIB ENTRY FILE");
+    else if (!QStringList{"list", "extract", "pack", "replace"}.contains(command))
+        usageProblem = QStringLiteral("slf needs list, extract, pack or replace");
+    if (!usageProblem.isEmpty())
+        return 2;
+
+    QStringList failures;
+    if (command == QLatin1String("list")) {
+        for (const QString &library : std::as_const(operands))
+            list(library, out, failures);
+    } else if (command == QLatin1String("extract")) {
+        extractLibrary(operands[0], operands[1], operands.value(2), failures);
+    } else if (command == QLatin1String("pack")) {
+        QString error;
+        if (!packLibrary(operands[0], operands[1], name, path, error))
+            failures << error;
+    } else {
+        replace(operands[0], operands[1], operands[2], out, failures);
+    }
+    out.flush();
+    for (const QString &f : std::as_const(failures))
+        err << "varnelo-cli: " << f << '\n';
+    err.flush();
+    return failures.isEmpty() ? 0 : 1;
+}
+
+QStringList expandLibrarySources(const QStringList &sources, QStringList &failures)
+{
+    QStringList expanded;
+    for (const QString &source : sources) {
+        if (!isLibrary(source)) {
+            expanded << source;
+            continue;
+        }
+        Slf::Library library;
+        if (!library.open(source)) {
+            failures << library.errorString();
+            continue;
+        }
+        for (int i = 0; i < library.count(); ++i)
+            if (library.index().isCurrent(i) &&
+                library.index().path(i).endsWith(QLatin1String(".sti"), Qt::CaseInsensitive))
+                expanded << source + QLatin1Char(':') + library.index().path(i);
+    }
+    return expanded;
+}
+
+bool isLibraryEntry(const QString &source)
+{
+    QString library;
+    QString entry;
+    return splitEntry(source, library, entry);
+}
+
+bool readLibraryEntry(const QString &source, QByteArray &bytes, QString &error)
+{
+    QString libraryPath;
+    QString entry;
+    splitEntry(source, libraryPath, entry);
+    Slf::Library library;
+    if (!library.open(libraryPath)) {
+        error = library.errorString();
+        return false;
+    }
+    const int index = library.index().find(entry);
+    if (index < 0) {
+        error = QStringLiteral("%1 holds no entry %2").arg(libraryPath, entry);
+        return false;
+    }
+    if (!library.read(index, bytes)) {
+        error = library.errorString();
+        return false;
+    }
+    // The slice shares the mapping, which ends with library.
+    bytes.detach();
+    return true;
+}
+
+QString sourceBaseName(const QString &source)
+{
+    QString library;
+    QString entry;
+    const QString file = splitEntry(source, library, entry) ? Slf::normalisedEntryPath(entry)
+                                                            : QDir::cleanPath(source);
+    return QFileInfo(file).completeBaseName();
+}
+
+} // namespace Cli

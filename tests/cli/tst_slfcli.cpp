@@ -1,0 +1,284 @@
+// varnelo-cli slf: list, extract, pack and replace on the real sample library
+// and on crafted ones (unused bytes, old entries, unsafe paths), and library
+// entries as sources of info and export.
+
+#include "cli/commands.h"
+#include "clirun.h"
+#include "slf/library.h"
+#include "slf/slffixtures.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+using namespace SlfFixture;
+
+namespace {
+
+// Every file below folder, relative to it.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QByteArray sampleSti(const char *name)
+{
+    return fileBytes(QDir(qEnvironmentVariable("VARNELO_SAMPLES")).filePath(QLatin1String(name)));
+}
+
+} // namespace
+
+class TestSlfCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+    void sampleExtractAndPack();
+    void packWithoutIndex();
+    void craftedRoundTripKeepsEverything();
+    void unsafePathsRefused_data();
+    void unsafePathsRefused();
+    void extractPattern();
+    void replaceAndAdd();
+    void libraryEntriesAsSources();
+    void badLibraryNamed();
+    void wrongCommandLines_data();
+    void wrongCommandLines();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+void TestSlfCli::sampleExtractAndPack()
+{
+    const QString sample = sampleLibrary();
+    if (sample.isEmpty())
+        QSKIP("the sample library editor.slf is not there");
+    const Run listed = cli({"slf", "list", sample});
+    QCOMPARE(listed.code, 0);
+    QVERIFY(listed.out.contains("library EDITOR.SLF, path \"Editor\\\", 79 entries, 79 current"));
+    QCOMPARE(listed.out.count(".STI\n"), 79);
+
+    const QString folder = path("editor");
+    const Run extracted = cli({"slf", "extract", sample, folder});
+    QCOMPARE(extracted.err, QString());
+    QCOMPARE(extracted.code, 0);
+    Slf::Library library;
+    QVERIFY(library.open(sample));
+    QStringList expected{"library.json"};
+    for (int i = 0; i < library.count(); ++i) {
+        QByteArray slice;
+        QVERIFY(library.read(i, slice));
+        const QString name = library.index().path(i);
+        QVERIFY2(fileBytes(QDir(folder).filePath(name)) == slice, qPrintable(name));
+        expected << name;
+    }
+    expected.sort();
+    QCOMPARE(filesBelow(folder), expected);
+
+    const QString rebuilt = path("rebuilt.slf");
+    QCOMPARE(cli({"slf", "pack", folder, rebuilt}).err, QString());
+    QVERIFY(fileBytes(rebuilt) == fileBytes(sample));
+}
+
+// From the .sti files alone: name order, the name and path as given, the
+// data and paths of the sample.
+void TestSlfCli::packWithoutIndex()
+{
+    const QString sample = sampleLibrary();
+    if (sample.isEmpty())
+        QSKIP("the sample library editor.slf is not there");
+    const QString folder = path("loose");
+    QCOMPARE(cli({"slf", "extract", sample, folder}).code, 0);
+    QVERIFY(QFile::remove(QDir(folder).filePath("library.json")));
+    QVERIFY(writeBytes(QDir(folder).filePath("notes.txt"), "not a sprite"));
+    const QString rebuilt = path("loose.slf");
+    QCOMPARE(cli({"slf", "pack", "--name=EDITOR.SLF", "--path=Editor", folder, rebuilt}).err,
+             QString());
+
+    Slf::Library original;
+    Slf::Library packed;
+    QVERIFY(original.open(sample));
+    QVERIFY(packed.open(rebuilt));
+    QCOMPARE(packed.index().headerBytes().left(512), original.index().headerBytes().left(512));
+    QCOMPARE(packed.count(), original.count());
+    for (int i = 0; i < original.count(); ++i) {
+        QCOMPARE(packed.index().path(i), original.index().path(i));
+        QByteArray a;
+        QByteArray b;
+        QVERIFY(original.read(i, a) && packed.read(i, b));
+        QCOMPARE(b, a);
+    }
+}
+
+// Non-zero unused bytes, an old entry sharing a current one's name, an entry
+// in a folder: extract and pack give the same bytes.
+void TestSlfCli::craftedRoundTripKeepsEverything()
+{
+    QList<Entry> entries = threeEntries();
+    entries.insert(1, {"ALPHA.STI", "an older alpha", 2, 0x0123456789ABCDEFull});
+    const QByteArray original = library(entries, true);
+    QVERIFY(writeBytes(path("crafted.slf"), original));
+    const QString folder = path("crafted");
+    const Run extracted = cli({"slf", "extract", path("crafted.slf"), folder});
+    QCOMPARE(extracted.err, QString());
+    QCOMPARE(fileBytes(QDir(folder).filePath("ALPHA.STI")), QByteArray("alpha data"));
+    QCOMPARE(fileBytes(QDir(folder).filePath("SUB/GAMMA.STI")), entries[3].data);
+    QCOMPARE(cli({"slf", "pack", folder, path("again.slf")}).err, QString());
+    QVERIFY(fileBytes(path("again.slf")) == original);
+}
+
+void TestSlfCli::unsafePathsRefused_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("parent") << QByteArray("..\\EVIL.STI") << "leads out";
+    QTest::newRow("deep parent") << QByteArray("A\\..\\..\\EVIL.STI") << "leads out";
+    QTest::newRow("absolute") << QByteArray("\\EVIL.STI") << "absolute";
+    QTest::newRow("drive") << QByteArray("C:\\EVIL.STI") << "drive";
+    QTest::newRow("empty name") << QByteArray("") << "empty name";
+    QTest::newRow("overwrites the index") << QByteArray("LIBRARY.JSON") << "index";
+}
+
+// The unsafe entry is refused with its reason, the safe one extracted, nothing
+// written outside the folder and no index for a library that cannot come back.
+void TestSlfCli::unsafePathsRefused()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, reason);
+    const QString base = path(QString::fromLatin1(QTest::currentDataTag()));
+    const QString folder = base + "/inner/out";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeBytes(base + "/evil.slf", library({{"GOOD.STI", "good"}, {entry, "evil"}})));
+    const Run r = cli({"slf", "extract", base + "/evil.slf", folder});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("evil.slf: entry 1: ") && r.err.contains(reason), qPrintable(r.err));
+    QCOMPARE(filesBelow(folder), QStringList{"GOOD.STI"});
+    QCOMPARE(filesBelow(base), (QStringList{"evil.slf", "inner/out/GOOD.STI"}));
+}
+
+void TestSlfCli::extractPattern()
+{
+    QVERIFY(writeBytes(path("p.slf"), library(threeEntries())));
+    const Run r = cli({"slf", "extract", path("p.slf"), path("p"), "sub/*.sti"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(filesBelow(path("p")), QStringList{"SUB/GAMMA.STI"});
+    // Old entries are not offered, whatever the pattern.
+    QCOMPARE(cli({"slf", "extract", path("p.slf"), path("q"), "BETA*"}).code, 0);
+    QCOMPARE(filesBelow(path("q")), QStringList());
+}
+
+void TestSlfCli::replaceAndAdd()
+{
+    const QList<Entry> entries = threeEntries();
+    QVERIFY(writeBytes(path("r.slf"), library(entries)));
+    QVERIFY(writeBytes(path("new.sti"), "replacement"));
+    Run r = cli({"slf", "replace", path("r.slf"), "sub\\gamma.sti", path("new.sti")});
+    QCOMPARE(r.err, QString());
+    QVERIFY(r.out.contains("replaced sub\\gamma.sti (11 bytes)"));
+    r = cli({"slf", "replace", path("r.slf"), "ZETA.STI", path("new.sti")});
+    QVERIFY(r.out.contains("added ZETA.STI"));
+
+    Slf::Library lib;
+    QVERIFY(lib.open(path("r.slf")));
+    QCOMPARE(lib.count(), 4);
+    const QList<QByteArray> data{"alpha data", "old beta", "replacement", "replacement"};
+    for (int i = 0; i < 4; ++i) {
+        QByteArray bytes;
+        QVERIFY(lib.read(i, bytes));
+        QCOMPARE(bytes, data[i]);
+    }
+    QCOMPARE(lib.index().path(3), QStringLiteral("ZETA.STI"));
+
+    // An old entry is not replaced but a current one of its name is added;
+    // a missing file changes nothing.
+    const QByteArray before = fileBytes(path("r.slf"));
+    r = cli({"slf", "replace", path("r.slf"), "ALPHA.STI", path("missing.sti")});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains("missing.sti"));
+    QCOMPARE(fileBytes(path("r.slf")), before);
+}
+
+void TestSlfCli::libraryEntriesAsSources()
+{
+    const QByteArray bullet = sampleSti("bullet_tracer.sti");
+    const QByteArray scroll = sampleSti("scroll-bar.sti");
+    if (bullet.isEmpty() || scroll.isEmpty())
+        QSKIP("the sample STI files are not there");
+    QVERIFY(writeBytes(path("two.slf"), library({{"FX\\BULLET.STI", bullet},
+                                                 {"README.TXT", "text, not a sprite"},
+                                                 {"SCROLL.STI", scroll}})));
+    QVERIFY(writeBytes(path("bullet.sti"), bullet));
+
+    Run one = cli({"info", "--json", path("two.slf") + ":fx\\bullet.sti"});
+    Run loose = cli({"info", "--json", path("bullet.sti")});
+    QCOMPARE(one.code, 0);
+    const QJsonArray a = QJsonDocument::fromJson(one.out.toUtf8()).array();
+    const QJsonArray b = QJsonDocument::fromJson(loose.out.toUtf8()).array();
+    QCOMPARE(a.size(), 1);
+    QCOMPARE(a[0]["pictures"], b[0]["pictures"]);
+
+    const Run all = cli({"info", path("two.slf")});
+    QCOMPARE(all.code, 0);
+    QVERIFY(all.out.contains("two.slf:FX\\BULLET.STI: type code"));
+    QVERIFY(all.out.contains("two.slf:SCROLL.STI: type code"));
+    QVERIFY(!all.out.contains("README"));
+
+    const Run exported = cli({"export", path("two.slf"), path("exported")});
+    QCOMPARE(exported.err, QString());
+    QVERIFY(QFile::exists(path("exported/BULLET/manifest.json")));
+    QVERIFY(QFile::exists(path("exported/SCROLL/manifest.json")));
+    QCOMPARE(cli({"import", path("exported/BULLET"), path("b.sti")}).code, 0);
+    QVERIFY(fileBytes(path("b.sti")) == bullet);
+
+    const Run missing = cli({"info", path("two.slf") + ":NOPE.STI", path("bullet.sti")});
+    QCOMPARE(missing.code, 1);
+    QVERIFY(missing.err.contains("holds no entry NOPE.STI"));
+    QVERIFY(missing.out.contains("bullet.sti: type code"));
+}
+
+void TestSlfCli::badLibraryNamed()
+{
+    QVERIFY(writeBytes(path("short.slf"), QByteArray(100, '\0')));
+    for (const QStringList &args :
+         {QStringList{"slf", "list", path("short.slf")}, QStringList{"info", path("short.slf")},
+          QStringList{"slf", "extract", path("short.slf"), path("x")}}) {
+        const Run r = cli(args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(path("short.slf") + ": cut short"), qPrintable(r.err));
+    }
+}
+
+void TestSlfCli::wrongCommandLines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no subcommand") << QStringList{"slf"};
+    QTest::newRow("unknown subcommand") << QStringList{"slf", "shred", "a.slf"};
+    QTest::newRow("list without LIB") << QStringList{"slf", "list"};
+    QTest::newRow("extract without DIR") << QStringList{"slf", "extract", "a.slf"};
+    QTest::newRow("pack with one operand") << QStringList{"slf", "pack", "dir"};
+    QTest::newRow("replace without FILE") << QStringList{"slf", "replace", "a.slf", "X.STI"};
+    QTest::newRow("unknown option") << QStringList{"slf", "list", "--all", "a.slf"};
+    QTest::newRow("name outside pack") << QStringList{"slf", "list", "--name=X", "a.slf"};
+}
+
+void TestSlfCli::wrongCommandLines()
+{
+    QFETCH(QStringList, arguments);
+    const Run r = cli(arguments);
+    QCOMPARE(r.code, int(Cli::UsageError));
+    QVERIFY(r.err.contains("Usage:"));
+}
+
+QTEST_GUILESS_MAIN(TestSlfCli)
+#include "tst_slfcli.moc"
