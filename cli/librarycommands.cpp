@@ -2,6 +2,7 @@
 #include "librarymanifest.h"
 
 #include "slf/entrypath.h"
+#include "slf/entryreference.h"
 #include "slf/library.h"
 #include "slf/librarywriter.h"
 
@@ -20,7 +21,6 @@ namespace Cli {
 namespace {
 
 const QString OldEntriesFolder = QStringLiteral("library.old");
-const QString LibrarySuffix = QStringLiteral(".slf");
 // Writes in flight at once while extracting; they mostly wait for the disk.
 constexpr int ParallelWrites = 32;
 
@@ -50,20 +50,7 @@ std::uint64_t fileTime(const QDateTime &time)
 
 bool isLibrary(const QString &source)
 {
-    return source.endsWith(LibrarySuffix, Qt::CaseInsensitive) && QFileInfo(source).isFile();
-}
-
-// Splits LIB.slf:ENTRY at the colon after the library's suffix.
-bool splitEntry(const QString &source, QString &library, QString &entry)
-{
-    static const QRegularExpression form(QStringLiteral("^(.+\\.slf):(.+)$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = form.match(source);
-    if (!m.hasMatch() || QFileInfo::exists(source))
-        return false;
-    library = m.captured(1);
-    entry = m.captured(2);
-    return true;
+    return Slf::isLibraryPath(source) && QFileInfo(source).isFile();
 }
 
 // '*' and '?' match across folders too, so "*.sti" takes every sprite.
@@ -347,23 +334,21 @@ QStringList expandLibrarySources(const QStringList &sources, QStringList &failur
         for (int i = 0; i < library.count(); ++i)
             if (library.index().isCurrent(i) &&
                 library.index().path(i).endsWith(QLatin1String(".sti"), Qt::CaseInsensitive))
-                expanded << source + QLatin1Char(':') + library.index().path(i);
+                expanded << Slf::entryReference(source, library.index().path(i));
     }
     return expanded;
 }
 
 bool isLibraryEntry(const QString &source)
 {
-    QString library;
-    QString entry;
-    return splitEntry(source, library, entry);
+    return Slf::isEntryReference(source);
 }
 
 bool readLibraryEntry(const QString &source, QByteArray &bytes, QString &error)
 {
     QString libraryPath;
     QString entry;
-    splitEntry(source, libraryPath, entry);
+    Slf::splitEntryReference(source, libraryPath, entry);
     Slf::Library library;
     if (!library.open(libraryPath)) {
         error = library.errorString();
@@ -387,8 +372,9 @@ QString sourceBaseName(const QString &source)
 {
     QString library;
     QString entry;
-    const QString file = splitEntry(source, library, entry) ? Slf::normalisedEntryPath(entry)
-                                                            : QDir::cleanPath(source);
+    const QString file = Slf::splitEntryReference(source, library, entry)
+                             ? Slf::normalisedEntryPath(entry)
+                             : QDir::cleanPath(source);
     return QFileInfo(file).completeBaseName();
 }
 

@@ -7,6 +7,7 @@
 //   make_fuzz_corpus <folder> [samples folder]
 
 #include "cli/manifest.h"
+#include "slf/librarywriter.h"
 #include "sti/sti.h"
 
 #include <QBuffer>
@@ -200,6 +201,24 @@ void writeGenerated(Seeds &seeds)
     manifest.palette.clear();
     manifest.pictures.resize(1);
     seeds.write("manifest", QStringLiteral("singlepage.json"), Cli::manifestToJson(manifest));
+
+    // A library with a current entry in a folder and an old one.
+    std::vector<Slf::PlannedEntry> entries;
+    Slf::EntryRecord current;
+    current.path = "SUB\\A.STI";
+    Slf::EntryRecord old;
+    old.path = "A.STI";
+    old.state = 1;
+    entries.push_back({Slf::serialiseRecord(current), QByteArray("STCI", 4)});
+    entries.push_back({Slf::serialiseRecord(old), QByteArray("old")});
+    QByteArray library;
+    QBuffer out(&library);
+    out.open(QIODevice::WriteOnly);
+    Slf::LibraryHeader header;
+    header.name = "SEED.SLF";
+    QString error;
+    Slf::writeLibraryTo(out, Slf::serialiseHeader(header), entries, error);
+    seeds.write("slfindex", QStringLiteral("two.slf"), library);
 }
 
 // The first pictures of a real file, as many as fit the seed size; a single

@@ -27,6 +27,10 @@ struct PlannedEntry
 bool writeAtomically(const QString &fileName, const std::function<bool(QIODevice &)> &write,
                      QString &error);
 
+// The same into a device (a buffer, say); false with the reason.
+bool writeLibraryTo(QIODevice &out, const QByteArray &headerBytes,
+                    const std::vector<PlannedEntry> &entries, QString &error);
+
 bool writeLibrary(const QString &fileName, const QByteArray &headerBytes,
                   const std::vector<PlannedEntry> &entries, QString &error);
 
