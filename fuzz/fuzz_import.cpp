@@ -26,6 +26,9 @@
 namespace {
 
 constexpr std::size_t HeaderSize = 10;
+// Pictures may be larger than the pixel budget of the other targets: the
+// matching searches pictures from 65536 pixels on in a different way.
+constexpr std::int64_t MaxSourcePixels = Fuzz::MaxPixels + Fuzz::MaxPixels / 4;
 constexpr std::size_t PaletteBytes = 768;
 
 int word(const std::uint8_t *bytes)
@@ -41,7 +44,7 @@ QImage rawPicture(const std::uint8_t *header, const QList<QRgb> &palette,
     const auto format = QImage::Format(1 + header[1] % (QImage::NImageFormats - 1));
     const int width = word(header + 6);
     const int height = word(header + 8);
-    if (std::int64_t(width) * height > Fuzz::MaxPixels)
+    if (std::int64_t(width) * height > MaxSourcePixels)
         return QImage();
     QImage image(width, height, format);
     if (image.isNull())
@@ -70,7 +73,7 @@ QImage decodedPicture(const std::uint8_t *bytes, std::size_t count)
     if (!own.contains(reader.format()))
         return QImage();
     const QSize size = reader.size();
-    if (!size.isValid() || std::int64_t(size.width()) * size.height() > Fuzz::MaxPixels)
+    if (!size.isValid() || std::int64_t(size.width()) * size.height() > MaxSourcePixels)
         return QImage();
     return reader.read();
 }
@@ -136,7 +139,7 @@ void checkMatched(const QImage &source, const StiHeader &header)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    QImageReader::setAllocationLimit(int(Fuzz::MaxPixels * 8 >> 20) + 1);
+    QImageReader::setAllocationLimit(int(MaxSourcePixels * 8 >> 20) + 1);
     return 0;
 }
 
