@@ -182,11 +182,7 @@ void StiPicture::decode()
     // first. This picture holds no bitmap, so it is never chosen.
     while (DecodedCount() >= DecodedLimit)
         const_cast<StiPicture *>(PictureRegistryInternal::lowestDecoded())->Encode();
-    const bool singlePage = Header && Header->isSinglePage();
-    QImage image = singlePage ? StiCodec::decodeHighColour(Data, m_width, m_height)
-                              : StiCodec::decodeRle(Data, m_width, m_height,
-                                                    Header ? colourTableOf(*Header) : QList<QRgb>(),
-                                                    &m_literalZeros);
+    QImage image = decodeData(&m_literalZeros);
     if (image.isNull())
         return; // could not allocate: keep the compressed pixels
     Bitmap = std::move(image);
@@ -227,6 +223,22 @@ void StiPicture::setLiteralZeros(StiCodec::LiteralZeros places)
     std::sort(places.begin(), places.end());
     places.erase(std::unique(places.begin(), places.end()), places.end());
     m_literalZeros = std::move(places);
+}
+
+QImage StiPicture::decodeData(StiCodec::LiteralZeros *literalZeros) const
+{
+    if (!m_hasData || m_width <= 0 || m_height <= 0)
+        return QImage();
+    const bool singlePage = Header && Header->isSinglePage();
+    return singlePage ? StiCodec::decodeHighColour(Data, m_width, m_height)
+                      : StiCodec::decodeRle(Data, m_width, m_height,
+                                            Header ? colourTableOf(*Header) : QList<QRgb>(),
+                                            literalZeros);
+}
+
+QImage StiPicture::PeekBitmap() const
+{
+    return Bitmap.isNull() ? decodeData() : Bitmap;
 }
 
 void StiPicture::Encode()

@@ -59,6 +59,12 @@ public:
     // own and counts as changed, keeping its literal zeros where they still
     // hold index 0.
     void SetBitmap(const QImage &bitmap);
+    // The pixels without making this picture hold them: the bitmap while the
+    // picture is decoded, otherwise a fresh decode of Data that the caller
+    // owns. Leaves the registry of decoded pictures alone, so previews of
+    // many pictures never push the edited ones out of it. Null without
+    // pixels or when the image cannot be allocated.
+    QImage PeekBitmap() const;
     bool isDecoded() const { return !Bitmap.isNull(); }
     // Holds compressed pixels (possibly an empty stream read from a file).
     bool isEncoded() const { return m_hasData; }
@@ -82,6 +88,7 @@ public:
 private:
     friend class Sti;
     void decode();
+    QImage decodeData(StiCodec::LiteralZeros *literalZeros = nullptr) const;
     void takeBitmap(const QImage &bitmap);
     void releaseBitmap();
     void releasePixels();
