@@ -3,6 +3,7 @@
 // It is the only code that enables or disables the window's controls.
 
 #include "app/paths.h"
+#include "app/picturestrip.h"
 #include "app/spinedit.h"
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
@@ -162,6 +163,9 @@ void TSTIMain::RefreshMainWindow()
             CSEOy->setValue(0);
             I1->setCursor(Qt::ArrowCursor);
         }
+
+        // The strip follows the list; a commit above shows in it.
+        DStrip->sync(open ? count : 0, open ? State.CurrentPicture : -1);
 
         // 7. Playback timer: the delay spin edit gives the interval; the timer
         // runs while a direction is set and the delay is positive. Interval and

@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "app/modalseam.h"
 #include "app/paths.h"
+#include "app/picturestrip.h"
 #include "app/spinedit.h"
 #include "app/tfnew.h"
 #include "canvas/canvasview.h"
@@ -372,6 +373,12 @@ void TSTIMain::buildCanvas()
     connect(P1, &CanvasView::mouseMoved, this, &TSTIMain::I1MouseMove);
     connect(P1, &CanvasView::mouseReleased, this, &TSTIMain::I1MouseUp);
     connect(P1, &CanvasView::viewReplaced, this, [this] { Tools.viewReplaced(); });
+
+    DStrip = new PictureStrip(State.Document, this);
+    addDockWidget(Qt::BottomDockWidgetArea, DStrip);
+    // A click takes the path of typing the number into the picture-number box.
+    connect(DStrip, &PictureStrip::pictureChosen, this,
+            [this](int index) { CSENrPic->setText(QString::number(index)); });
 }
 
 ToolContext TSTIMain::toolContext()

@@ -20,6 +20,7 @@
 
 class CanvasView;
 class PaletteBar;
+class PictureStrip;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -105,6 +106,8 @@ public:
     CanvasView *P1; // the panel, which also runs the view
     QScrollArea *SB1;
     ViewImage *I1;
+    // Dockable strip of thumbnails of all pictures.
+    PictureStrip *DStrip;
     // Non-visual parts
     QTimer *TAni;   // playback
     QTimer *TSpray; // airbrush

@@ -101,6 +101,37 @@
     </message>
 </context>
 <context>
+    <name>PictureStrip</name>
+    <message>
+        <location filename="../app/picturestrip.cpp" line="+99"/>
+        <source>Bilder</source>
+        <translation>Pictures</translation>
+    </message>
+</context>
+<context>
+    <name>StatusBar</name>
+    <message>
+        <location filename="../app/statustexts.cpp" line="+23"/>
+        <source>Index %1  %2</source>
+        <translation>Index %1  %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Bild %1 / %2</source>
+        <translation>Picture %1 / %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Zoom %1:1</source>
+        <translation>Zoom %1:1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>geändert</source>
+        <translation>modified</translation>
+    </message>
+</context>
+<context>
     <name>TFAbout</name>
     <message>
         <location filename="../desktop/tfabout.cpp" line="+51"/>
@@ -252,7 +283,7 @@
 <context>
     <name>TSTIMain</name>
     <message>
-        <location filename="../app/tstimain.cpp" line="+190"/>
+        <location filename="../app/tstimain.cpp" line="+191"/>
         <source>Eine neue STI-Datei erstellen</source>
         <translation>Create a new STI file</translation>
     </message>
@@ -502,13 +533,13 @@
     </message>
     <message>
         <location filename="../app/filecommands.cpp" line="+95"/>
-        <location filename="../app/palettecommands.cpp" line="+58"/>
+        <location filename="../app/palettecommands.cpp" line="+57"/>
         <source>Datei Laden</source>
         <translation>Load file</translation>
     </message>
     <message>
-        <location line="+36"/>
-        <location filename="../app/palettecommands.cpp" line="-16"/>
+        <location line="+33"/>
+        <location filename="../app/palettecommands.cpp" line="-14"/>
         <source>Datei Speichern</source>
         <translation>Save file</translation>
     </message>
@@ -517,12 +548,12 @@
         <translation type="vanished">Bitmaps (*.bmp)|*.bmp</translation>
     </message>
     <message>
-        <location filename="../app/bitmapexchange.cpp" line="+133"/>
+        <location filename="../app/bitmapexchange.cpp" line="+134"/>
         <source>Bild speichern</source>
         <translation>Save picture</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+7"/>
         <source>Das Bild konnte nicht in die Datei „%1“ geschrieben werden.</source>
         <translation>The picture could not be written to the file &quot;%1&quot;.</translation>
     </message>
@@ -537,22 +568,22 @@
         <translation>Load picture</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Bilder|*.bmp;*.png|Bitmaps|*.bmp|PNG|*.png</source>
         <translation>Pictures|*.bmp;*.png|Bitmaps|*.bmp|PNG|*.png</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+11"/>
         <source>Die Datei „%1“ enthält kein lesbares Bild.</source>
         <translation>The file &quot;%1&quot; does not contain a readable picture.</translation>
     </message>
     <message>
-        <location filename="../app/palettecommands.cpp" line="+2"/>
+        <location filename="../app/palettecommands.cpp" line="+1"/>
         <source>STI-Palette|*.stp|Sirtech Palette|*.col|Photoshop Palette|*.act</source>
         <translation>STI palette|*.stp|Sirtech palette|*.col|Photoshop palette|*.act</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+31"/>
         <source>Die Datei ist keine lesbare Bitmap-Datei.</source>
         <translation>The file is not a readable bitmap file.</translation>
     </message>

@@ -1,0 +1,158 @@
+#include "app/picturestrip.h"
+
+#include "sti/sti.h"
+
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int Margin = 4;
+
+// Paints one thumbnail centred in its square, the number under it and a
+// small flag in the corner of key frames.
+class StripDelegate : public QStyledItemDelegate
+{
+public:
+    StripDelegate(int side, QObject *parent) : QStyledItemDelegate(parent), m_side(side) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return QSize(m_side + 2 * Margin, m_side + 2 * Margin + option.fontMetrics.height());
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const QRect cell = option.rect;
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->fillRect(cell,
+                          option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
+        const QRect square(cell.left() + Margin, cell.top() + Margin, m_side, m_side);
+        const QImage thumbnail = index.data(Qt::DecorationRole).value<QImage>();
+        if (!thumbnail.isNull()) {
+            QRect place(QPoint(), thumbnail.size());
+            place.moveCenter(square.center());
+            painter->drawImage(place.topLeft(), thumbnail);
+        }
+        if (index.data(PictureStripModel::KeyFrameRole).toBool()) {
+            const QPoint corner = cell.topLeft() + QPoint(1, 1);
+            const QPolygon flag({corner, corner + QPoint(10, 0), corner + QPoint(0, 10)});
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(QColor(230, 60, 30));
+            painter->drawPolygon(flag);
+        }
+        painter->setPen(
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect label(cell.left(), square.bottom() + 1, cell.width(),
+                          cell.bottom() - square.bottom());
+        painter->drawText(label, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
+    }
+
+private:
+    int m_side;
+};
+
+} // namespace
+
+PictureStripModel::PictureStripModel(const Sti &document, QObject *parent)
+    : QAbstractListModel(parent), m_document(document)
+{
+}
+
+int PictureStripModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+QVariant PictureStripModel::data(const QModelIndex &index, int role) const
+{
+    const int row = index.row();
+    // Between a change of the list and the next sync the rows may run past it.
+    if (!index.isValid() || row < 0 || row >= m_rows || row >= m_document.count())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::number(row);
+    case Qt::DecorationRole:
+        return m_thumbnails.thumbnail(m_document, row);
+    case KeyFrameRole:
+        return m_document.Header.isAnimation() && m_document.picture(row).KeyFrame;
+    default:
+        return QVariant();
+    }
+}
+
+void PictureStripModel::sync(int rows)
+{
+    if (m_rows == rows)
+        return;
+    beginResetModel();
+    m_rows = rows;
+    m_thumbnails.clear();
+    endResetModel();
+}
+
+PictureStrip::PictureStrip(const Sti &document, QWidget *parent)
+    : QDockWidget(tr("Bilder"), parent), m_model(new PictureStripModel(document, this)),
+      m_list(new QListView(this))
+{
+    setObjectName(QStringLiteral("DStrip"));
+    m_list->setObjectName(QStringLiteral("LVStrip"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new StripDelegate(m_model->thumbnails().side(), m_list));
+    // Every item has the same size, so the list never asks each of thousands
+    // of rows for its size, and only rows in sight are painted.
+    m_list->setUniformItemSizes(true);
+    m_list->setViewMode(QListView::ListMode);
+    m_list->setWrapping(false);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The keys belong to the window's navigation, not to the list.
+    m_list->setFocusPolicy(Qt::NoFocus);
+    setWidget(m_list);
+    followArea(Qt::BottomDockWidgetArea);
+    connect(this, &QDockWidget::dockLocationChanged, this, &PictureStrip::followArea);
+    connect(m_list, &QListView::clicked, this,
+            [this](const QModelIndex &index) { emit pictureChosen(index.row()); });
+}
+
+// A strip along the top or bottom runs left to right, one along a side runs
+// downwards.
+void PictureStrip::followArea(Qt::DockWidgetArea area)
+{
+    const bool across = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+    m_list->setFlow(across ? QListView::LeftToRight : QListView::TopToBottom);
+    const QSize item = m_list->itemDelegate()->sizeHint(QStyleOptionViewItem(), QModelIndex());
+    const int frame = 2 * m_list->frameWidth();
+    if (across) {
+        m_list->setMinimumWidth(0);
+        m_list->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_list->setFixedHeight(item.height() + m_list->horizontalScrollBar()->sizeHint().height() +
+                               frame);
+    } else {
+        m_list->setMinimumHeight(0);
+        m_list->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_list->setFixedWidth(item.width() + m_list->verticalScrollBar()->sizeHint().width() +
+                              frame);
+    }
+}
+
+void PictureStrip::sync(int rows, int current)
+{
+    m_model->sync(rows);
+    const QModelIndex index = m_model->index(current, 0);
+    if (index.isValid()) {
+        if (m_list->currentIndex() != index) {
+            m_list->setCurrentIndex(index);
+            m_list->scrollTo(index);
+        }
+    } else {
+        m_list->clearSelection();
+    }
+    m_list->viewport()->update();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The texts of the status bar under the view, one per field, from plain
+// facts; the window only puts them into its labels.
+
+#include "canvas/pixelreadout.h"
+
+#include <QString>
+
+#include <optional>
+
+struct StatusFacts
+{
+    bool documentOpen = false;
+    std::optional<PixelReadout> pixel; // the picture pixel under the mouse, if any
+    int picture = 0;                   // index of the current picture
+    int count = 0;                     // number of pictures
+    int zoom = 1;
+    bool modified = false;
+};
+
+struct StatusTexts
+{
+    QString position; // "x: 12, y: 7"
+    QString colour;   // "Index 5  #1A2B3C", or only the hex colour on a single page
+    QString picture;  // "Bild 3 / 10", counted from 1
+    QString zoom;     // "Zoom 4:1"
+    QString modified; // a mark while the document has unsaved changes
+};
+
+StatusTexts StatusBarTexts(const StatusFacts &facts);
