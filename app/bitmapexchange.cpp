@@ -44,7 +44,7 @@ public:
     {
         if (m_active) {
             m_active = false;
-            m_window.ChangeZoom(m_zoom - 1);
+            m_window.P1->setZoom(m_zoom);
         }
     }
 
@@ -177,9 +177,14 @@ void TSTIMain::TBBmFromFileClick()
     const QString path = Modal().openFileName(
         this, fileRequestBeside(State.FileName, tr("Bild laden"),
                                 tr("Bilder|*.bmp;*.png|Bitmaps|*.bmp|PNG|*.png"), BitmapSuffix));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        ImportPictureFile(path);
+}
 
+void TSTIMain::ImportPictureFile(const QString &path)
+{
+    if (!State.documentOpen())
+        return;
     PushUndo();
     RealSize realSize(*this);
     QString reason;

@@ -166,6 +166,8 @@ void TSTIMain::RefreshMainWindow()
 
         // The strip follows the list; a commit above shows in it.
         DStrip->sync(open ? count : 0, open ? State.CurrentPicture : -1);
+        RefreshOverlays();
+        RefreshStatus();
 
         // 7. Playback timer: the delay spin edit gives the interval; the timer
         // runs while a direction is set and the delay is positive. Interval and

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace {
@@ -84,6 +85,11 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
     buildTopBars();
     buildLeftBars();
     buildCanvas();
+    buildViewBar();
+    buildNavigationKeys();
+    buildZoomKeys();
+    setAcceptDrops(true);
+    buildStatusBar();
     FColSelect = new TFColSelect(this);
     FNew = new TFNew(m_seam, this);
     FAbout = new TFAbout(this, Message(15), Message(16));
@@ -169,25 +175,28 @@ void TSTIMain::buildActions()
     TSpray->setInterval(15);
 }
 
+QToolBar *TSTIMain::makeTopBar(const char *name)
+{
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QLatin1String(name));
+    bar->setWindowTitle(QLatin1String(name));
+    bar->setAllowedAreas(Qt::TopToolBarArea);
+    bar->setFloatable(false);
+    bar->setMovable(true);
+    bar->setIconSize(QSize(16, 16));
+    // Three bars share the first row of a 768-pixel window: compact
+    // spacing, and the small type of a tool bar for its labels and fields.
+    bar->layout()->setSpacing(0);
+    QFont compact = bar->font();
+    compact.setPointSizeF(compact.pointSizeF() * 0.85);
+    bar->setFont(compact);
+    addToolBar(Qt::TopToolBarArea, bar);
+    return bar;
+}
+
 void TSTIMain::buildTopBars()
 {
-    const auto makeBar = [this](const char *name) {
-        auto *bar = new QToolBar(this);
-        bar->setObjectName(QLatin1String(name));
-        bar->setWindowTitle(QLatin1String(name));
-        bar->setAllowedAreas(Qt::TopToolBarArea);
-        bar->setFloatable(false);
-        bar->setMovable(true);
-        bar->setIconSize(QSize(16, 16));
-        // Three bars share the first row of a 768-pixel window: compact
-        // spacing, and the small type of a tool bar for its labels and fields.
-        bar->layout()->setSpacing(0);
-        QFont compact = bar->font();
-        compact.setPointSizeF(compact.pointSizeF() * 0.85);
-        bar->setFont(compact);
-        addToolBar(Qt::TopToolBarArea, bar);
-        return bar;
-    };
+    const auto makeBar = [this](const char *name) { return makeTopBar(name); };
 
     TB1 = makeBar("TB1");
     TBNewSti = makeButton(TB1, "TBNewSti", QString());
@@ -512,12 +521,12 @@ void TSTIMain::OpenStartupFile()
     RefreshMainWindow();
 }
 
-// Puts the four top bars where "Left1".."Top4" say: bars with the same top
+// Puts the five top bars (TBView the fifth) where "Left1".."Top5" say: bars with the same top
 // share a row, rows run from top to bottom and bars within a row from left to
 // right. Without saved positions the bars stay where they are.
 void TSTIMain::placeToolBars()
 {
-    const std::array<QToolBar *, 4> bars{TB1, TB2, TB3, TB4};
+    const std::array<QToolBar *, 5> bars{TB1, TB2, TB3, TB4, TBView};
     struct Placed
     {
         QToolBar *bar;
@@ -604,7 +613,7 @@ void TSTIMain::FormClose()
 {
     TAni->stop();
     TSpray->stop();
-    const std::array<QToolBar *, 4> bars{TB1, TB2, TB3, TB4};
+    const std::array<QToolBar *, 5> bars{TB1, TB2, TB3, TB4, TBView};
     for (std::size_t i = 0; i < bars.size(); ++i)
         m_ini->setValue(QStringLiteral("Bars/Left%1").arg(i + 1), bars[i]->x());
     for (std::size_t i = 0; i < bars.size(); ++i)
@@ -648,6 +657,21 @@ bool TSTIMain::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         return static_cast<QWidget *>(watched)->window() == this &&
                FormKeyDown(key->key(), key->text());
+    }
+
+    // Ctrl+wheel over the view zooms about the picture pixel under the mouse.
+    if (type == QEvent::Wheel && (watched == I1 || watched == SB1->viewport())) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if (!(wheel->modifiers() & Qt::ControlModifier))
+            return false;
+        m_wheelZoom += wheel->angleDelta().y();
+        const QPoint at =
+            static_cast<QWidget *>(watched)->mapTo(SB1->viewport(), wheel->position().toPoint());
+        for (; m_wheelZoom >= 120; m_wheelZoom -= 120)
+            ZoomStep(1, at);
+        for (; m_wheelZoom <= -120; m_wheelZoom += 120)
+            ZoomStep(-1, at);
+        return true;
     }
 
     const auto mouse = [event] { return static_cast<QMouseEvent *>(event); };

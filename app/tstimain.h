@@ -11,12 +11,14 @@
 #include "canvas/toolcontext.h"
 #include "canvas/tools.h"
 #include "canvas/undohistory.h"
+#include "canvas/viewoverlays.h"
 
 #include <QCursor>
 #include <QMainWindow>
 #include <QPoint>
 #include <array>
 #include <memory>
+#include <optional>
 
 class CanvasView;
 class PaletteBar;
@@ -108,6 +110,11 @@ public:
     ViewImage *I1;
     // Dockable strip of thumbnails of all pictures.
     PictureStrip *DStrip;
+    // View bar: aids drawn with the view, never into it (viewbar.cpp).
+    QToolBar *TBView;
+    QToolButton *TBGrid, *TBChecker, *TBOnion;
+    // Status bar under the panel (statusbar.cpp).
+    QLabel *LStatusPixel, *LStatusColour, *LStatusPicture, *LStatusZoom, *LStatusModified;
     // Non-visual parts
     QTimer *TAni;   // playback
     QTimer *TSpray; // airbrush
@@ -153,6 +160,10 @@ public:
     void CSENrPicChange();
     void CSEDelayChange();
     void TAniTimer();
+    // Keys (navigationkeys.cpp): Home, End and Space.
+    void FirstPictureKey();
+    void LastPictureKey();
+    void PlaybackKey();
 
     // --- frame list and new documents (framecommands.cpp) ---------------------
     void TBNewStiClick();
@@ -180,6 +191,9 @@ public:
     void TBBmToFileClick();
     void TBBmFromClipClick();
     void TBBmFromFileClick();
+    // The second half of TBBmFromFileClick: imports the picture file at path
+    // into the view (also for a file dropped on the view).
+    void ImportPictureFile(const QString &path);
 
     // --- canvas view (viewcommands.cpp) ---------------------------------------
     void TBMagClick();
@@ -193,6 +207,31 @@ public:
     void RenderView(const QImage &bitmap, int factor);
     void UpdateView();
     void ComputeDisplayOrigin();
+    // Ctrl+wheel, Ctrl+plus and Ctrl+minus (zoomcommands.cpp): the next
+    // zoom level up (direction > 0) or down, keeping the picture pixel at
+    // anchor (a point of the scroll box's viewport; its centre when none)
+    // in place.
+    void ZoomStep(int direction, std::optional<QPoint> anchor = std::nullopt);
+    // Ctrl+0: the largest level at which the picture fits the panel.
+    void ZoomToFit();
+    QAction *AZoomIn, *AZoomOut, *AZoomFit;
+
+    // --- view aids (viewbar.cpp) and status bar (statusbar.cpp) ---------------
+    // Onion skin: 0 off, 1 the previous picture, 2 the previous and the next.
+    int OnionMode = 0;
+    void TBGridClick();
+    void TBCheckerClick();
+    void TBOnionClick();
+    // Hands grid, checkerboard and onion layers to the view.
+    void RefreshOverlays();
+    // Whether the view shows see-through pixels: the transparency display, or
+    // the onion skin, which shows through them.
+    bool SeeThroughView() const;
+    // The status bar's texts; viewPosition: the mouse on the view (view
+    // pixels), nothing while it is elsewhere.
+    void ShowStatus(std::optional<QPoint> viewPosition);
+    // The status bar again for the last mouse position (after a refresh).
+    void RefreshStatus();
 
     // --- drawing tools, airbrush, text (toolcommands.cpp) ---------------------
     void TBErazorClick();
@@ -227,6 +266,11 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Files dropped on the window (filedrop.cpp): an STI file opens, a PNG
+    // or BMP file on the view is imported into the current picture.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -235,6 +279,11 @@ private:
     void buildTopBars();
     void buildLeftBars();
     void buildCanvas();
+    void buildViewBar();
+    void buildNavigationKeys();
+    void buildZoomKeys();
+    void buildStatusBar();
+    QToolBar *makeTopBar(const char *name);
     void connectControls();
     void loadToolCursors();
     void restorePlacement();
@@ -249,4 +298,13 @@ private:
     std::unique_ptr<QSettings> m_ini;
     std::array<QCursor, 7> m_cursors;
     bool m_shown = false;
+    // The onion layers in use and what they were made for.
+    QList<OnionLayer> m_onion;
+    int m_onionPicture = -1;
+    int m_onionMode = 0;
+    bool m_onionStale = true;
+    std::optional<QPoint> m_mouseOnView;
+    // Wheel turns not yet used for a zoom step (eighths of a degree), so
+    // that fine-grained wheels step once per notch as well.
+    int m_wheelZoom = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "canvas/canvasview.h"
 #include "canvas/scrollboxlayout.h"
+#include "canvas/zoomlevels.h"
 
 #include <QCheckBox>
 #include <QToolButton>
@@ -70,7 +71,9 @@ void TSTIMain::TBMagClick()
 {
     if (!State.documentOpen())
         return;
-    ChangeZoom(1);
+    // The button keeps its cycle; levels beyond it come from the wheel.
+    const QSize picture = P1->view().size() / std::max(State.Zoom, 1);
+    P1->setZoom(CycledZoom(State.Zoom, State.isSinglePage(), picture));
     RefreshMainWindow();
 }
 
@@ -119,7 +122,7 @@ void TSTIMain::RenderView(const QImage &bitmap, int factor)
 void TSTIMain::UpdateView()
 {
     if (State.documentOpen())
-        P1->UpdateView(TBTransparent->isChecked());
+        P1->UpdateView(SeeThroughView());
 }
 
 void TSTIMain::ComputeDisplayOrigin()

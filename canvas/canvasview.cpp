@@ -4,6 +4,7 @@
 #include "canvas/scrollboxlayout.h"
 #include "canvas/viewimage.h"
 #include "canvas/viewscale.h"
+#include "canvas/zoomlevels.h"
 #include "colour/matching.h"
 
 #include <QMouseEvent>
@@ -22,7 +23,6 @@ CanvasView::CanvasView(EditorState &state, QWidget *parent) : QFrame(parent), m_
     m_box->setObjectName(QStringLiteral("SB1"));
     m_box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_box->setLineWidth(ScrollBoxBorder);
-    m_box->setMaximumSize(ScrollBoxMaxWidth, ScrollBoxMaxHeight);
     m_box->setWidgetResizable(false);
     m_box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // See-through pixels of the view show this background.
@@ -145,12 +145,17 @@ void CanvasView::ChangeZoom(int step)
         zoom = m_state.Zoom + step;
         if (zoom == 3)
             zoom = 4;
-        if (zoom > 4 || zoom < 1)
+        if (std::find(ZoomLevels.begin(), ZoomLevels.end(), zoom) == ZoomLevels.end())
+            zoom = 1;
+        // The single step of the zoom button leaves 4 out for a single page.
+        if (step == 1 && m_state.isSinglePage() && zoom == 4)
             zoom = 1;
     }
-    if (m_state.isSinglePage() && zoom == 4)
-        zoom = 1;
+    setZoom(zoom);
+}
 
+void CanvasView::setZoom(int zoom)
+{
     // The ratio is a single-precision float, the sizes are truncated.
     const float ratio = float(zoom) / float(std::max(1, m_state.Zoom));
     const int width = int(float(view().width()) * ratio);
@@ -204,7 +209,7 @@ void CanvasView::commit(int pictureIndex, bool backToZoom)
         picture = filled;
     }
     if (backToZoom)
-        ChangeZoom(zoom - 1);
+        setZoom(zoom);
     else
         m_state.Zoom = zoom;
 }

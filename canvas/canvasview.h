@@ -34,11 +34,15 @@ public:
     // Shows bitmap enlarged by factor (a copy; bitmap is not kept) and lays
     // the scroll box out for the new size.
     void RenderView(const QImage &bitmap, int factor);
-    // step 0: back to zoom 1 (always rebuilding the view); otherwise advance
-    // the zoom 1 -> 2 -> 4 -> 1 (1 -> 2 -> 1 for a single page). Rescales the
-    // present view, uncommitted changes included, ends text typing and any
-    // stroke. From zoom 1, ChangeZoom(z - 1) returns to zoom z.
+    // step 0: back to zoom 1 (always rebuilding the view); step 1 advances
+    // the zoom 1 -> 2 -> 4 -> 1 (1 -> 2 -> 1 for a single page), 8 and 16 go
+    // back to 1. Rescales the present view, uncommitted changes included,
+    // ends text typing and any stroke. From zoom 1, ChangeZoom(z - 1)
+    // returns to any zoom level z.
     void ChangeZoom(int step);
+    // Rescales the present view to zoom level (uncommitted changes
+    // included), ends text typing and any stroke.
+    void setZoom(int level);
     // Writes the view into picture pictureIndex (negative: the current
     // picture), matched to the palette or copied as true colour. The picture
     // takes the view's size. Leaves ViewDirty alone.

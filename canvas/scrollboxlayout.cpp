@@ -7,12 +7,9 @@
 QRect ScrollBoxLayout(const ScrollBoxInput &in)
 {
     const int frame = 2 * ScrollBoxBorder;
-    // The box never grows beyond its size limits, so the room it has is the
-    // panel's client area cut to those limits. Laying out within that room
-    // (rather than cutting the box afterwards) keeps a large box centred and
-    // gives it the scroll bars it really needs.
-    const int roomWidth = std::min(in.clientWidth, ScrollBoxMaxWidth);
-    const int roomHeight = std::min(in.clientHeight, ScrollBoxMaxHeight);
+    // The box may take the whole panel; a larger view scrolls inside it.
+    const int roomWidth = in.clientWidth;
+    const int roomHeight = in.clientHeight;
     // A bar appears along the side the view does not fit, and it takes room
     // from the other direction.
     const int horizontalBar = roomWidth < in.viewWidth + frame ? in.horizontalBarHeight : 0;

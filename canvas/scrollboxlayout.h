@@ -11,9 +11,6 @@
 
 class Sti;
 
-// The scroll box never grows beyond this size; a larger view scrolls inside it.
-constexpr int ScrollBoxMaxWidth = 737;
-constexpr int ScrollBoxMaxHeight = 491;
 // The scroll box's border on each side.
 constexpr int ScrollBoxBorder = 2;
 
@@ -33,8 +30,8 @@ struct ScrollBoxInput
     int verticalBarWidth = 0;
 };
 
-// The bounds of the scroll box inside the panel, already cut to at most
-// ScrollBoxMaxWidth x ScrollBoxMaxHeight (the cut keeps the top-left corner).
+// The bounds of the scroll box inside the panel: the view's size with the
+// frame and the scroll bars it needs, at most the panel's client size.
 QRect ScrollBoxLayout(const ScrollBoxInput &in);
 
 // The common origin of the display offsets: minus half of the largest

@@ -87,11 +87,20 @@ void ViewImage::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect area = event->rect() & m_image.rect();
     if (m_transparent) {
+        PaintUnderlay(painter, area, m_overlays);
         refreshMasked(event->region());
         painter.drawImage(area, m_masked, area);
     } else {
         painter.drawImage(area, m_image, area);
     }
+    if (m_overlays.grid)
+        PaintGrid(painter, area, m_overlays.zoom);
+}
+
+void ViewImage::setOverlays(const ViewOverlays &overlays)
+{
+    m_overlays = overlays;
+    update();
 }
 
 void ViewImage::mousePressEvent(QMouseEvent *event)
@@ -107,4 +116,10 @@ void ViewImage::mouseMoveEvent(QMouseEvent *event)
 void ViewImage::mouseReleaseEvent(QMouseEvent *event)
 {
     emit released(event->button(), viewPixel(event->position()));
+}
+
+void ViewImage::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    emit left();
 }

@@ -3,6 +3,8 @@
 // the mouse in view pixels. With the transparency display on, pixels of the
 // key colour are not drawn, so the scroll box's background shows through.
 
+#include "canvas/viewoverlays.h"
+
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
@@ -29,18 +31,27 @@ public:
     bool transparencyShown() const { return m_transparent; }
     QRgb transparencyKey() const { return m_key; }
 
+    // Grid, checkerboard and onion layers, drawn with the view but never into
+    // it. The checkerboard and the onion layers show only through see-through
+    // pixels.
+    void setOverlays(const ViewOverlays &overlays);
+    const ViewOverlays &overlays() const { return m_overlays; }
+
     QSize sizeHint() const override { return m_image.size(); }
 
 signals:
     void pressed(Qt::MouseButton button, QPoint position);
     void moved(QPoint position);
     void released(Qt::MouseButton button, QPoint position);
+    // The mouse has left the view.
+    void left();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void refreshMasked(const QRegion &region);
@@ -52,4 +63,5 @@ private:
     // changed since it was last drawn (m_stale).
     QImage m_masked;
     QRegion m_stale;
+    ViewOverlays m_overlays;
 };

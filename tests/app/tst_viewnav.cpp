@@ -8,9 +8,9 @@
 #include "canvas/canvasview.h"
 #include "canvas/viewimage.h"
 #include "stifixtures.h"
-#include "windowdriver.h"
 #include "support/pixelgrid.h"
 #include "support/scripteddialogs.h"
+#include "windowdriver.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -467,8 +467,8 @@ void TestViewNavigation::smallViewCentred()
 void TestViewNavigation::largeViewScrolls_data()
 {
     QTest::addColumn<QSize>("window");
-    QTest::newRow("panel smaller than the largest box") << QSize(768, 467);
-    QTest::newRow("panel larger than the largest box") << QSize(1200, 900);
+    QTest::newRow("small window") << QSize(768, 467);
+    QTest::newRow("large window") << QSize(1100, 800);
 }
 
 void TestViewNavigation::largeViewScrolls()
@@ -480,8 +480,8 @@ void TestViewNavigation::largeViewScrolls()
     clickMag(2); // 1200 x 800 pixels
     QCOMPARE(w().P1->view().size(), QSize(1200, 800));
     const QRect client = w().P1->contentsRect();
-    const QSize expected(qMin(client.width(), 737), qMin(client.height(), 491));
-    QCOMPARE(w().SB1->size(), expected);
+    // The box takes the whole panel.
+    QCOMPARE(w().SB1->geometry(), client);
     QVERIFY(client.contains(w().SB1->geometry()));
     // The box shows its bars once it has laid itself out.
     QTRY_VERIFY(w().SB1->horizontalScrollBar()->isVisible());

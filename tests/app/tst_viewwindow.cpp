@@ -1,5 +1,7 @@
-// The parts of the window around the view: the status bar's texts and the
-// picture strip, the strip tried on the real main window, offscreen.
+// The view in the window, offscreen on the real main window: the scroll box
+// in a large panel, zoom by wheel and keys, the status bar, the view aids
+// (grid, checkerboard, onion skin), the picture strip, keyboard navigation
+// and files dropped on the window.
 
 #include "app/picturestrip.h"
 #include "app/spinedit.h"
@@ -11,14 +13,86 @@
 #include "support/scripteddialogs.h"
 #include "windowdriver.h"
 
+#include "canvas/viewimage.h"
+#include "canvas/zoomlevels.h"
+
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSlider>
-#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
 #include <memory>
+
+namespace {
+
+// Pixel (x, y) of every picture has index 1 + (x + y * width) % 200, so that
+// neighbouring pixels differ.
+bool writeGradientSti(const QString &path, std::uint32_t typeCode, const QList<QSize> &sizes)
+{
+    Sti document;
+    document.New(MultiPage);
+    std::array<std::uint32_t, 256> colours{};
+    for (int i = 0; i < 256; ++i)
+        colours[std::size_t(i)] = colourValue(i, 255 - i, (i * 7) & 0xFF);
+    document.SetPalette(colours);
+    for (const QSize &size : sizes) {
+        QImage bitmap(size, QImage::Format_Indexed8);
+        bitmap.setColorTable(document.Header.PaletteHandle);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                bitmap.scanLine(y)[x] = uchar(1 + (x + y * size.width()) % 200);
+        document.append(StiPicture(&document.Header, bitmap));
+    }
+    document.Header.TypeCode = typeCode;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && document.Save(file);
+}
+
+int gradientIndex(QPoint pixel, int width)
+{
+    return 1 + (pixel.x() + pixel.y() * width) % 200;
+}
+
+// The picture pixel under point of the panel.
+QPoint pixelUnder(TSTIMain &window, QPoint panelPoint)
+{
+    const QPoint inView = window.I1->mapFrom(window.P1, panelPoint);
+    return QPoint(inView.x() / window.State.Zoom, inView.y() / window.State.Zoom);
+}
+
+void sendWheel(QWidget *target, QPoint position, int delta, Qt::KeyboardModifiers modifiers)
+{
+    QWheelEvent wheel(position, target->mapToGlobal(position), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+// Drops the file at path on target at position (target's coordinates).
+void dropFile(QWidget *target, QPoint position, const QString &path)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QWidget *window = target->window();
+    const QPointF at = target->mapTo(window, position);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+}
+
+} // namespace
 
 class TestViewWindow : public QObject
 {
@@ -28,8 +102,26 @@ private slots:
     void init();
     void cleanup();
 
+    void scrollBoxFillsLargePanel();
+    void wheelZoomKeepsPixelUnderMouse();
+    void zoomKeys_data();
+    void zoomKeys();
+    void zoomToFit();
+
     void statusTexts_data();
     void statusTexts();
+    void statusBarOverPixels();
+
+    void viewAidsLeaveDocumentAlone();
+    void onionSkinShowsNeighbours();
+    void viewAidsRemembered();
+
+    void navigationKeys_data();
+    void navigationKeys();
+    void textFieldKeepsKeys();
+
+    void dropDocument();
+    void dropPictureOnView();
 
     void stripFollowsDocument();
     void stripClickGoesToPicture();
@@ -47,6 +139,18 @@ private:
         return strip().model()->index(row, 0).data(Qt::DecorationRole).value<QImage>();
     }
     void clickThumbnail(int row);
+    QString statusLine() const
+    {
+        return QStringList{m_window->LStatusPixel->text(), m_window->LStatusColour->text(),
+                           m_window->LStatusPicture->text(), m_window->LStatusZoom->text(),
+                           m_window->LStatusModified->text()}
+            .join(QLatin1Char('|'));
+    }
+    QString hexOf(int index)
+    {
+        const QRgb c = toQRgb(ColourValue(w().State.Document.PaletteEntry(index)));
+        return QStringLiteral("#%1").arg(c & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+    }
 
     QTemporaryDir m_dir;
     ScriptedDialogs m_dialogs;
@@ -60,6 +164,13 @@ void TestViewWindow::initTestCase()
     QVERIFY(writeIndexedSti(path("five.sti"), MultiPage, {{6, 4}, {6, 4}, {5, 3}, {4, 4}, {6, 4}}));
     QVERIFY(writeIndexedSti(path("anim.sti"), Animation,
                             {{4, 3, 0, 0, true}, {4, 3}, {4, 3, 0, 0, true}, {4, 3}}));
+    QVERIFY(writeGradientSti(path("gradient.sti"), MultiPage, {{20, 10}, {20, 10}}));
+    QVERIFY(writeGradientSti(path("sprite.sti"), MultiPage, {{40, 30}}));
+    QVERIFY(writeGradientSti(path("large.sti"), MultiPage, {{300, 200}}));
+    QVERIFY(writeSinglePage(path("page.sti"), 640, 480));
+    // Onion skin: three pictures with offsets of their own.
+    QVERIFY(
+        writeIndexedSti(path("onion.sti"), Animation, {{8, 8, 0, 0}, {8, 8, 2, 1}, {8, 8, -1, 0}}));
 }
 
 void TestViewWindow::init()
@@ -86,6 +197,117 @@ void TestViewWindow::clickThumbnail(int row)
     const QRect place = strip().visualRect(index);
     QVERIFY(strip().viewport()->rect().contains(place.center()));
     QTest::mouseClick(strip().viewport(), Qt::LeftButton, {}, place.center());
+}
+
+void TestViewWindow::scrollBoxFillsLargePanel()
+{
+    w().resize(1500, 1150);
+    open(path("large.sti"));
+    w().TBMag->click();
+    w().TBMag->click(); // zoom 4: 1200 x 800
+    QCOMPARE(w().P1->view().size(), QSize(1200, 800));
+    const QRect client = w().P1->contentsRect();
+    QVERIFY2(client.width() >= 1204 && client.height() >= 804,
+             qPrintable(QStringLiteral("panel %1 x %2").arg(client.width()).arg(client.height())));
+    // The whole view in sight, centred, without bars.
+    QCOMPARE(w().SB1->size(), QSize(1204, 804));
+    QVERIFY((w().SB1->geometry().center() - client.center()).manhattanLength() <= 1);
+    QCOMPARE(w().SB1->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(w().SB1->verticalScrollBar()->maximum(), 0);
+
+    // A smaller window: the box takes the whole panel and scrolls.
+    w().resize(900, 600);
+    QTRY_COMPARE(w().SB1->geometry(), w().P1->contentsRect());
+    QTRY_VERIFY(w().SB1->horizontalScrollBar()->maximum() > 0);
+}
+
+void TestViewWindow::wheelZoomKeepsPixelUnderMouse()
+{
+    open(path("large.sti"));
+    w().TBMag->click();
+    w().TBMag->click(); // zoom 4: the view scrolls in the panel
+    w().SB1->horizontalScrollBar()->setValue(250);
+    w().SB1->verticalScrollBar()->setValue(170);
+    const QPoint panelPoint = w().P1->contentsRect().center() + QPoint(-37, 21);
+    QVERIFY(w().I1->rect().contains(w().I1->mapFrom(w().P1, panelPoint)));
+    const QPoint pixel = pixelUnder(w(), panelPoint);
+    for (int zoom : {8, 16}) {
+        sendWheel(w().I1, w().I1->mapFrom(w().P1, panelPoint), 120, Qt::ControlModifier);
+        QCOMPARE(w().State.Zoom, zoom);
+        QCOMPARE(w().P1->view().size(), QSize(300, 200) * zoom);
+        QCOMPARE(pixelUnder(w(), panelPoint), pixel);
+    }
+    // A wheel without Ctrl scrolls, it does not zoom.
+    sendWheel(w().I1, w().I1->mapFrom(w().P1, panelPoint), -120, Qt::NoModifier);
+    QCOMPARE(w().State.Zoom, 16);
+    // Half notches add up to one step.
+    sendWheel(w().I1, w().I1->mapFrom(w().P1, panelPoint), -60, Qt::ControlModifier);
+    QCOMPARE(w().State.Zoom, 16);
+    const QPoint before = pixelUnder(w(), panelPoint);
+    sendWheel(w().I1, w().I1->mapFrom(w().P1, panelPoint), -60, Qt::ControlModifier);
+    QCOMPARE(w().State.Zoom, 8);
+    QCOMPARE(pixelUnder(w(), panelPoint), before);
+}
+
+void TestViewWindow::zoomKeys_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QList<QKeySequence>>("keys");
+    QTest::addColumn<QList<int>>("zooms");
+    QTest::addColumn<int>("afterButton");
+    const QKeySequence in(Qt::CTRL | Qt::Key_Plus);
+    const QKeySequence out(Qt::CTRL | Qt::Key_Minus);
+    QTest::newRow("sprite up to 16 and down")
+        << "sprite.sti" << QList<QKeySequence>{in, in, in, in, in, out, out}
+        << QList<int>{2, 4, 8, 16, 16, 8, 4} << 1;
+    // 640 x 480 at 8 would take 75 MiB.
+    QTest::newRow("single page stops at 4")
+        << "page.sti" << QList<QKeySequence>{in, in, in, out} << QList<int>{2, 4, 4, 2} << 1;
+    QTest::newRow("nothing below 1")
+        << "sprite.sti" << QList<QKeySequence>{out, in} << QList<int>{1, 2} << 4;
+}
+
+void TestViewWindow::zoomKeys()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<QKeySequence>, keys);
+    QFETCH(QList<int>, zooms);
+    QFETCH(int, afterButton);
+    open(path(file));
+    QList<int> seen;
+    for (const QKeySequence &key : keys) {
+        QVERIFY(pressShortcutOn(w(), key));
+        seen.append(w().State.Zoom);
+        // The view always holds the picture enlarged by the zoom.
+        QCOMPARE(w().P1->view().size(),
+                 w().State.Document.picture(0).PeekBitmap().size() * w().State.Zoom);
+    }
+    QCOMPARE(seen, zooms);
+    QCOMPARE(w().LStatusZoom->text(), QStringLiteral("Zoom %1:1").arg(zooms.last()));
+    // The button keeps its cycle (1, 2, 4, 1; single pages 1, 2, 1) from
+    // any level.
+    w().TBMag->click();
+    QCOMPARE(w().State.Zoom, afterButton);
+}
+
+void TestViewWindow::zoomToFit()
+{
+    open(path("sprite.sti"));
+    QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::CTRL | Qt::Key_0)));
+    const int zoom = w().State.Zoom;
+    QVERIFY(zoom > 1);
+    // The picture fits without bars, and the next level would not fit.
+    QCOMPARE(w().SB1->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(w().SB1->verticalScrollBar()->maximum(), 0);
+    const QSize client = w().P1->contentsRect().size();
+    QVERIFY(zoom == 16 || 40 * zoom * 2 + 4 > client.width() ||
+            30 * zoom * 2 + 4 > client.height());
+    // From a larger level Ctrl+0 comes back down.
+    w().resize(500, 400);
+    QTRY_VERIFY(w().P1->contentsRect().height() < 30 * zoom + 4);
+    QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::CTRL | Qt::Key_0)));
+    QVERIFY(w().State.Zoom < zoom);
+    QCOMPARE(w().SB1->verticalScrollBar()->maximum(), 0);
 }
 
 void TestViewWindow::statusTexts_data()
@@ -123,6 +345,205 @@ void TestViewWindow::statusTexts()
     QCOMPARE(
         (QStringList{result.position, result.colour, result.picture, result.zoom, result.modified}),
         texts);
+}
+
+void TestViewWindow::statusBarOverPixels()
+{
+    QCOMPARE(statusLine(), QStringLiteral("||||"));
+    open(path("gradient.sti"));
+    w().TBNextPic->click();
+    w().TBMag->click(); // zoom 2
+    QTest::mouseMove(w().I1, QPoint(2 * 3 + 1, 2 * 4 + 1));
+    const int index = gradientIndex(QPoint(3, 4), 20);
+    QCOMPARE(statusLine(), QStringLiteral("x: 3, y: 4|Index %1  %2|Bild 2 / 2|Zoom 2:1|")
+                               .arg(index)
+                               .arg(hexOf(index)));
+    QTest::mouseMove(w().I1, QPoint(39, 19));
+    QCOMPARE(w().LStatusPixel->text(), QStringLiteral("x: 19, y: 9"));
+
+    // A stroke marks the document modified; the status shows the new pixel.
+    w().TBPen->click();
+    QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(39, 19));
+    QTest::mouseRelease(w().I1, Qt::LeftButton, {}, QPoint(39, 19));
+    QTest::mouseMove(w().I1, QPoint(38, 18));
+    const int fore = w().State.ForeColorIndex;
+    QCOMPARE(statusLine(), QStringLiteral("x: 19, y: 9|Index %1  %2|Bild 2 / 2|Zoom 2:1|geändert")
+                               .arg(fore)
+                               .arg(hexOf(fore)));
+
+    // Off the view the pixel fields are empty.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w().I1, &leave);
+    QCOMPARE(statusLine(), QStringLiteral("||Bild 2 / 2|Zoom 2:1|geändert"));
+}
+
+void TestViewWindow::viewAidsLeaveDocumentAlone()
+{
+    const QString file = path("aids.sti");
+    QVERIFY(copyFixture(path("onion.sti"), file) == file);
+    open(file);
+    w().TBNextPic->click();
+    w().TBMag->click();
+    w().TBMag->click(); // zoom 4: the grid shows
+    w().TBTransparent->click();
+    const QImage view = w().P1->view().copy();
+    const QImage plain = w().I1->grab().toImage();
+
+    w().TBGrid->click();
+    w().TBChecker->click();
+    w().TBOnion->click();
+    w().TBOnion->click(); // previous and next
+    QVERIFY(w().TBGrid->isChecked() && w().TBChecker->isChecked() && w().TBOnion->isChecked());
+    QCOMPARE(w().OnionMode, 2);
+    // Drawn on the screen...
+    QVERIFY(w().I1->grab().toImage() != plain);
+    // ... never into the view, the document or the history.
+    QCOMPARE(w().P1->view(), view);
+    QCOMPARE(w().State.UndoTop, -1);
+    QVERIFY(!w().State.Modified);
+    QVERIFY(!w().State.ViewDirty);
+    const QString exported = path("aids.bmp");
+    m_dialogs.saveFile(exported);
+    w().TBBmToFile->click();
+    QImage written(exported);
+    QCOMPARE(written.size(), QSize(8, 8));
+    QCOMPARE(written.pixel(0, 0), toQRgb(ColourValue(w().State.Document.PaletteEntry(2))));
+    const QByteArray before = fileBytes(file);
+    w().TBSave->click();
+    QCOMPARE(fileBytes(file), before);
+}
+
+void TestViewWindow::onionSkinShowsNeighbours()
+{
+    open(path("onion.sti"));
+    w().TBNextPic->click(); // picture 1 at (2, 1); picture 0 at (0, 0), 2 at (-1, 0)
+    w().TBOnion->click();
+    const ViewOverlays &first = w().I1->overlays();
+    QCOMPARE(first.onion.size(), 1);
+    QCOMPARE(first.onion[0].offset, QPoint(-2, -1));
+    QCOMPARE(first.onion[0].picture.pixel(0, 0),
+             toQRgb(ColourValue(w().State.Document.PaletteEntry(1))));
+    w().TBOnion->click();
+    const ViewOverlays &both = w().I1->overlays();
+    QCOMPARE(both.onion.size(), 2);
+    QCOMPARE(both.onion[1].offset, QPoint(-3, -1));
+    // The onion shows through see-through pixels of the current picture.
+    QVERIFY(w().I1->transparencyShown());
+    w().TBOnion->click();
+    QVERIFY(w().I1->overlays().onion.isEmpty());
+    QVERIFY(!w().I1->transparencyShown());
+}
+
+void TestViewWindow::viewAidsRemembered()
+{
+    w().TBGrid->click();
+    w().TBOnion->click();
+    w().TBOnion->click();
+    QVERIFY(w().TBView->isMovable());
+    w().close();
+    m_window = std::make_unique<TSTIMain>(QString(), &m_dialogs);
+    QVERIFY(w().TBGrid->isChecked());
+    QVERIFY(!w().TBChecker->isChecked());
+    QCOMPARE(w().OnionMode, 2);
+    QSettings ini(path(QStringLiteral("Varnelo.ini")), QSettings::IniFormat);
+    QVERIFY(ini.contains(QStringLiteral("Bars/Left5")));
+    QVERIFY(ini.contains(QStringLiteral("Bars/Top5")));
+}
+
+void TestViewWindow::navigationKeys_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<int>("direction");
+    // From picture 2 of five, playback stopped.
+    QTest::newRow("Right") << QKeySequence(Qt::Key_Right) << 3 << 0;
+    QTest::newRow("period") << QKeySequence(Qt::Key_Period) << 3 << 0;
+    QTest::newRow("Left") << QKeySequence(Qt::Key_Left) << 1 << 0;
+    QTest::newRow("comma") << QKeySequence(Qt::Key_Comma) << 1 << 0;
+    QTest::newRow("Home") << QKeySequence(Qt::Key_Home) << 0 << 0;
+    QTest::newRow("End") << QKeySequence(Qt::Key_End) << 4 << 0;
+    QTest::newRow("Space") << QKeySequence(Qt::Key_Space) << 2 << 1;
+}
+
+void TestViewWindow::navigationKeys()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(int, picture);
+    QFETCH(int, direction);
+    open(path("five.sti"));
+    w().CSENrPic->setText(QStringLiteral("2"));
+    w().I1->setFocus();
+    QVERIFY(pressShortcutOn(w(), key));
+    QCOMPARE(w().State.CurrentPicture, picture);
+    QCOMPARE(w().State.ShownPicture, picture);
+    QCOMPARE(w().State.AnimDirection, direction);
+    QCOMPARE(w().TAni->isActive(), direction != 0);
+    // Space again stops playback where it is.
+    if (direction != 0) {
+        QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::Key_Space)));
+        QCOMPARE(w().State.AnimDirection, 0);
+        QVERIFY(!w().TAni->isActive());
+    }
+}
+
+void TestViewWindow::textFieldKeepsKeys()
+{
+    open(path("five.sti"));
+    QVERIFY(activateForKeys(w()));
+    QLineEdit *field = w().CSENrPic->lineEdit();
+    field->setFocus();
+    QVERIFY(field->hasFocus());
+    field->end(false);
+    QTest::keyClick(field, Qt::Key_Left);
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClick(field, Qt::Key_Space);
+    QCOMPARE(w().State.CurrentPicture, 0);
+    QCOMPARE(w().State.AnimDirection, 0);
+}
+
+void TestViewWindow::dropDocument()
+{
+    open(path("five.sti"));
+    w().State.Modified = true;
+    // The save-changes question comes first; No opens the dropped file.
+    m_dialogs.answer(ModalSeam::Answer::No);
+    dropFile(w().SB1, QPoint(5, 5), path("anim.sti"));
+    QTRY_COMPARE(w().State.Document.count(), 4);
+    QCOMPARE(m_dialogs.takeQuestions().size(), 1);
+    QCOMPARE(w().State.FileName, path("anim.sti"));
+    QCOMPARE(w().LMDMRUList1.entries().first(), path("anim.sti"));
+    // Cancel keeps the document.
+    w().State.Modified = true;
+    m_dialogs.answer(ModalSeam::Answer::Cancel);
+    dropFile(w().TB1, QPoint(2, 2), path("five.sti"));
+    QTRY_COMPARE(m_dialogs.pending(), 0);
+    QCOMPARE(m_dialogs.takeQuestions().size(), 1);
+    QCOMPARE(w().State.Document.count(), 4);
+}
+
+void TestViewWindow::dropPictureOnView()
+{
+    open(path("five.sti"));
+    // A picture in palette colours, so the import keeps every pixel.
+    QImage png(3, 2, QImage::Format_RGB32);
+    for (int i = 0; i < 6; ++i)
+        png.setPixel(i % 3, i / 3, toQRgb(ColourValue(w().State.Document.PaletteEntry(10 + i))));
+    const QString file = path("drop.png");
+    QVERIFY(png.save(file));
+
+    // Outside the view nothing happens.
+    dropFile(w().TB1, QPoint(2, 2), file);
+    QCoreApplication::processEvents();
+    QCOMPARE(w().State.UndoTop, -1);
+
+    dropFile(w().I1, QPoint(1, 1), file);
+    QTRY_COMPARE(w().State.UndoTop, 0);
+    QVERIFY(w().State.ViewDirty);
+    w().TBNextPic->click(); // commits the view into picture 0
+    const QImage picture = w().State.Document.picture(0).PeekBitmap();
+    QCOMPARE(picture.size(), QSize(3, 2));
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(picture.pixelIndex(i % 3, i / 3), 10 + i);
 }
 
 void TestViewWindow::stripFollowsDocument()

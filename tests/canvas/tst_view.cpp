@@ -89,13 +89,18 @@ void TestView::layout_data()
     QTest::newRow("odd room truncates") << open(100, 50, 801, 601) << QRect(348, 273, 104, 54);
     QTest::newRow("view larger than panel: panel size")
         << open(800, 600, 500, 400) << QRect(0, 0, 500, 400);
-    // The box stays centred in a panel larger than its limits.
-    QTest::newRow("large view cut to maximum")
-        << open(2560, 1920, 1000, 800) << QRect(131, 154, 737, 491);
+    QTest::newRow("large view takes the whole panel")
+        << open(2560, 1920, 1000, 800) << QRect(0, 0, 1000, 800);
+    // A maximised window on a 1366 x 768 screen shows a 1024 x 768 page...
+    QTest::newRow("page fits a large panel")
+        << open(1024, 768, 1366, 780) << QRect(169, 4, 1028, 772);
+    // ... and one row less of panel brings a vertical bar.
+    QTest::newRow("page one row too high")
+        << open(1024, 768, 1366, 771) << QRect(160, 0, 1045, 771);
     QTest::newRow("too wide: horizontal bar adds height")
         << open(700, 100, 600, 500) << QRect(0, 190, 600, 120);
     QTest::newRow("too high: vertical bar adds width")
-        << open(100, 700, 500, 600) << QRect(189, 54, 121, 491);
+        << open(100, 700, 500, 600) << QRect(189, 0, 121, 600);
     QTest::newRow("offsets and origin move the box")
         << shown(open(100, 100, 800, 600), 10, -20, -50, -50) << QRect(308, 178, 104, 104);
     QTest::newRow("offsets ignored unless shown")
@@ -216,7 +221,7 @@ void TestView::widgetsAndNames()
     QCOMPARE(image, canvas.image());
     QCOMPARE(box->widget(), image);
     QCOMPARE(box->frameWidth(), ScrollBoxBorder);
-    QCOMPARE(box->maximumSize(), QSize(ScrollBoxMaxWidth, ScrollBoxMaxHeight));
+    QCOMPARE(box->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 void TestView::scrollBoxFollowsLayout()
@@ -245,12 +250,12 @@ void TestView::scrollBoxFollowsLayout()
         return ScrollBoxLayout(in);
     };
 
-    // A big view fills the box to its maximum and scrolls.
+    // A big view fills the whole panel and scrolls.
     QImage big(1000, 800, QImage::Format_RGB32);
     big.fill(Qt::white);
     canvas.RenderView(big, 1);
     QCOMPARE(canvas.image()->size(), QSize(1000, 800));
-    QCOMPARE(canvas.scrollBox()->geometry().size(), QSize(737, 491));
+    QCOMPARE(canvas.scrollBox()->geometry(), canvas.contentsRect());
     QCOMPARE(canvas.scrollBox()->geometry(), input(1000, 800));
     QTRY_VERIFY(canvas.scrollBox()->horizontalScrollBar()->isVisible());
     QVERIFY(canvas.scrollBox()->verticalScrollBar()->isVisible());

@@ -1,0 +1,67 @@
+// Keyboard navigation: Left/Right or comma/period for the previous and next
+// picture, Home/End for the first and last, Space to start and stop
+// playback. Window shortcuts, so a focused text field keeps these keys for
+// its own editing; while the text tool types, the key goes to the text.
+
+#include "app/spinedit.h"
+#include "app/tstimain.h"
+
+#include <QAction>
+#include <QToolButton>
+
+void TSTIMain::buildNavigationKeys()
+{
+    struct Key
+    {
+        const char *name;
+        Qt::Key key;
+        const char *text;
+        void (TSTIMain::*command)();
+    };
+    static const Key keys[] = {
+        {"AKeyPrevious", Qt::Key_Left, "", &TSTIMain::TBPrivPicClick},
+        {"AKeyNext", Qt::Key_Right, "", &TSTIMain::TBNextPicClick},
+        {"AKeyPreviousComma", Qt::Key_Comma, ",", &TSTIMain::TBPrivPicClick},
+        {"AKeyNextPeriod", Qt::Key_Period, ".", &TSTIMain::TBNextPicClick},
+        {"AKeyFirst", Qt::Key_Home, "", &TSTIMain::FirstPictureKey},
+        {"AKeyLast", Qt::Key_End, "", &TSTIMain::LastPictureKey},
+        {"AKeyPlay", Qt::Key_Space, " ", &TSTIMain::PlaybackKey},
+    };
+    for (const Key &k : keys) {
+        auto *action = new QAction(this);
+        action->setObjectName(QLatin1String(k.name));
+        action->setShortcut(QKeySequence(k.key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, k] {
+            if (FormKeyDown(k.key, QLatin1String(k.text)))
+                return; // typed into the text
+            // Like the buttons: only where navigation is offered.
+            if (TBNextPic->isEnabled())
+                (this->*k.command)();
+        });
+    }
+}
+
+// Home and End take the picture-number box's path.
+void TSTIMain::FirstPictureKey()
+{
+    CSENrPic->setText(QStringLiteral("0"));
+}
+
+void TSTIMain::LastPictureKey()
+{
+    CSENrPic->setText(QString::number(State.Document.count() - 1));
+}
+
+// Stops a running playback where it is, otherwise plays forwards as a right
+// press on the next button does.
+void TSTIMain::PlaybackKey()
+{
+    if (State.AnimDirection != 0) {
+        State.AnimDirection = 0;
+        RefreshMainWindow();
+    } else {
+        TBNextPicMouseDown(Qt::RightButton);
+    }
+}

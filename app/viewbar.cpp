@@ -1,0 +1,147 @@
+// The view bar: a pixel grid, a checkerboard behind see-through pixels and
+// the onion skin. Each toggle is remembered in the settings; none of them
+// changes the document, the undo history or what export writes, since they
+// are drawn with the view and never into it.
+
+#include "app/tstimain.h"
+#include "canvas/canvasview.h"
+#include "canvas/viewimage.h"
+
+#include <QPainter>
+#include <QSettings>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString KeyGrid = QStringLiteral("View/Grid");
+const QString KeyChecker = QStringLiteral("View/Checkerboard");
+const QString KeyOnion = QStringLiteral("View/Onion");
+
+enum class Aid
+{
+    Grid,
+    Checker,
+    Onion
+};
+
+// The buttons' images, drawn here: the set of icons has none for them.
+QIcon aidIcon(Aid aid)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    switch (aid) {
+    case Aid::Grid:
+        painter.setPen(QColor(60, 60, 60));
+        for (int i = 1; i < 16; i += 5) {
+            painter.drawLine(i, 1, i, 15);
+            painter.drawLine(1, i, 15, i);
+        }
+        break;
+    case Aid::Checker:
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                painter.fillRect(x * 4, y * 4, 4, 4,
+                                 (x + y) % 2 ? QColor(153, 153, 153) : QColor(230, 230, 230));
+        break;
+    case Aid::Onion:
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(120, 120, 200, 90));
+        painter.drawEllipse(QRectF(1, 3, 9, 9));
+        painter.setBrush(QColor(40, 40, 160));
+        painter.drawEllipse(QRectF(6, 4, 9, 9));
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+void TSTIMain::buildViewBar()
+{
+    TBView = makeTopBar("TBView");
+    TBGrid =
+        makeButton(TBView, "TBGrid",
+                   tr("Raster zwischen den Bildpunkten zeigen (ab 4-facher Vergrößerung)"), true);
+    TBChecker = makeButton(TBView, "TBChecker",
+                           tr("Schachbrett hinter durchsichtigen Bildpunkten zeigen"), true);
+    TBOnion = makeButton(TBView, "TBOnion",
+                         tr("Zwiebelschale: das vorige Bild blass darunter zeigen "
+                            "([2. Klick]: auch das nächste)"),
+                         true);
+    const std::pair<QToolButton *, Aid> icons[] = {
+        {TBGrid, Aid::Grid}, {TBChecker, Aid::Checker}, {TBOnion, Aid::Onion}};
+    for (const auto &[button, aid] : icons) {
+        button->setIcon(aidIcon(aid));
+        button->setText(QString());
+    }
+
+    TBGrid->setChecked(MainIni().value(KeyGrid, false).toBool());
+    TBChecker->setChecked(MainIni().value(KeyChecker, false).toBool());
+    OnionMode = std::clamp(MainIni().value(KeyOnion, 0).toInt(), 0, 2);
+    TBOnion->setChecked(OnionMode > 0);
+
+    connect(TBGrid, &QToolButton::clicked, this, &TSTIMain::TBGridClick);
+    connect(TBChecker, &QToolButton::clicked, this, &TSTIMain::TBCheckerClick);
+    connect(TBOnion, &QToolButton::clicked, this, &TSTIMain::TBOnionClick);
+    // A rebuilt view may show another picture or zoom: the layers follow.
+    connect(P1, &CanvasView::viewReplaced, this, [this] { m_onionStale = true; });
+}
+
+void TSTIMain::TBGridClick()
+{
+    MainIni().setValue(KeyGrid, TBGrid->isChecked());
+    RefreshOverlays();
+}
+
+void TSTIMain::TBCheckerClick()
+{
+    MainIni().setValue(KeyChecker, TBChecker->isChecked());
+    RefreshOverlays();
+}
+
+// Off -> previous picture -> previous and next -> off.
+void TSTIMain::TBOnionClick()
+{
+    OnionMode = (OnionMode + 1) % 3;
+    TBOnion->setChecked(OnionMode > 0);
+    MainIni().setValue(KeyOnion, OnionMode);
+    // The onion shows through see-through pixels, which the refresh switches.
+    RefreshMainWindow();
+}
+
+bool TSTIMain::SeeThroughView() const
+{
+    return TBTransparent->isChecked() || (OnionMode > 0 && !State.isSinglePage());
+}
+
+void TSTIMain::RefreshOverlays()
+{
+    ViewOverlays overlays;
+    overlays.zoom = State.Zoom;
+    overlays.grid = TBGrid->isChecked();
+    overlays.checkerboard = TBChecker->isChecked() && TBTransparent->isChecked();
+    const int shown = State.ShownPicture;
+    const int count = State.Document.count();
+    if (State.documentOpen() && OnionMode > 0 && !State.isSinglePage() && shown >= 0 &&
+        shown < count) {
+        if (m_onionStale || m_onionPicture != shown || m_onionMode != OnionMode) {
+            m_onion.clear();
+            const StiPicture &current = State.Document.picture(shown);
+            if (shown > 0)
+                m_onion.append(MakeOnionLayer(State.Document.picture(shown - 1), current));
+            if (OnionMode > 1 && shown + 1 < count)
+                m_onion.append(MakeOnionLayer(State.Document.picture(shown + 1), current));
+            m_onionPicture = shown;
+            m_onionMode = OnionMode;
+            m_onionStale = false;
+        }
+        overlays.onion = m_onion;
+    } else {
+        m_onion.clear();
+        m_onionStale = true;
+    }
+    I1->setOverlays(overlays);
+}
