@@ -5,6 +5,7 @@
 
 #include "app/spinedit.h"
 #include "app/tstimain.h"
+#include "app/windowshortcut.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -28,11 +29,7 @@ void TSTIMain::buildNavigationKeys()
         {"AKeyPlay", Qt::Key_Space, " ", &TSTIMain::PlaybackKey},
     };
     for (const Key &k : keys) {
-        auto *action = new QAction(this);
-        action->setObjectName(QLatin1String(k.name));
-        action->setShortcut(QKeySequence(k.key));
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
+        QAction *action = addWindowShortcut(this, k.name, {QKeySequence(k.key)});
         connect(action, &QAction::triggered, this, [this, k] {
             if (FormKeyDown(k.key, QLatin1String(k.text)))
                 return; // typed into the text

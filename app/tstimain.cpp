@@ -6,6 +6,7 @@
 #include "app/picturestrip.h"
 #include "app/spinedit.h"
 #include "app/tfnew.h"
+#include "app/windowshortcut.h"
 #include "canvas/canvasview.h"
 #include "canvas/viewimage.h"
 #include "colour/palettebar.h"
@@ -151,12 +152,7 @@ QToolButton *TSTIMain::makeButton(QToolBar *bar, const char *name, const QString
 void TSTIMain::buildActions()
 {
     const auto makeAction = [this](const char *name, const QKeySequence &keys) {
-        auto *action = new QAction(this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        return action;
+        return addWindowShortcut(this, name, {keys});
     };
     ACopy = makeAction("ACopy", QKeySequence(Qt::CTRL | Qt::Key_C));
     APaste = makeAction("APaste", QKeySequence(Qt::CTRL | Qt::Key_V));

@@ -3,10 +3,12 @@
 // changes the document, the undo history or what export writes, since they
 // are drawn with the view and never into it.
 
+#include "app/picturestrip.h"
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
 #include "canvas/viewimage.h"
 
+#include <QAction>
 #include <QPainter>
 #include <QSettings>
 #include <QToolBar>
@@ -77,6 +79,12 @@ void TSTIMain::buildViewBar()
         button->setIcon(aidIcon(aid));
         button->setText(QString());
     }
+
+    // The strip can be closed; this brings it back.
+    QAction *strip = DStrip->toggleViewAction();
+    strip->setObjectName(QStringLiteral("AStrip"));
+    strip->setToolTip(tr("Bildleiste zeigen oder verbergen"));
+    TBView->addAction(strip);
 
     TBGrid->setChecked(MainIni().value(KeyGrid, false).toBool());
     TBChecker->setChecked(MainIni().value(KeyChecker, false).toBool());

@@ -4,6 +4,7 @@
 // panel. TBMag keeps its own cycle (viewcommands.cpp).
 
 #include "app/tstimain.h"
+#include "app/windowshortcut.h"
 #include "canvas/canvasview.h"
 #include "canvas/scrollboxlayout.h"
 #include "canvas/zoomlevels.h"
@@ -24,12 +25,7 @@ QPoint scrollOf(const QScrollArea &box)
 void TSTIMain::buildZoomKeys()
 {
     const auto makeAction = [this](const char *name, const QList<QKeySequence> &keys) {
-        auto *action = new QAction(this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        return action;
+        return addWindowShortcut(this, name, keys);
     };
     // Ctrl+= as well: on many keyboards plus needs Shift.
     AZoomIn = makeAction(

@@ -8,10 +8,11 @@
 #include "app/picturestrip.h"
 #include "sti/sti.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QListView>
 #include <QScrollBar>
+
+#include "qtbenchmain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,54 +34,63 @@ bool loadFont(Sti &document)
     return file.open(QIODevice::ReadOnly) && document.Load(file);
 }
 
-// How many thumbnails one page of a strip 1000 pixels wide shows.
-int pageLength(PictureStrip &strip)
+// The font in a strip 1000 pixels wide, on screen.
+struct FontStrip
 {
-    return std::max(1, strip.list()->viewport()->width() / strip.list()->sizeHintForColumn(0));
-}
+    Sti document;
+    bool loaded = loadFont(document);
+    PictureStrip strip{document};
+
+    FontStrip()
+    {
+        strip.resize(1000, strip.sizeHint().height());
+        strip.show();
+        strip.sync(loaded ? document.count() : 0, 0);
+    }
+
+    // How many thumbnails one page shows.
+    int pageLength() const
+    {
+        return std::max(1, strip.list()->viewport()->width() / strip.list()->sizeHintForColumn(0));
+    }
+};
 
 void BM_StripPage(benchmark::State &st)
 {
-    Sti document;
-    if (!loadFont(document)) {
+    FontStrip f;
+    if (!f.loaded) {
         st.SkipWithError("hugefont.sti is not among the samples");
         return;
     }
-    PictureStrip strip(document);
-    strip.resize(1000, strip.sizeHint().height());
-    strip.show();
-    strip.sync(document.count(), 0);
-    QScrollBar &bar = *strip.list()->horizontalScrollBar();
-    const int made = strip.model()->thumbnails().made();
+    QScrollBar &bar = *f.strip.list()->horizontalScrollBar();
+    const ThumbnailCache &cache = f.strip.model()->thumbnails();
+    const int made = cache.made();
     std::int64_t pages = 0;
     for (auto _ : st) {
         const int next = bar.value() + bar.pageStep();
         bar.setValue(next > bar.maximum() ? 0 : next);
-        strip.list()->viewport()->repaint();
+        f.strip.list()->viewport()->repaint();
         ++pages;
     }
-    const ThumbnailCache &cache = strip.model()->thumbnails();
     st.counters["thumbnails_per_page"] = double(cache.made() - made) / double(pages);
-    st.counters["page_length"] = pageLength(strip);
+    st.counters["page_length"] = f.pageLength();
     st.counters["cache_peak_KiB"] = double(cache.peakBytes()) / 1024.0;
 }
 
 // Decoding the pictures of one page without thumbnails or painting.
 void BM_DecodePage(benchmark::State &st)
 {
-    Sti document;
-    if (!loadFont(document)) {
+    FontStrip f;
+    if (!f.loaded) {
         st.SkipWithError("hugefont.sti is not among the samples");
         return;
     }
-    PictureStrip strip(document);
-    strip.resize(1000, strip.sizeHint().height());
-    const int length = pageLength(strip);
+    const int length = f.pageLength();
     int first = 0;
     for (auto _ : st) {
-        for (int i = first; i < first + length && i < document.count(); ++i)
-            benchmark::DoNotOptimize(document.picture(i).PeekBitmap());
-        first = first + length >= document.count() ? 0 : first + length;
+        for (int i = first; i < first + length && i < f.document.count(); ++i)
+            benchmark::DoNotOptimize(f.document.picture(i).PeekBitmap());
+        first = first + length >= f.document.count() ? 0 : first + length;
     }
 }
 
@@ -91,13 +101,5 @@ BENCHMARK(BM_DecodePage)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

@@ -8,8 +8,9 @@
 #include "canvas/editorstate.h"
 #include "canvas/undohistory.h"
 
-#include <QApplication>
 #include <QRandomGenerator>
+
+#include "qtbenchmain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -142,13 +143,5 @@ BENCHMARK(BM_PushUndoAtZoom4)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

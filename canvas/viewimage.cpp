@@ -99,6 +99,9 @@ void ViewImage::paintEvent(QPaintEvent *event)
 
 void ViewImage::setOverlays(const ViewOverlays &overlays)
 {
+    // Every refresh hands the overlays over; only a change costs a repaint.
+    if (overlays == m_overlays)
+        return;
     m_overlays = overlays;
     update();
 }

@@ -27,6 +27,18 @@ const QBrush &checkerBrush()
 
 } // namespace
 
+bool ViewOverlays::operator==(const ViewOverlays &other) const
+{
+    if (zoom != other.zoom || grid != other.grid || checkerboard != other.checkerboard ||
+        onion.size() != other.onion.size())
+        return false;
+    for (qsizetype i = 0; i < onion.size(); ++i)
+        if (onion[i].offset != other.onion[i].offset ||
+            onion[i].picture.cacheKey() != other.onion[i].picture.cacheKey())
+            return false;
+    return true;
+}
+
 void PaintUnderlay(QPainter &painter, const QRect &area, const ViewOverlays &overlays)
 {
     if (overlays.checkerboard)

@@ -29,6 +29,9 @@ struct ViewOverlays
     bool grid = false;
     bool checkerboard = false;
     QList<OnionLayer> onion;
+
+    // Same settings and the very same layer images.
+    bool operator==(const ViewOverlays &other) const;
 };
 
 // What lies under the view's see-through pixels within area (view pixels):

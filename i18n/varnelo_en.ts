@@ -111,7 +111,7 @@
 <context>
     <name>StatusBar</name>
     <message>
-        <location filename="../app/statustexts.cpp" line="+23"/>
+        <location filename="../app/statustexts.cpp" line="+24"/>
         <source>Index %1  %2</source>
         <translation>Index %1  %2</translation>
     </message>
@@ -121,7 +121,7 @@
         <translation>Picture %1 / %2</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>Zoom %1:1</source>
         <translation>Zoom %1:1</translation>
     </message>
@@ -283,7 +283,7 @@
 <context>
     <name>TSTIMain</name>
     <message>
-        <location filename="../app/tstimain.cpp" line="+191"/>
+        <location filename="../app/tstimain.cpp" line="+196"/>
         <source>Eine neue STI-Datei erstellen</source>
         <translation>Create a new STI file</translation>
     </message>
@@ -573,7 +573,7 @@
         <translation>Pictures|*.bmp;*.png|Bitmaps|*.bmp|PNG|*.png</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+16"/>
         <source>Die Datei „%1“ enthält kein lesbares Bild.</source>
         <translation>The file &quot;%1&quot; does not contain a readable picture.</translation>
     </message>
@@ -586,6 +586,26 @@
         <location line="+31"/>
         <source>Die Datei ist keine lesbare Bitmap-Datei.</source>
         <translation>The file is not a readable bitmap file.</translation>
+    </message>
+    <message>
+        <location filename="../app/viewbar.cpp" line="+69"/>
+        <source>Raster zwischen den Bildpunkten zeigen (ab 4-facher Vergrößerung)</source>
+        <translation>Show a grid between the pixels (from 4x magnification)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Schachbrett hinter durchsichtigen Bildpunkten zeigen</source>
+        <translation>Show a checkerboard behind transparent pixels</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Zwiebelschale: das vorige Bild blass darunter zeigen ([2. Klick]: auch das nächste)</source>
+        <translation>Onion skin: show the previous picture faintly underneath ([2nd click]: also the next one)</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Bildleiste zeigen oder verbergen</source>
+        <translation>Show or hide the picture strip</translation>
     </message>
 </context>
 <context>

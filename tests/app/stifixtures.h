@@ -20,16 +20,23 @@ struct FixturePicture
     bool keyFrame = false;
 };
 
-// An indexed file of the given type code; picture i is filled with index i + 1.
-inline bool writeIndexedSti(const QString &path, std::uint32_t typeCode,
-                            const QList<FixturePicture> &pictures)
+// An empty collection whose palette entries all differ: entry i is
+// (i, 255 - i, 7i mod 256).
+inline void newFixtureDocument(Sti &document)
 {
-    Sti document;
     document.New(MultiPage);
     std::array<std::uint32_t, 256> colours{};
     for (int i = 0; i < 256; ++i)
         colours[std::size_t(i)] = colourValue(i, 255 - i, (i * 7) & 0xFF);
     document.SetPalette(colours);
+}
+
+// An indexed file of the given type code; picture i is filled with index i + 1.
+inline bool writeIndexedSti(const QString &path, std::uint32_t typeCode,
+                            const QList<FixturePicture> &pictures)
+{
+    Sti document;
+    newFixtureDocument(document);
     int fill = 1;
     for (const FixturePicture &p : pictures) {
         QImage bitmap(p.width, p.height, QImage::Format_Indexed8);

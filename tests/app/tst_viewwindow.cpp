@@ -42,11 +42,7 @@ namespace {
 bool writeGradientSti(const QString &path, std::uint32_t typeCode, const QList<QSize> &sizes)
 {
     Sti document;
-    document.New(MultiPage);
-    std::array<std::uint32_t, 256> colours{};
-    for (int i = 0; i < 256; ++i)
-        colours[std::size_t(i)] = colourValue(i, 255 - i, (i * 7) & 0xFF);
-    document.SetPalette(colours);
+    newFixtureDocument(document);
     for (const QSize &size : sizes) {
         QImage bitmap(size, QImage::Format_Indexed8);
         bitmap.setColorTable(document.Header.PaletteHandle);

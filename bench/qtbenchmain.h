@@ -1,0 +1,20 @@
+#pragma once
+// main() of the benchmarks that need a QApplication (widgets, pixmaps):
+// offscreen unless a platform is chosen.
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+inline int runQtBenchmarks(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
