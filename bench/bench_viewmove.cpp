@@ -64,6 +64,9 @@ struct Fixture
         window = std::make_unique<TSTIMain>(path);
         window->resize(1366, 768);
         window->show();
+        // The start-up file opens once the window is shown.
+        for (int i = 0; i < 100 && !window->State.documentOpen(); ++i)
+            QApplication::processEvents();
         window->TBNextPic->click();
         window->TBMag->click();
         window->TBMag->click();

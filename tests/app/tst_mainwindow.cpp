@@ -671,8 +671,8 @@ void TestMainWindow::settingsRestoredOnNextStart()
     w().TB3->show();
     QTRY_COMPARE(w().TB3->y(), w().TB4->y());
     QVERIFY(w().TB3->x() > w().TB4->x());
-    w().resize(700, 420);
-    QTRY_COMPARE(w().size(), QSize(700, 420));
+    w().resize(700, 450);
+    QTRY_COMPARE(w().size(), QSize(700, 450));
     std::array<QPoint, 4> places{w().TB1->pos(), w().TB2->pos(), w().TB3->pos(), w().TB4->pos()};
 
     QVERIFY(w().close());
@@ -695,7 +695,7 @@ void TestMainWindow::settingsRestoredOnNextStart()
     QCOMPARE(w().MRUMenu->actions().size(), 1);
     w().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w()));
-    QCOMPARE(w().size(), QSize(700, 420));
+    QCOMPARE(w().size(), QSize(700, 450));
     QTRY_COMPARE(w().TB3->y(), w().TB4->y());
     QVERIFY(w().TB3->x() > w().TB4->x());
     QCOMPARE(w().TB2->y(), w().TB1->y());
