@@ -8,6 +8,7 @@
 #include "app/picturestrip.h"
 #include "sti/sti.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QListView>
 #include <QScrollBar>
@@ -46,6 +47,9 @@ struct FontStrip
         strip.resize(1000, strip.sizeHint().height());
         strip.show();
         strip.sync(loaded ? document.count() : 0, 0);
+        // The list lays its items out lazily; the scroll bar needs them.
+        strip.list()->doItemsLayout();
+        QApplication::processEvents();
     }
 
     // How many thumbnails one page shows.
