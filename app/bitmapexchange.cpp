@@ -10,14 +10,13 @@
 #include "canvas/drawing.h"
 #include "colour/bitmapfit.h"
 #include "colour/matching.h"
+#include "sti/atomicfile.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QImageWriter>
-#include <QSaveFile>
 
 namespace {
 
@@ -64,20 +63,13 @@ QImage realSizePicture(TSTIMain &window)
 
 // Writes picture to path, as PNG when the name ends in ".png" and as a
 // true-colour BMP otherwise. The file is replaced only when all of it was
-// written.
-bool writePicture(const QImage &picture, const QString &path)
+// written; reason receives why it was not.
+bool writePicture(const QImage &picture, const QString &path, QString &reason)
 {
     const bool png = QFileInfo(path).suffix().compare(PngSuffix, Qt::CaseInsensitive) == 0;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, png ? "png" : "bmp");
     // Format_RGB32 has no palette, so the BMP gets 24 bits per pixel.
-    if (!writer.write(picture.convertToFormat(QImage::Format_RGB32))) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return AtomicFile::writeImage(path, picture.convertToFormat(QImage::Format_RGB32),
+                                  png ? "png" : "bmp", &reason);
 }
 
 // A picture file of any format the platform reads, told apart by its content
@@ -144,11 +136,12 @@ void TSTIMain::TBBmToFileClick()
     if (path.isEmpty())
         return;
 
-    if (!writePicture(realSizePicture(*this), path)) {
+    QString reason;
+    if (!writePicture(realSizePicture(*this), path, reason)) {
         Modal().message(this, Message(MsgErrorCaption),
                         tr("Das Bild konnte nicht in die Datei „%1“ geschrieben werden.")
                             .arg(QDir::toNativeSeparators(path)),
-                        fileErrorDetails(path));
+                        fileErrorDetails(path, reason));
     }
 }
 

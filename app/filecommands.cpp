@@ -5,12 +5,12 @@
 #include "app/paths.h"
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
+#include "sti/atomicfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 
 namespace {
 
@@ -110,16 +110,13 @@ bool TSTIMain::TBSaveClick()
     if (!State.documentOpen() || FileNamePart(State.FileName).isEmpty())
         return false;
 
-    // QSaveFile writes beside the target and replaces it only when everything
-    // was written, so a failed save leaves the previous file as it was.
-    QSaveFile file(State.FileName);
-    const bool opened = file.open(QIODevice::WriteOnly);
+    // A failed save leaves the previous file as it was.
     CommitView(-1);
-    const bool saved = opened && State.Document.Save(file) && file.commit();
-    if (!saved) {
-        const QString details = fileErrorDetails(file);
-        file.cancelWriting();
-        Modal().message(this, Message(MsgErrorCaption), Message(MsgSaveStiFailed), details);
+    QString reason;
+    if (!AtomicFile::write(
+            State.FileName, [this](QIODevice &out) { return State.Document.Save(out); }, &reason)) {
+        Modal().message(this, Message(MsgErrorCaption), Message(MsgSaveStiFailed),
+                        fileErrorDetails(State.FileName, reason));
         return false;
     }
     State.Modified = false;

@@ -45,9 +45,10 @@ void TSTIMain::TBSavePalClick()
                           PaletteSuffix));
     if (path.isEmpty())
         return;
-    if (savePaletteFile(State.Document, path) != PaletteFileResult::Ok)
+    QString reason;
+    if (savePaletteFile(State.Document, path, &reason) != PaletteFileResult::Ok)
         Modal().message(this, Message(MsgErrorCaption), Message(MsgSavePaletteFailed),
-                        fileErrorDetails(path));
+                        fileErrorDetails(path, reason));
 }
 
 void TSTIMain::TBLoadPalClick()

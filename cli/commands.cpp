@@ -226,8 +226,9 @@ int palettes(Context &c, const QStringList &sources, const QString &destination,
         }
         const QString out =
             destinationFor(source, destination, int(sources.size()), QLatin1Char('.') + format);
-        if (savePaletteFile(document, out) != PaletteFileResult::Ok)
-            c.fail(source, QStringLiteral("cannot write %1").arg(out));
+        QString reason;
+        if (savePaletteFile(document, out, &reason) != PaletteFileResult::Ok)
+            c.fail(source, cannotWrite(out, reason));
     }
     return c.result();
 }

@@ -17,6 +17,10 @@ enum class ImageFormat
 // Opens and reads an STI file; false with a reason when it cannot.
 bool loadSti(const QString &path, Sti &document, QString &error);
 
+// The error of a file that could not be written, with the system's reason
+// when there is one.
+QString cannotWrite(const QString &path, const QString &reason);
+
 // Writes every picture of the STI file at stiPath into folder (created when
 // missing) as picture_NNNN.png (or .bmp), the palette as palette.act and
 // manifest.json. Indexed pictures are 8-bit images carrying the palette, index

@@ -3,14 +3,13 @@
 #include "manifest.h"
 
 #include "colour/palettefiles.h"
+#include "sti/atomicfile.h"
 #include "sti/codec.h"
 #include "sti/sti.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImageWriter>
-#include <QSaveFile>
 
 namespace Cli {
 
@@ -49,13 +48,19 @@ bool loadSti(const QString &path, Sti &document, QString &error)
     return true;
 }
 
+QString cannotWrite(const QString &path, const QString &reason)
+{
+    return reason.isEmpty() ? QStringLiteral("cannot write %1").arg(path)
+                            : QStringLiteral("cannot write %1: %2").arg(path, reason);
+}
+
 namespace {
 
 bool writeImage(const QImage &image, const QString &path, ImageFormat format, QString &error)
 {
-    QImageWriter writer(path, format == ImageFormat::Png ? "png" : "bmp");
-    if (!writer.write(image)) {
-        error = QStringLiteral("cannot write %1 (%2)").arg(path, writer.errorString());
+    QString reason;
+    if (!AtomicFile::writeImage(path, image, format == ImageFormat::Png ? "png" : "bmp", &reason)) {
+        error = cannotWrite(path, reason);
         return false;
     }
     return true;
@@ -124,16 +129,18 @@ bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format
 
     if (!singlePage) {
         manifest.palette = QStringLiteral("palette.act");
-        if (savePaletteFile(document, dir.filePath(manifest.palette)) != PaletteFileResult::Ok) {
-            error = QStringLiteral("cannot write %1").arg(dir.filePath(manifest.palette));
+        QString reason;
+        if (savePaletteFile(document, dir.filePath(manifest.palette), &reason) !=
+            PaletteFileResult::Ok) {
+            error = cannotWrite(dir.filePath(manifest.palette), reason);
             return false;
         }
     }
 
-    QSaveFile file(dir.filePath(QStringLiteral("manifest.json")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(manifestToJson(manifest)) < 0 ||
-        !file.commit()) {
-        error = QStringLiteral("cannot write %1 (%2)").arg(file.fileName(), file.errorString());
+    const QString manifestPath = dir.filePath(QStringLiteral("manifest.json"));
+    QString reason;
+    if (!AtomicFile::write(manifestPath, manifestToJson(manifest), &reason)) {
+        error = cannotWrite(manifestPath, reason);
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "colour/matching.h"
 #include "colour/palettefiles.h"
 #include "sti/animationrecords.h"
+#include "sti/atomicfile.h"
 #include "sti/codec.h"
 #include "sti/sti.h"
 #include "sti/stiformat.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -284,9 +284,9 @@ bool importSti(const QString &folder, const QString &outPath, QString &error)
     QByteArray bytes;
     if (!serialise(header, pictures, bytes, error))
         return false;
-    QSaveFile file(outPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QStringLiteral("cannot write %1 (%2)").arg(outPath, file.errorString());
+    QString reason;
+    if (!AtomicFile::write(outPath, bytes, &reason)) {
+        error = cannotWrite(outPath, reason);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "palettefiles.h"
 
 #include "colourcompressor.h"
+#include "sti/atomicfile.h"
 #include "sti/colourvalue.h"
 #include "sti/sti.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -62,23 +62,17 @@ QString fileExtension(const QString &path)
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-PaletteFileResult savePaletteFile(const Sti &document, const QString &path)
+PaletteFileResult savePaletteFile(const Sti &document, const QString &path, QString *reason)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return PaletteFileResult::WriteFailed;
-    if (fileExtension(path) == QLatin1String(".col")) {
-        static const char prefix[2] = {0x08, 0x03};
-        if (file.write(prefix, 2) != 2) {
-            file.cancelWriting();
-            return PaletteFileResult::WriteFailed;
-        }
-    }
-    if (!document.WritePalette(file)) {
-        file.cancelWriting();
-        return PaletteFileResult::WriteFailed;
-    }
-    return file.commit() ? PaletteFileResult::Ok : PaletteFileResult::WriteFailed;
+    const bool col = fileExtension(path) == QLatin1String(".col");
+    const bool written = AtomicFile::write(
+        path,
+        [&](QIODevice &out) {
+            static const char prefix[2] = {0x08, 0x03};
+            return (!col || out.write(prefix, 2) == 2) && document.WritePalette(out);
+        },
+        reason);
+    return written ? PaletteFileResult::Ok : PaletteFileResult::WriteFailed;
 }
 
 PaletteFileResult loadPaletteFile(Sti &document, const QString &path, QString *errorText)

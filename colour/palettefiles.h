@@ -26,8 +26,10 @@ QString fileExtension(const QString &path);
 
 // Writes the 768 bytes of entry data, after the two bytes 08 03 when the
 // extension is exactly ".col" (case-sensitive). The file is replaced only
-// when everything was written.
-PaletteFileResult savePaletteFile(const Sti &document, const QString &path);
+// when everything was written; reason, when given, receives the system's
+// reason for a failure.
+PaletteFileResult savePaletteFile(const Sti &document, const QString &path,
+                                  QString *reason = nullptr);
 
 // Replaces the palette from a file, chosen by the lower-cased extension:
 // ".bmp" derives it from the picture's colours, ".col" skips two bytes, any

@@ -1,4 +1,5 @@
 #include "desktop/association.h"
+#include "sti/atomicfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QSettings>
 #else
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #endif
 
@@ -122,11 +122,7 @@ bool writeFile(const QString &path, const QByteArray &contents)
     const QString target = info.isSymLink() ? info.symLinkTarget() : path;
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         return false;
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(contents);
-    return file.commit();
+    return AtomicFile::write(target, contents);
 }
 
 QByteArray resourceText(const QString &name)

@@ -5,11 +5,11 @@
 //
 // Usage: make_example <output.sti>
 
+#include "sti/atomicfile.h"
 #include "sti/sti.h"
 
 #include <QFile>
 #include <QImage>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -137,9 +137,12 @@ int main(int argc, char **argv)
     // from the key-frame flags when it is saved.
     sti.Header.TypeCode = Animation;
 
-    QSaveFile file(QString::fromLocal8Bit(argv[1]));
-    if (!file.open(QIODevice::WriteOnly) || !sti.Save(file) || !file.commit()) {
-        std::fprintf(stderr, "could not write %s\n", argv[1]);
+    QString reason;
+    if (!AtomicFile::write(
+            QString::fromLocal8Bit(argv[1]), [&sti](QIODevice &out) { return sti.Save(out); },
+            &reason)) {
+        std::fprintf(stderr, "could not write %s: %s\n", argv[1],
+                     reason.isEmpty() ? "the animation cannot be saved" : qPrintable(reason));
         return 1;
     }
     return 0;

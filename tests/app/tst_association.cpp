@@ -3,6 +3,7 @@
 // read. Every test works in temporary XDG_CONFIG_HOME and XDG_DATA_HOME folders.
 
 #include "desktop/association.h"
+#include "support/fullfilesystem.h"
 #include "support/xdghome.h"
 
 #include <QFile>
@@ -227,6 +228,32 @@ private slots:
         QVERIFY(!result.ok);
         QVERIFY(result.error.contains(blocker));
         QVERIFY(!association.isRegistered());
+    }
+
+    // Registering again on a full disk: every file stays as it was, and the
+    // message names the file and the system's reason.
+    void fullDiskKeepsEveryFile()
+    {
+        FullFileSystem disk;
+        if (const QString why = disk.mount(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        qputenv("XDG_CONFIG_HOME", disk.filePath("config").toUtf8());
+        qputenv("XDG_DATA_HOME", disk.filePath("data").toUtf8());
+        QVERIFY(association.registerProgram(programPath).ok);
+        const QStringList files{FileAssociation::mimeAppsListPath(),
+                                FileAssociation::desktopEntryPath(),
+                                FileAssociation::mimePackagePath()};
+        QList<QByteArray> before;
+        for (const QString &file : files)
+            before.append(readAll(file));
+        QVERIFY(disk.fill());
+
+        const FileAssociation::Result result =
+            association.registerProgram(home->filePath(QStringLiteral("elsewhere/varnelo")));
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains(QStringLiteral("varnelo")), qPrintable(result.error));
+        for (qsizetype i = 0; i < files.size(); ++i)
+            QCOMPARE(readAll(files[i]), before[i]);
     }
 
     void unreadableListIsReported()

@@ -1,11 +1,13 @@
 // The main window, offscreen: start-up, opening, saving, the recent-file
 // list, the save-changes question, the control states and the settings.
 
+#include "app/messages.h"
 #include "app/paths.h"
 #include "app/spinedit.h"
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
 #include "stifixtures.h"
+#include "support/fullfilesystem.h"
 #include "support/scripteddialogs.h"
 #include "windowdriver.h"
 
@@ -84,6 +86,8 @@ private slots:
     void saveAs();
     void failedSaveKeepsPreviousFile();
     void failedSaveAsKeepsNewName();
+    void fullDiskKeepsPreviousFile_data();
+    void fullDiskKeepsPreviousFile();
     void recentFiles();
     void saveChangesQuestion_data();
     void saveChangesQuestion();
@@ -541,6 +545,60 @@ void TestMainWindow::failedSaveAsKeepsNewName()
     QVERIFY(!QFile::exists(target));
     QCOMPARE(w().State.FileName, target);
     QCOMPARE(recent().first(), target);
+}
+
+void TestMainWindow::fullDiskKeepsPreviousFile_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("target"); // empty: the document's own file
+    QTest::addColumn<QString>("message");
+    const QString pictureFailed =
+        QStringLiteral("Das Bild konnte nicht in die Datei „%1“ geschrieben werden.");
+    QTest::newRow("save") << "TBSave" << QString() << Message(MsgSaveStiFailed);
+    QTest::newRow("save as") << "TBSaveAs"
+                             << "other.sti" << Message(MsgSaveStiFailed);
+    QTest::newRow("palette") << "TBSavePal"
+                             << "palette.col" << Message(MsgSavePaletteFailed);
+    QTest::newRow("picture") << "TBBmToFile"
+                             << "picture.png" << pictureFailed;
+}
+
+void TestMainWindow::fullDiskKeepsPreviousFile()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    FullFileSystem disk;
+    if (const QString why = disk.mount(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const QString document = disk.filePath("doc.sti");
+    QVERIFY(disk.put("doc.sti", fileBytes(path("multi.sti"))));
+    const QString file = target.isEmpty() ? document : disk.filePath(target);
+    if (!target.isEmpty())
+        QVERIFY(disk.put(target, "the previous contents"));
+    const QByteArray before = fileBytes(file);
+    open(document);
+    w().State.Document.picture(1).OffsetX = 33;
+    w().State.Modified = true;
+    QVERIFY(disk.fill());
+
+    if (!target.isEmpty())
+        m_dialogs.saveFile(file);
+    QToolButton *pressed = w().findChild<QToolButton *>(button);
+    QVERIFY(pressed);
+    pressed->click();
+
+    m_dialogs.takeFileRequests();
+    const Box failed{Message(MsgErrorCaption), message.contains("%1")
+                                                   ? message.arg(QDir::toNativeSeparators(file))
+                                                   : message};
+    const QList<Box> shown = m_dialogs.takeMessages();
+    QCOMPARE(shown, QList<Box>{failed});
+    // Under the message: the file and the system's reason.
+    QCOMPARE(shown[0].informative, QDir::toNativeSeparators(file) + "\n" + std::strerror(ENOSPC));
+    QCOMPARE(w().State.Modified, true);
+    QCOMPARE(fileBytes(file), before);
+    QCOMPARE(disk.entries().size(), target.isEmpty() ? 1 : 2);
 }
 
 void TestMainWindow::recentFiles()

@@ -8,6 +8,7 @@
 #include "sti/colourvalue.h"
 #include "sti/sti.h"
 #include "sti/stifixtures.h"
+#include "support/fullfilesystem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,6 +118,8 @@ private slots:
     void severalFiles();
     void usageErrors_data();
     void usageErrors();
+    void fullDisk_data();
+    void fullDisk();
     void executable();
     void samplesRoundTrip();
     void literalZerosSurviveExportAndImport();
@@ -486,6 +489,64 @@ void TestCli::usageErrors()
     const Run r = cli(arguments);
     QCOMPARE(r.code, code);
     QVERIFY((code == Cli::Success ? r.out : r.err).contains("Usage:"));
+}
+
+// Every file below folder with its bytes.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, readFile(dir.filePath(name)));
+    return files;
+}
+
+void TestCli::fullDisk_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("import over a file") << "import";
+    QTest::newRow("palette over a file") << "palette";
+    QTest::newRow("export into a folder of an earlier export") << "export";
+}
+
+void TestCli::fullDisk()
+{
+    QFETCH(QString, command);
+    FullFileSystem disk;
+    if (const QString why = disk.mount(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QVERIFY(writeFile(path("a.sti"), animation()));
+    QVERIFY(writeFile(path("b.sti"), Fixture::indexedFile(MultiPage, collection())));
+    const QString exportFolder = exported("a.sti", animation());
+    QVERIFY(!exportFolder.isEmpty());
+
+    // What a command of the same kind left there before the disk filled up.
+    QString output;
+    if (command == "import") {
+        output = disk.filePath("out.sti");
+        QCOMPARE(cli({"import", exported("b.sti", readFile(path("b.sti"))), output}).code,
+                 int(Cli::Success));
+    } else if (command == "palette") {
+        output = disk.filePath("out.col");
+        QVERIFY(disk.put("out.col", "an older palette"));
+    } else {
+        output = disk.filePath("out");
+        QCOMPARE(cli({"export", path("b.sti"), output}).code, int(Cli::Success));
+    }
+    const QMap<QString, QByteArray> before = snapshot(disk.filePath("."));
+    const QMap<QString, QByteArray> beforeInside = snapshot(disk.filePath("out"));
+    QVERIFY(!before.isEmpty() || !beforeInside.isEmpty());
+    QVERIFY(disk.fill());
+
+    const Run r = command == "import" ? cli({"import", exportFolder, output})
+                                      : cli({command, path("a.sti"), output});
+    QCOMPARE(r.code, int(Cli::SomeFailed));
+    QVERIFY2(r.err.contains(output) && r.err.contains(std::strerror(ENOSPC)), qPrintable(r.err));
+    QVERIFY2(!r.err.contains("Unknown error"), qPrintable(r.err));
+    QMap<QString, QByteArray> after = snapshot(disk.filePath("."));
+    after.remove(".filler");
+    QCOMPARE(after, before);
+    QCOMPARE(snapshot(disk.filePath("out")), beforeInside);
 }
 
 void TestCli::executable()

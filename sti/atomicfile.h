@@ -1,0 +1,31 @@
+#pragma once
+// The one way the program writes a file: the new contents go to a temporary
+// file beside the target, are flushed and synced to disk, and only then
+// replace the target. Any failure on the way leaves the old file as it was.
+
+#include <QByteArrayView>
+#include <QString>
+#include <functional>
+
+class QImage;
+class QIODevice;
+
+namespace AtomicFile {
+
+// Produces the contents by writing to the device (a file, random access).
+// Returns false when it could not; the file is then left as it was.
+using Writer = std::function<bool(QIODevice &)>;
+
+// Writes the file at path through writer and replaces path only when every
+// byte reached the disk. On failure returns false and, when reason is given,
+// sets it to the system's reason ("No space left on device"), or leaves it
+// empty when the writer failed without a device error (its own reason is
+// then the caller's to tell).
+bool write(const QString &path, const Writer &writer, QString *reason = nullptr);
+bool write(const QString &path, QByteArrayView contents, QString *reason = nullptr);
+// Writes image in format ("png", "bmp"); reason is the image writer's own
+// when the device did not fail.
+bool writeImage(const QString &path, const QImage &image, const char *format,
+                QString *reason = nullptr);
+
+} // namespace AtomicFile
