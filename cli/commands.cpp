@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -156,6 +157,31 @@ QString destinationFor(const QString &source, const QString &destination, int so
     return QDir(destination).filePath(sourceBaseName(source) + suffix);
 }
 
+// Two sources that would give the same result (a/x.sti and b/x.sti both
+// become DIR/x) are refused before anything is written: the second would
+// silently replace the first.
+bool distinctDestinations(Context &c, const QStringList &sources, const QString &destination,
+                          const QString &suffix)
+{
+    if (sources.size() < 2)
+        return true;
+    QHash<QString, QString> firstSource;
+    for (const QString &source : sources) {
+        const QString out =
+            QDir::cleanPath(destinationFor(source, destination, int(sources.size()), suffix));
+        const auto earlier = firstSource.constFind(out);
+        if (earlier != firstSource.cend()) {
+            c.fail(out, QStringLiteral("%1 and %2 would both be written here; nothing was "
+                                       "written (give them different names, or run them one "
+                                       "at a time)")
+                            .arg(*earlier, source));
+            return false;
+        }
+        firstSource.insert(out, source);
+    }
+    return true;
+}
+
 bool prepareFolder(Context &c, const QString &folder, int sources)
 {
     if (sources > 1 && !QDir(folder).mkpath(QStringLiteral("."))) {
@@ -169,7 +195,8 @@ int exportFiles(Context &c, const QStringList &operands, const QString &destinat
                 ImageFormat format)
 {
     const QStringList sources = expandSources(c, operands);
-    if (!prepareFolder(c, destination, int(sources.size())))
+    if (!distinctDestinations(c, sources, destination, QString()) ||
+        !prepareFolder(c, destination, int(sources.size())))
         return c.result();
     for (const QString &source : sources) {
         QString error;
@@ -182,7 +209,8 @@ int exportFiles(Context &c, const QStringList &operands, const QString &destinat
 
 int importFolders(Context &c, const QStringList &sources, const QString &destination)
 {
-    if (!prepareFolder(c, destination, int(sources.size())))
+    if (!distinctDestinations(c, sources, destination, QStringLiteral(".sti")) ||
+        !prepareFolder(c, destination, int(sources.size())))
         return c.result();
     for (const QString &source : sources) {
         QString error;
@@ -211,7 +239,8 @@ int palettes(Context &c, const QStringList &sources, const QString &destination,
     } else if (!formats.contains(format)) {
         return c.usage(QStringLiteral("--format must be stp, col or act"));
     }
-    if (!prepareFolder(c, destination, int(sources.size())))
+    if (!distinctDestinations(c, sources, destination, QLatin1Char('.') + format) ||
+        !prepareFolder(c, destination, int(sources.size())))
         return c.result();
     for (const QString &source : sources) {
         Sti document;

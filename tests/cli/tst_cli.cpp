@@ -116,6 +116,8 @@ private slots:
     void palette_data();
     void palette();
     void severalFiles();
+    void sharedBaseNames_data();
+    void sharedBaseNames();
     void usageErrors_data();
     void usageErrors();
     void fullDisk_data();
@@ -458,6 +460,37 @@ void TestCli::severalFiles()
     QVERIFY(r.err.contains(path("page.sti") + ": a single page"));
     QCOMPARE(readFile(path("pals/a.stp")), Fixture::palette());
     QCOMPARE(readFile(path("pals/b.stp")), Fixture::palette());
+}
+
+void TestCli::sharedBaseNames_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("export") << "export";
+    QTest::newRow("import") << "import";
+    QTest::newRow("palette") << "palette";
+}
+
+void TestCli::sharedBaseNames()
+{
+    QFETCH(QString, command);
+    QVERIFY(QDir(path(".")).mkpath("a") && QDir(path(".")).mkpath("b"));
+    QVERIFY(writeFile(path("a/x.sti"), animation()));
+    QVERIFY(writeFile(path("b/x.sti"), Fixture::indexedFile(MultiPage, collection())));
+    QVERIFY(writeFile(path("y.sti"), animation()));
+    QStringList sources{path("y.sti"), path("a/x.sti"), path("b/x.sti")};
+    if (command == "import") {
+        for (QString &source : sources) {
+            const QString folder = source.chopped(4);
+            QCOMPARE(cli({"export", source, folder}).code, int(Cli::Success));
+            source = folder;
+        }
+    }
+
+    const Run r = cli(QStringList{command} + sources + QStringList{path("out")});
+    QCOMPARE(r.code, int(Cli::SomeFailed));
+    QVERIFY2(r.err.contains(sources[1]) && r.err.contains(sources[2]), qPrintable(r.err));
+    // Refused before anything was written, the first source's result too.
+    QVERIFY(!QFileInfo::exists(path("out")));
 }
 
 void TestCli::usageErrors_data()
