@@ -1,29 +1,23 @@
 #include "librarywriter.h"
 
-#include <QSaveFile>
-#include <cerrno>
+#include "sti/atomicfile.h"
+
+#include <QIODevice>
+
 #include <functional>
 #include <limits>
 
 namespace Slf {
 
-// TODO: one helper for every atomic file write of the program.
 bool writeAtomically(const QString &fileName, const std::function<bool(QIODevice &)> &write,
                      QString &error)
 {
-    QSaveFile file(fileName);
-    const auto failed = [&] {
-        // QSaveFile reports a failed flush as "Unknown error"; errno knows better.
-        error = QStringLiteral("%1: cannot write (%2)").arg(fileName, qt_error_string(errno));
-        file.cancelWriting();
-        return false;
-    };
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.flush())
-        return failed();
-    if (!file.commit())
-        return failed();
-    return true;
+    QString reason;
+    if (AtomicFile::write(fileName, write, &reason))
+        return true;
+    error = reason.isEmpty() ? QStringLiteral("%1: cannot write").arg(fileName)
+                             : QStringLiteral("%1: cannot write (%2)").arg(fileName, reason);
+    return false;
 }
 
 namespace {
