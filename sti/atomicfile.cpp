@@ -50,9 +50,14 @@ bool write(const QString &path, const Writer &writer, QString *reason)
     bool ok = file.open(QIODevice::WriteOnly);
     if (!ok)
         why = file.errorString();
+    errno = 0;
     if (ok && !writer(file)) {
         ok = false;
         why = deviceReason(file);
+        // A write that failed inside the device's buffer leaves no device
+        // error, but the system call that failed left its reason in errno.
+        if (why.isEmpty() && errno != 0)
+            why = systemReason(errno);
     }
     // QSaveFile::commit() renames even when its own last flush fails, so the
     // buffered bytes are flushed and checked here, before it gets the chance.

@@ -19,7 +19,7 @@ using Writer = std::function<bool(QIODevice &)>;
 // Writes the file at path through writer and replaces path only when every
 // byte reached the disk. On failure returns false and, when reason is given,
 // sets it to the system's reason ("No space left on device"), or leaves it
-// empty when the writer failed without a device error (its own reason is
+// empty when the writer failed without a device or system error (its own reason is
 // then the caller's to tell).
 bool write(const QString &path, const Writer &writer, QString *reason = nullptr);
 bool write(const QString &path, QByteArrayView contents, QString *reason = nullptr);
