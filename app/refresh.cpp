@@ -103,6 +103,7 @@ void TSTIMain::RefreshMainWindow()
             {TBLine, open},
             {TBBoxes, open},
             {TBElipses, open},
+            {TBPick, open},
             {TBEmpty, open},
             {TBNoBorder, open},
             {TBFillBorder, open},

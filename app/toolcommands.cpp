@@ -124,7 +124,7 @@ void TSTIMain::TBTextMouseUp(Qt::MouseButton button)
 
 void TSTIMain::I1MouseDown(Qt::MouseButton button, const QPoint &position)
 {
-    if (!State.documentOpen())
+    if (!State.documentOpen() || PickFromView(button, position))
         return;
     ToolContext ctx = toolContext();
     Tools.press(ctx, button, position);

@@ -95,6 +95,7 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
     FNew = new TFNew(m_seam, this);
     FAbout = new TFAbout(this, Message(15), Message(16));
     connectControls();
+    buildKeys();
     // The window sees key presses before its controls (the text tool types
     // wherever the focus is).
     qApp->installEventFilter(this);
@@ -329,10 +330,11 @@ void TSTIMain::buildLeftBars()
     TBLine = makeButton(TBTools, "TBLine", tr("Linien zeichnen"), true);
     TBBoxes = makeButton(TBTools, "TBBoxes", tr("Boxen zeichnen"), true);
     TBElipses = makeButton(TBTools, "TBElipses", tr("Elipsen und Kreise zeichnen"), true);
+    TBPick = makeButton(TBTools, "TBPick", tr("Farbe aus dem Bild aufnehmen"), true);
     ToolGroup = new QButtonGroup(this);
     ToolGroup->setObjectName(QStringLiteral("ToolGroup"));
     for (QToolButton *button :
-         {TBErazor, TBFill, TBPen, TBText, TPAirBrush, TBLine, TBBoxes, TBElipses})
+         {TBErazor, TBFill, TBPen, TBText, TPAirBrush, TBLine, TBBoxes, TBElipses, TBPick})
         ToolGroup->addButton(button);
 
     TBTools->addSeparator();
@@ -388,12 +390,14 @@ void TSTIMain::buildCanvas()
 
 ToolContext TSTIMain::toolContext()
 {
-    return ToolContext{P1->view(),
-                       State,
-                       [this] { PushUndo(); },
-                       [this] { TSpray->start(); },
-                       P1->TransparentColour(),
-                       [this](const QRect &rect) { P1->viewChanged(rect); }};
+    ToolContext ctx{P1->view(),
+                    State,
+                    [this] { PushUndo(); },
+                    [this] { TSpray->start(); },
+                    P1->TransparentColour(),
+                    [this](const QRect &rect) { P1->viewChanged(rect); }};
+    ctx.keptColour = &KeptColours;
+    return ctx;
 }
 
 void TSTIMain::connectControls()
@@ -453,6 +457,7 @@ void TSTIMain::connectControls()
     connect(TBLine, &QToolButton::clicked, this, &TSTIMain::TBLineClick);
     connect(TBBoxes, &QToolButton::clicked, this, &TSTIMain::TBBoxesClick);
     connect(TBElipses, &QToolButton::clicked, this, &TSTIMain::TBElipsesClick);
+    connect(TBPick, &QToolButton::clicked, this, &TSTIMain::TBPickClick);
     connect(FillGroup, &QButtonGroup::buttonClicked, this, &TSTIMain::FillModeClick);
     connect(PMLines, &QMenu::triggered, this, &TSTIMain::MI5Click);
 }
@@ -643,6 +648,11 @@ void TSTIMain::rebuildRecentMenu()
 bool TSTIMain::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this && letterKeysHeld(event)) {
+        event->accept(); // delivered as a key press, which the text takes
+        return true;
+    }
     if (type == QEvent::KeyPress && watched->isWidgetType()) {
         // While text is being typed, every key press for this window belongs
         // to the text alone: taken at the first widget it reaches and kept

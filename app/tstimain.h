@@ -12,6 +12,7 @@
 #include "canvas/tools.h"
 #include "canvas/undohistory.h"
 #include "canvas/viewoverlays.h"
+#include "canvas/wholecells.h"
 
 #include <QCursor>
 #include <QMainWindow>
@@ -98,7 +99,7 @@ public:
     // Left: tools
     QToolBar *TBTools;
     QToolButton *TBMag, *TBErazor, *TBFill, *TBPen, *TBText, *TPAirBrush, *TBLine, *TBBoxes,
-        *TBElipses;
+        *TBElipses, *TBPick;
     QToolButton *TBEmpty, *TBNoBorder, *TBFillBorder;
     QToolButton *TBLineMen;
     QMenu *PMLines;
@@ -119,6 +120,7 @@ public:
     QTimer *TAni;   // playback
     QTimer *TSpray; // airbrush
     QAction *AOpen, *ASave, *AUndo, *ACopy, *APaste;
+    QAction *ANew, *ASaveAs, *ASwapColours;
     // The three dialogs, created with the window and reused.
     TFColSelect *FColSelect;
     TFNew *FNew;
@@ -127,6 +129,8 @@ public:
     // Subsystems that work on State.
     UndoHistory Undo;
     ToolController Tools;
+    // The colours the commit keeps, so that every tool event shows them at once.
+    KeptColour KeptColours;
     // What a tool needs for one mouse event, key or spray tick.
     ToolContext toolContext();
 
@@ -252,6 +256,13 @@ public:
     bool FormKeyDown(int key, const QString &text);
     void TSprayTimer();
 
+    // --- keys, eyedropper, colour exchange (keycommands.cpp) ---------------------
+    void TBPickClick();
+    void SwapColoursClick(); // X
+    // A press on the view that takes a colour (the eyedropper, or Alt with
+    // any tool); true when the press was the eyedropper's.
+    bool PickFromView(Qt::MouseButton button, const QPoint &position);
+
     // --- undo (undocommands.cpp) ----------------------------------------------
     void TBUndoClick();
     void PushUndo();
@@ -276,6 +287,10 @@ protected:
 private:
     bool undoAvailable() const;
     void buildActions();
+    // The keys of tools, colours, new and save as; after the controls.
+    void buildKeys();
+    // A shortcut-override event whose key belongs to the text being typed.
+    bool letterKeysHeld(QEvent *event) const;
     void buildTopBars();
     void buildLeftBars();
     void buildCanvas();

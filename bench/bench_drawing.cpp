@@ -5,7 +5,6 @@
 #include "canvas/drawing.h"
 #include "canvas/tools.h"
 #include "canvas/wholecells.h"
-#include "sti/stiheader.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -158,40 +157,27 @@ struct PenStroke
         editor.Zoom = 4;
         editor.Tool = ToolKind::Pen;
         editor.ForeColor = 0x0000FF;
-        header.TypeCode = MultiPage;
+        editor.Document.New(MultiPage);
+        std::array<ColourValue, 256> colours{};
         for (int i = 0; i < 256; ++i)
-            header.Palette.palPalEntry[std::size_t(i)] = {std::uint8_t(i), std::uint8_t(255 - i),
-                                                          std::uint8_t(i / 2), 0};
+            colours[std::size_t(i)] = colourValue(i, 255 - i, i / 2);
+        editor.Document.SetPalette(colours);
     }
 
     // Press, 200 moves in a zigzag of 13 to 40 view pixels each (as a quick
-    // hand makes them) and release; after each event done(area it touched).
-    template <typename Done> void draw(Done done)
+    // hand makes them) and release.
+    void draw(bool wholeCells)
     {
-        QRect touched;
-        ToolContext ctx{view, editor, {}, {}, 0, [&touched](const QRect &r) { touched |= r; }};
-        const auto event = [&](auto &&action) {
-            touched = QRect();
-            action();
-            done(touched);
-        };
-        event([&] { tools.press(ctx, Qt::LeftButton, QPoint(30, 30)); });
-        for (int i = 0; i < 200; ++i) {
-            const QPoint p(30 + i * 12, 30 + (i % 2) * (37 + i % 5 * 3) + i * 8);
-            event([&] { tools.move(ctx, p); });
-        }
-        event([&] { tools.release(ctx, Qt::LeftButton, QPoint(2431, 1650)); });
-    }
-
-    void wholeCells(const QRect &touched)
-    {
-        kept.follow(header);
-        MakeCellsWhole(view, editor.Zoom, touched, kept);
+        ToolContext ctx{view, editor, {}, {}, 0, {}};
+        ctx.keptColour = wholeCells ? &kept : nullptr;
+        tools.press(ctx, Qt::LeftButton, QPoint(30, 30));
+        for (int i = 0; i < 200; ++i)
+            tools.move(ctx, QPoint(30 + i * 12, 30 + (i % 2) * (37 + i % 5 * 3) + i * 8));
+        tools.release(ctx, Qt::LeftButton, QPoint(2431, 1650));
     }
 
     QImage view;
     EditorState editor;
-    StiHeader header;
     KeptColour kept;
     ToolController tools;
 };
@@ -200,7 +186,7 @@ void BM_PenStrokeZoom4(benchmark::State &state)
 {
     PenStroke stroke;
     for (auto _ : state) {
-        stroke.draw([](const QRect &) {});
+        stroke.draw(false);
         benchmark::DoNotOptimize(stroke.view.constBits());
     }
 }
@@ -210,7 +196,7 @@ void BM_PenStrokeZoom4WholeCells(benchmark::State &state)
 {
     PenStroke stroke;
     for (auto _ : state) {
-        stroke.draw([&stroke](const QRect &touched) { stroke.wholeCells(touched); });
+        stroke.draw(true);
         benchmark::DoNotOptimize(stroke.view.constBits());
     }
 }

@@ -10,8 +10,27 @@
 #include <QPoint>
 #include <QString>
 
-enum class ToolKind { None, Eraser, Fill, Pen, Airbrush, TextPlace, TextTyping, Line, Box, Ellipse };
-enum class FillMode { Empty, NoBorder, FillBorder };
+// Pick is the eyedropper: its clicks take colours, they do not paint.
+enum class ToolKind
+{
+    None,
+    Eraser,
+    Fill,
+    Pen,
+    Airbrush,
+    TextPlace,
+    TextTyping,
+    Line,
+    Box,
+    Ellipse,
+    Pick
+};
+enum class FillMode
+{
+    Empty,
+    NoBorder,
+    FillBorder
+};
 
 // The palette bar's choice (ForeColorIndex, BackColorIndex and their cached
 // colours) is a base, so the bar can work on it without knowing the rest.

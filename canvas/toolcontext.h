@@ -11,6 +11,8 @@
 #include <QRect>
 #include <functional>
 
+class KeptColour;
+
 struct ToolContext
 {
     QImage &view;                      // the view bitmap, Format_RGB32
@@ -20,9 +22,16 @@ struct ToolContext
     ColourValue transparentColour = 0; // colour of palette entry 0
     // Told which view area was repainted (a null rect: all of it); optional.
     std::function<void(const QRect &)> viewChanged;
+    // The colours the commit keeps. When given, every event leaves the cells
+    // it touched whole in those colours, so the view shows what the picture
+    // will keep; without, the view keeps the raw drawing until the commit.
+    KeptColour *keptColour = nullptr;
+    // What the present event has repainted so far.
+    QRect touched{};
 
-    void changed(const QRect &rect) const
+    void changed(const QRect &rect)
     {
+        touched |= rect.isNull() ? view.rect() : rect;
         if (viewChanged)
             viewChanged(rect);
     }

@@ -1,5 +1,7 @@
 #include "canvas/tools.h"
 
+#include "canvas/wholecells.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -24,6 +26,32 @@ QRect lineBounds(QPoint a, QPoint b, int width)
         .adjusted(-m, -m, m, m);
 }
 
+// One event of a tool (press, move, release, spray tick, key): collects what
+// it repaints and at its end, when the context asks for it, makes the cells
+// of that area whole in the colours the commit keeps.
+class ToolEvent
+{
+public:
+    explicit ToolEvent(ToolContext &ctx) : m_ctx(ctx) { ctx.touched = QRect(); }
+    ~ToolEvent()
+    {
+        if (m_ctx.keptColour && !m_ctx.touched.isEmpty()) {
+            m_ctx.keptColour->follow(m_ctx.state.Document.Header);
+            // Whole cells reach past the drawn pixels; the repaint follows.
+            const QRect cells =
+                MakeCellsWhole(m_ctx.view, m_ctx.state.Zoom, m_ctx.touched, *m_ctx.keptColour);
+            if (m_ctx.viewChanged && !cells.isEmpty())
+                m_ctx.viewChanged(cells);
+        }
+        m_ctx.touched = QRect();
+    }
+    ToolEvent(const ToolEvent &) = delete;
+    ToolEvent &operator=(const ToolEvent &) = delete;
+
+private:
+    ToolContext &m_ctx;
+};
+
 } // namespace
 
 ToolCursor cursorForTool(ToolKind tool)
@@ -43,6 +71,7 @@ ToolCursor cursorForTool(ToolKind tool)
     case ToolKind::Line:
     case ToolKind::Box:
     case ToolKind::Ellipse:
+    case ToolKind::Pick:
         return {QString(), Qt::CrossCursor};
     case ToolKind::None:
         break;
@@ -73,6 +102,18 @@ void ToolController::viewReplaced()
     m_text.resetFont();
 }
 
+bool ToolController::sprayTick(ToolContext &ctx)
+{
+    const ToolEvent event(ctx);
+    return m_airbrush.tick(ctx);
+}
+
+bool ToolController::handleKey(ToolContext &ctx, int key, const QString &text)
+{
+    const ToolEvent event(ctx);
+    return m_text.handleKey(ctx, key, text);
+}
+
 void ToolController::eraseAt(ToolContext &ctx, QPoint p)
 {
     const int e = 4 * ctx.state.Zoom * ctx.state.TipSize;
@@ -84,6 +125,7 @@ void ToolController::eraseAt(ToolContext &ctx, QPoint p)
 
 void ToolController::press(ToolContext &ctx, Qt::MouseButton button, QPoint position)
 {
+    const ToolEvent event(ctx);
     EditorState &state = ctx.state;
     if (!state.documentOpen())
         return;
@@ -100,11 +142,12 @@ void ToolController::press(ToolContext &ctx, Qt::MouseButton button, QPoint posi
     state.Anchor = NoAnchor;
     m_canvas.pen.width = state.TipSize * state.Zoom;
 
-    if (state.Tool != ToolKind::None && ctx.pushUndo)
+    if (state.Tool != ToolKind::None && state.Tool != ToolKind::Pick && ctx.pushUndo)
         ctx.pushUndo(); // before anything is drawn
 
     switch (state.Tool) {
     case ToolKind::None:
+    case ToolKind::Pick: // the window takes its clicks before they get here
         break;
     case ToolKind::Eraser:
         m_canvas.setBrushColour(ctx.transparentColour);
@@ -146,6 +189,7 @@ void ToolController::press(ToolContext &ctx, Qt::MouseButton button, QPoint posi
 
 void ToolController::move(ToolContext &ctx, QPoint position)
 {
+    const ToolEvent event(ctx);
     EditorState &state = ctx.state;
     if (!state.StrokeActive)
         return;
@@ -179,6 +223,7 @@ void ToolController::move(ToolContext &ctx, QPoint position)
 
 void ToolController::release(ToolContext &ctx, Qt::MouseButton, QPoint position)
 {
+    const ToolEvent event(ctx);
     EditorState &state = ctx.state;
     if (state.StrokeActive) {
         switch (state.Tool) {

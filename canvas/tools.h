@@ -41,14 +41,11 @@ public:
     void release(ToolContext &ctx, Qt::MouseButton button, QPoint position);
 
     // TSprayTimer: one spray step; false means stop the timer.
-    bool sprayTick(ToolContext &ctx) { return m_airbrush.tick(ctx); }
+    bool sprayTick(ToolContext &ctx);
 
     // FormKeyDown / FormKeyPress for the text tool; true when the text took
     // the key (it takes every key while typing).
-    bool handleKey(ToolContext &ctx, int key, const QString &text)
-    {
-        return m_text.handleKey(ctx, key, text);
-    }
+    bool handleKey(ToolContext &ctx, int key, const QString &text);
     static bool isTyping(const EditorState &state) { return TextTool::isTyping(state); }
 
     // The view bitmap was replaced (rebuild, zoom change, commit): its canvas

@@ -36,6 +36,25 @@ QRgb KeptColour::operator()(QRgb pixel)
     return m_colours[m_matcher->indexOf(pixel)];
 }
 
+int KeptColour::indexOf(QRgb pixel)
+{
+    return m_trueColour ? -1 : m_matcher->indexOf(pixel);
+}
+
+std::optional<QRgb> CellSample(const QImage &view, int zoom, QPoint position)
+{
+    if (zoom < 1 || view.isNull() || view.depth() != 32)
+        return std::nullopt;
+    const int pictureWidth = view.width() / zoom;
+    const int pictureHeight = view.height() / zoom;
+    if (position.x() < 0 || position.y() < 0 || position.x() >= pictureWidth * zoom ||
+        position.y() >= pictureHeight * zoom)
+        return std::nullopt;
+    const int x = nearestSample(position.x() / zoom, view.width(), pictureWidth);
+    const int y = nearestSample(position.y() / zoom, view.height(), pictureHeight);
+    return reinterpret_cast<const QRgb *>(view.constScanLine(y))[x];
+}
+
 QRect MakeCellsWhole(QImage &view, int zoom, const QRect &touched, KeptColour &kept)
 {
     if (zoom < 1 || view.isNull() || view.depth() != 32)

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class PaletteMatcher;
 class StiHeader;
@@ -31,6 +32,8 @@ public:
 
     // The kept colour of a pixel, opaque.
     QRgb operator()(QRgb pixel);
+    // The palette index the commit gives a pixel; -1 on a single page.
+    int indexOf(QRgb pixel);
 
 private:
     bool m_trueColour = true;
@@ -43,3 +46,7 @@ private:
 // outside touched are left alone. Returns the area repainted (whole cells),
 // empty when nothing was.
 QRect MakeCellsWhole(QImage &view, int zoom, const QRect &touched, KeptColour &kept);
+
+// The pixel the commit samples from the cell under position (view pixels);
+// nullopt outside the picture.
+std::optional<QRgb> CellSample(const QImage &view, int zoom, QPoint position);

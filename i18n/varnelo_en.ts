@@ -22,7 +22,7 @@
 <context>
     <name>Messages</name>
     <message>
-        <location filename="../app/messages.cpp" line="+10"/>
+        <location filename="../app/messages.cpp" line="+14"/>
         <source>Fehler!</source>
         <translation>Error!</translation>
     </message>
@@ -283,7 +283,7 @@
 <context>
     <name>TSTIMain</name>
     <message>
-        <location filename="../app/tstimain.cpp" line="+196"/>
+        <location filename="../app/tstimain.cpp" line="+200"/>
         <source>Eine neue STI-Datei erstellen</source>
         <translation>Create a new STI file</translation>
     </message>
@@ -393,7 +393,7 @@
         <translation>When checked, a new section of the animation starts at this picture</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+11"/>
         <source>Vor diesem Bild ein neues einfügen</source>
         <translation>Insert a new picture before this one</translation>
     </message>
@@ -447,7 +447,7 @@
         <translation type="vanished">[Left click]: Choose the foreground colour [Right click]: Choose the background colour [Double click]: Change the colour</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Ursprüngliche Palette laden</source>
         <translation>Load the original palette</translation>
     </message>
@@ -512,6 +512,11 @@
         <translation>Draw ellipses and circles</translation>
     </message>
     <message>
+        <location line="+1"/>
+        <source>Farbe aus dem Bild aufnehmen</source>
+        <translation>Pick a colour from the picture</translation>
+    </message>
+    <message>
         <location line="+8"/>
         <source>Boxen, Elipsen und Polygone leer zeichnen</source>
         <translation>Draw boxes, ellipses and polygons hollow</translation>
@@ -532,14 +537,14 @@
         <translation>Set the size of the tool tip</translation>
     </message>
     <message>
-        <location filename="../app/filecommands.cpp" line="+95"/>
-        <location filename="../app/palettecommands.cpp" line="+57"/>
+        <location filename="../app/filecommands.cpp" line="+100"/>
+        <location filename="../app/palettecommands.cpp" line="+58"/>
         <source>Datei Laden</source>
         <translation>Load file</translation>
     </message>
     <message>
-        <location line="+33"/>
-        <location filename="../app/palettecommands.cpp" line="-14"/>
+        <location line="+34"/>
+        <location filename="../app/palettecommands.cpp" line="-15"/>
         <source>Datei Speichern</source>
         <translation>Save file</translation>
     </message>
@@ -548,7 +553,7 @@
         <translation type="vanished">Bitmaps (*.bmp)|*.bmp</translation>
     </message>
     <message>
-        <location filename="../app/bitmapexchange.cpp" line="+134"/>
+        <location filename="../app/bitmapexchange.cpp" line="+142"/>
         <source>Bild speichern</source>
         <translation>Save picture</translation>
     </message>
@@ -558,7 +563,7 @@
         <translation>The picture could not be written to the file &quot;%1&quot;.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>Die Zwischenablage enthält kein Bild.</source>
         <translation>The clipboard does not contain a picture.</translation>
     </message>
@@ -573,7 +578,7 @@
         <translation>Pictures|*.bmp;*.png|Bitmaps|*.bmp|PNG|*.png</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Die Datei „%1“ enthält kein lesbares Bild.</source>
         <translation>The file &quot;%1&quot; does not contain a readable picture.</translation>
     </message>
@@ -583,7 +588,7 @@
         <translation>STI palette|*.stp|Sirtech palette|*.col|Photoshop palette|*.act</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+33"/>
         <source>Die Datei ist keine lesbare Bitmap-Datei.</source>
         <translation>The file is not a readable bitmap file.</translation>
     </message>

@@ -377,6 +377,14 @@ void iconUndo(QPainter &p)
     fillStroke(p, head, Blue, BlueDark, 0.9);
 }
 
+// The undo arrow mirrored: it bends the other way and points right.
+void iconRedo(QPainter &p)
+{
+    p.translate(16, 0);
+    p.scale(-1, 1);
+    iconUndo(p);
+}
+
 // Exchange icons: a container (clipboard or bitmap file), a picture and an arrow
 // that says which way the picture goes.
 void iconExchange(QPainter &p, bool clip, bool toContainer)
@@ -529,6 +537,21 @@ void iconFill(QPainter &p)
 void iconPen(QPainter &p)
 {
     pencil(p, QRectF(1, 1, 14, 14));
+}
+
+// An eyedropper: a rubber bulb, a glass tube and one drop at its tip.
+void iconPick(QPainter &p)
+{
+    QPainterPath tube = polygon({{9.2, 5.2}, {10.8, 6.8}, {4, 13.6}, {2, 14}, {2.4, 12}});
+    fillStroke(p, tube, BlueLight, BlueDark, 0.9);
+    p.setPen(roundPen(Ink, 2.2));
+    p.drawLine(QPointF(7.8, 5.6), QPointF(10.4, 8.2));
+    QPainterPath bulb;
+    bulb.addEllipse(QPointF(12, 4), 2.8, 2.8);
+    fillStroke(p, bulb, Red, RedDark, 0.9);
+    QPainterPath drop;
+    drop.addEllipse(QPointF(2, 14.6), 1.1, 1.1);
+    fillStroke(p, drop, Blue, BlueDark, 0.6);
 }
 
 void iconText(QPainter &p)
@@ -878,6 +901,7 @@ int main(int argc, char **argv)
         {"TBAbout", iconAbout},
         {"TBTransparent", iconTransparent},
         {"TBUndo", iconUndo},
+        {"TBRedo", iconRedo},
         {"TBBmToClip", [](QPainter &p) { iconExchange(p, true, true); }},
         {"TBBmToFile", [](QPainter &p) { iconExchange(p, false, true); }},
         {"TBBmFromClip", [](QPainter &p) { iconExchange(p, true, false); }},
@@ -895,6 +919,7 @@ int main(int argc, char **argv)
         {"TBErazor", iconEraser},
         {"TBFill", iconFill},
         {"TBPen", iconPen},
+        {"TBPick", iconPick},
         {"TBText", iconText},
         {"TPAirBrush", iconAirBrush},
         {"TBLine", iconLine},

@@ -151,15 +151,15 @@ private slots:
         QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
                                 << ".STI-Dateien mit diesem Programm verknüpfen"
                                 << "STI-Datei öffnen"
-                                << "Stift";
+                                << "Stift (B)";
         QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedKingdom)
                                  << ".STI-Dateien mit diesem Programm verknüpfen"
                                  << "STI-Datei öffnen"
-                                 << "Stift";
+                                 << "Stift (B)";
         QTest::newRow("French") << QLocale(QLocale::French, QLocale::France)
                                 << "Associate .STI files with this program"
                                 << "Open STI file"
-                                << "Pencil";
+                                << "Pencil (B)";
     }
 
     void mainWindowTexts()

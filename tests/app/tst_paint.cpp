@@ -3,6 +3,7 @@
 // buttons and driven by the mouse on the view, the airbrush and the text tool.
 
 #include "app/spinedit.h"
+#include "app/tfnew.h"
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
 #include "canvas/pixelgrid.h"
@@ -11,6 +12,7 @@
 #include "colour/tfcolselect.h"
 #include "resources/resources.h"
 #include "stifixtures.h"
+#include "support/cellcheck.h"
 #include "support/scripteddialogs.h"
 #include "windowdriver.h"
 
@@ -195,6 +197,14 @@ private slots:
     void shortcutsWhileTyping();
     void textFont_data();
     void textFont();
+
+    // Eyedropper and keys
+    void eyedropper_data();
+    void eyedropper();
+    void keys_data();
+    void keys();
+    void commandKeys();
+    void lettersStayWithTextAndFields();
 
 private:
     TSTIMain &w() { return *m_window; }
@@ -845,6 +855,9 @@ void TestPaint::tools()
         QTest::mouseRelease(w().I1, button, {}, viewPoint(points.first(), zoom));
     QVERIFY(!w().State.StrokeActive);
     QCOMPARE(w().State.UndoTop, tool.isEmpty() ? -1 : 0);
+    // The view already shows what the commit keeps.
+    const QString broken = brokenCell(w().P1->view(), zoom);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken));
 
     const QImage picture = committed(0);
     const QString mismatch = gridMismatchWild(picture, area, grid);
@@ -924,8 +937,6 @@ void TestPaint::airbrush()
     w().TPAirBrush->click();
     const QImage &view = w().P1->view();
     const QImage before = view.copy();
-    // The spray centre: the centre of the cell pressed.
-    const QPoint centre = QPoint(10, 10) * zoom + QPoint(zoom / 2, zoom / 2);
     QVERIFY(!w().TSpray->isActive());
     QTest::mousePress(w().I1, button, {}, viewPoint({10, 10}, zoom));
     QVERIFY(w().TSpray->isActive());
@@ -941,16 +952,15 @@ void TestPaint::airbrush()
     QCOMPARE(coloursAt(view, dots), QSet<ColourValue>{RedValue});
     const int radius = 8 * zoom;
     for (const QPoint &dot : dots) {
-        // Each stamp pixel is a zoom x zoom block; the centre of the block's
-        // stamp pixel lies in the disc of radius 8 (half a pixel for its edge).
-        const QPoint inStamp = dot - centre + QPoint(radius, radius);
-        const double dx = inStamp.x() / zoom + 0.5 - 8;
-        const double dy = inStamp.y() / zoom + 0.5 - 8;
+        // Each stamp pixel lands on one picture pixel (a whole cell), 8 to
+        // the left of and above the pressed one for stamp pixel (0, 0); its
+        // centre lies in the disc of radius 8 (half a pixel for its edge).
+        const double dx = dot.x() / zoom - 10 + 0.5;
+        const double dy = dot.y() / zoom - 10 + 0.5;
         QVERIFY2(dx * dx + dy * dy <= 8.5 * 8.5,
                  qPrintable(QStringLiteral("dot at %1, %2").arg(dot.x()).arg(dot.y())));
     }
-    QVERIFY(QRect(centre - QPoint(radius, radius), QSize(2 * radius, 2 * radius))
-                .contains(boundsOf(dots)));
+    QVERIFY(QRect(QPoint(2, 2) * zoom, QSize(2 * radius, 2 * radius)).contains(boundsOf(dots)));
     // Held still for many ticks, the disc (about 3.1 r^2 pixels) fills up.
     QVERIFY2(dots.size() > 2 * radius * radius, qPrintable(QString::number(dots.size())));
 
@@ -1126,6 +1136,166 @@ void TestPaint::textFont()
     // A zoom change replaces the view and brings the default font back.
     w().TBMag->click();
     QCOMPARE(text.font(), standard);
+}
+
+// --- eyedropper and keys -----------------------------------------------------------
+
+void TestPaint::eyedropper_data()
+{
+    QTest::addColumn<bool>("singlePage");
+    QTest::addColumn<bool>("withButton"); // TBPick, else Alt with the pen
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPoint>("at"); // picture pixel
+    QTest::addColumn<int>("fore");  // entries afterwards (indexed)
+    QTest::addColumn<int>("back");
+
+    QTest::newRow("Alt+left takes the foreground")
+        << false << false << Qt::LeftButton << QPoint(22, 0) << int(Red) << int(Magenta);
+    QTest::newRow("Alt+right takes the background")
+        << false << false << Qt::RightButton << QPoint(22, 1) << int(Black) << int(Blue);
+    QTest::newRow("the foreground's entry as background exchanges them")
+        << false << false << Qt::RightButton << QPoint(20, 4) << int(Magenta) << int(Black);
+    QTest::newRow("eyedropper button, left")
+        << false << true << Qt::LeftButton << QPoint(5, 5) << int(White) << int(Magenta);
+    QTest::newRow("eyedropper button, right")
+        << false << true << Qt::RightButton << QPoint(22, 0) << int(Black) << int(Red);
+    QTest::newRow("single page, Alt+left")
+        << true << false << Qt::LeftButton << QPoint(3, 3) << int(Black) << int(Magenta);
+    QTest::newRow("single page, eyedropper button, right")
+        << true << true << Qt::RightButton << QPoint(3, 3) << int(Black) << int(Magenta);
+}
+
+// A click takes the colour under the cursor: an entry of an indexed picture,
+// the true colour of a single page. It paints nothing and records nothing,
+// and the palette bar shows the new choice.
+void TestPaint::eyedropper()
+{
+    QFETCH(bool, singlePage);
+    QFETCH(bool, withButton);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPoint, at);
+    QFETCH(int, fore);
+    QFETCH(int, back);
+
+    if (singlePage) {
+        start(m_single);
+        w().TBMag->click();
+        QCOMPARE(w().State.Zoom, 2);
+    } else {
+        zoomTo(2);
+    }
+    const QImage before = w().P1->view().copy();
+    const QRgb under = before.pixel(viewPoint(at, 2));
+    if (withButton) {
+        QTest::mouseClick(w().TBPick, Qt::LeftButton);
+        QVERIFY(w().TBPick->isChecked());
+        QCOMPARE(w().State.Tool, ToolKind::Pick);
+        QTest::mouseClick(w().I1, button, {}, viewPoint(at, 2));
+    } else {
+        w().TBPen->click();
+        QTest::mouseClick(w().I1, button, Qt::AltModifier, viewPoint(at, 2));
+    }
+
+    QCOMPARE(w().P1->view(), before);
+    QCOMPARE(w().State.UndoTop, -1);
+    QVERIFY(!w().State.Modified);
+    const bool foreground = button == Qt::LeftButton;
+    const int chosen = foreground ? w().State.ForeColorIndex : w().State.BackColorIndex;
+    if (singlePage) {
+        QCOMPARE(toQRgb(w().State.Document.PaletteEntry(chosen)), under);
+        QCOMPARE(w().State.ForeColorIndex, fore);
+        QCOMPARE(w().State.BackColorIndex, back);
+    } else {
+        QCOMPARE(w().State.ForeColorIndex, fore);
+        QCOMPARE(w().State.BackColorIndex, back);
+    }
+    const ColourValue taken = foreground ? w().State.ForeColor : w().State.BackColor;
+    QCOMPARE(toQRgb(taken), under);
+    // The bar shows it in the chosen entry's framed swatch.
+    const QImage bar = w().PBPal->grab().toImage();
+    QCOMPARE(bar.pixel(cellOf(chosen) + QPoint(4, 4)) | 0xFF000000u, under);
+}
+
+void TestPaint::keys_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<ToolKind>("tool");
+
+    QTest::newRow("B pen") << QKeySequence(Qt::Key_B) << "TBPen" << ToolKind::Pen;
+    QTest::newRow("E eraser") << QKeySequence(Qt::Key_E) << "TBErazor" << ToolKind::Eraser;
+    QTest::newRow("G fill") << QKeySequence(Qt::Key_G) << "TBFill" << ToolKind::Fill;
+    QTest::newRow("L line") << QKeySequence(Qt::Key_L) << "TBLine" << ToolKind::Line;
+    QTest::newRow("R box") << QKeySequence(Qt::Key_R) << "TBBoxes" << ToolKind::Box;
+    QTest::newRow("O ellipse") << QKeySequence(Qt::Key_O) << "TBElipses" << ToolKind::Ellipse;
+    QTest::newRow("A airbrush") << QKeySequence(Qt::Key_A) << "TPAirBrush" << ToolKind::Airbrush;
+    QTest::newRow("T text") << QKeySequence(Qt::Key_T) << "TBText" << ToolKind::TextPlace;
+    QTest::newRow("I eyedropper") << QKeySequence(Qt::Key_I) << "TBPick" << ToolKind::Pick;
+}
+
+// Each tool letter chooses its tool as its button does, and the button's
+// hint names the letter.
+void TestPaint::keys()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, button);
+    QFETCH(ToolKind, tool);
+
+    auto *chosen = w().findChild<QToolButton *>(button);
+    QVERIFY(chosen);
+    QVERIFY2(chosen->toolTip().endsWith(QStringLiteral(" (%1)").arg(keys.toString())),
+             qPrintable(chosen->toolTip()));
+    QVERIFY(pressShortcutOn(w(), keys));
+    QCOMPARE(w().State.Tool, tool);
+    QVERIFY(chosen->isChecked());
+    QCOMPARE(w().I1->cursor().shape(), w().ViewCursor().shape());
+}
+
+// Ctrl+N asks for a new document, Ctrl+Shift+S saves under a new name.
+void TestPaint::commandKeys()
+{
+    const QDialog *shown = nullptr;
+    m_dialogs.exec([&shown](QDialog &dialog) {
+        shown = &dialog;
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::CTRL | Qt::Key_N)));
+    QCOMPARE(shown, static_cast<const QDialog *>(w().FNew));
+
+    const QString copy = m_dir.filePath("saved-as.sti");
+    QFile::remove(copy);
+    m_dialogs.saveFile(copy);
+    QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+    QVERIFY(QFile::exists(copy));
+    QVERIFY(w().TBSaveAs->toolTip().endsWith(
+        QStringLiteral("(%1)").arg(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S).toString())));
+}
+
+// Letters are characters while text is typed or a number field has the
+// focus; X and the tool letters change nothing then.
+void TestPaint::lettersStayWithTextAndFields()
+{
+    chooseRedOnBlue();
+    activate();
+    QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::Key_X)));
+    QCOMPARE(w().State.ForeColorIndex, int(Blue));
+    QCOMPARE(w().State.BackColorIndex, int(Red));
+    QCOMPARE(w().State.ForeColor, BlueValue);
+
+    w().TBText->click();
+    QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::keyClicks(&w(), "bex");
+    QCOMPARE(w().State.TypedText, QStringLiteral("bex"));
+    QCOMPARE(w().State.Tool, ToolKind::TextTyping);
+    QCOMPARE(w().State.ForeColorIndex, int(Blue));
+    QTest::keyClick(&w(), Qt::Key_Return);
+
+    w().CSEOx->lineEdit()->setFocus();
+    QVERIFY(w().CSEOx->lineEdit()->hasFocus());
+    QTest::keyClicks(w().CSEOx->lineEdit(), "b");
+    QCOMPARE(w().State.Tool, ToolKind::TextPlace);
+    QTest::keyClicks(w().CSEOx->lineEdit(), "x");
+    QCOMPARE(w().State.ForeColorIndex, int(Blue));
 }
 
 QTEST_MAIN(TestPaint)

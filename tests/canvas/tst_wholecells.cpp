@@ -5,6 +5,7 @@
 #include "canvas/canvasview.h"
 #include "canvas/tools.h"
 #include "canvas/wholecells.h"
+#include "support/cellcheck.h"
 #include "viewfixture.h"
 
 #include <QTest>
@@ -73,8 +74,7 @@ QStringList blocks()
 }
 
 // A document with one picture shown at zoom, the canvas, the tools and the
-// kept colours; act() runs one event and, when asked, the whole-cell step
-// over everything the event reported as changed.
+// kept colours; act() runs one event, with the whole-cell step when asked.
 struct Rig
 {
     Rig(int zoom, bool singlePage, bool wholeCells) : wholeCells(wholeCells)
@@ -104,11 +104,8 @@ struct Rig
 
     void act(const Step &step)
     {
-        touched = QRect();
-        QImage &view = canvas->view();
-        ToolContext ctx{view, state, {}, {}, paletteColour(0), [this, &view](const QRect &r) {
-                            touched |= r.isNull() ? view.rect() : r;
-                        }};
+        ToolContext ctx{canvas->view(), state, {}, {}, paletteColour(0), {}};
+        ctx.keptColour = wholeCells ? &kept : nullptr;
         const QPoint at = step.at * state.Zoom / 4;
         switch (step.kind) {
         case Step::Press:
@@ -127,10 +124,6 @@ struct Rig
             tools.handleKey(ctx, step.key, step.text);
             break;
         }
-        if (wholeCells) {
-            kept.follow(state.Document.Header);
-            MakeCellsWhole(view, state.Zoom, touched, kept);
-        }
     }
 
     QImage committed()
@@ -144,21 +137,7 @@ struct Rig
     std::unique_ptr<CanvasView> canvas;
     ToolController tools;
     KeptColour kept;
-    QRect touched;
 };
-
-// Where the view has a cell of more than one colour: "(x,y)" of the first.
-QString brokenCell(const QImage &view, int zoom)
-{
-    for (int cy = 0; cy < view.height() / zoom; ++cy)
-        for (int cx = 0; cx < view.width() / zoom; ++cx)
-            for (int y = 0; y < zoom; ++y)
-                for (int x = 0; x < zoom; ++x)
-                    if (view.pixel(cx * zoom + x, cy * zoom + y) !=
-                        view.pixel(cx * zoom, cy * zoom))
-                        return QStringLiteral("(%1,%2)").arg(cx).arg(cy);
-    return QString();
-}
 
 // A view of Format_RGB32 with cells of several colours: every pixel from a
 // small hash, some of them off the palette.
