@@ -45,8 +45,9 @@ void TSTIMain::buildKeys()
         {TBPen, Qt::Key_B},      {TBErazor, Qt::Key_E}, {TBFill, Qt::Key_G},
         {TBLine, Qt::Key_L},     {TBBoxes, Qt::Key_R},  {TBElipses, Qt::Key_O},
         {TPAirBrush, Qt::Key_A}, {TBText, Qt::Key_T},   {TBPick, Qt::Key_I}};
-    for (const auto &[button, key] : tools) {
-        const QList<QKeySequence> keys{QKeySequence(key)};
+    for (const auto &tool : tools) {
+        QToolButton *button = tool.first; // a plain variable: lambdas capture it
+        const QList<QKeySequence> keys{QKeySequence(tool.second)};
         makeAction(QStringLiteral("AKey") + button->objectName(), keys, [button] {
             if (button->isEnabled())
                 button->click();
