@@ -18,6 +18,10 @@
         <source>Die Datei „%1“ konnte nicht gelöscht werden.</source>
         <translation>The file &quot;%1&quot; could not be deleted.</translation>
     </message>
+    <message>
+        <source>Der Ordner „%1“ kann nicht angelegt werden.</source>
+        <translation>The folder &quot;%1&quot; cannot be created.</translation>
+    </message>
 </context>
 <context>
     <name>GameLibrary</name>
