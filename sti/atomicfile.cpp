@@ -55,6 +55,9 @@ struct Pending
 {
     std::size_t index;
     std::unique_ptr<QTemporaryFile> file;
+    // Whether the rename replaces an existing file. Only then must the new
+    // bytes be on the disk first: a new name had nothing to lose.
+    bool replaces = false;
 };
 
 // Writes bytes to a new temporary file beside path; false with the reason.
@@ -65,9 +68,11 @@ bool writePending(const QString &path, QByteArrayView bytes, Pending &pending, Q
     if (ok) {
         // A new file gets what a file written the ordinary way gets.
         const QFileInfo target(path);
-        file->setPermissions(target.exists() ? target.permissions()
-                                             : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        pending.replaces = target.exists();
+        file->setPermissions(pending.replaces
+                                 ? target.permissions()
+                                 : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ReadGroup | QFileDevice::ReadOther);
         errno = 0;
         ok = file->write(bytes.data(), bytes.size()) == bytes.size() && file->flush();
     }
@@ -86,6 +91,8 @@ bool syncAllToDisk(const std::vector<Pending> &files, QString &reason)
 {
     std::set<dev_t> synced;
     for (const Pending &pending : files) {
+        if (!pending.replaces)
+            continue;
         struct stat info;
         const int handle = pending.file->handle();
         if (::fstat(handle, &info) != 0 ||

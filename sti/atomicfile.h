@@ -25,8 +25,9 @@ using Writer = std::function<bool(QIODevice &)>;
 bool write(const QString &path, const Writer &writer, QString *reason = nullptr);
 bool write(const QString &path, QByteArrayView contents, QString *reason = nullptr);
 // Several files written together, with one wait for the disk instead of one
-// per file: each goes to a temporary file beside its target, all of them are
-// synced at once, and only then do they replace their targets, in order. A
+// per file: each goes to a temporary file beside its target, all of them that
+// replace an existing file are synced at once, and only then do they take
+// their targets' names, in order. A
 // file that fails keeps its old contents; the others are written all the same.
 // Returns, per file, the reason it failed, or an empty text when it was written.
 struct Contents
