@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Exact nearest-entry search. Colour space is cut into cubic cells; for each
@@ -17,9 +21,10 @@ namespace {
 // point of the cell are kept: an entry is a candidate when its distance to the
 // cell box is at most the smallest "farthest distance" of any entry. The true
 // nearest (and every entry tied with it) always passes that test, so
-// searching the candidates in index order with strict improvement gives the
-// same answer as searching all 256. Candidates are kept sorted by their box
-// distance so the search stops as soon as no remaining one can win.
+// searching the candidates with ties going to the lowest index gives the same
+// answer as searching all 256. Candidates are kept sorted by their box
+// distance so the search stops as soon as no remaining one can win, and a
+// cell with a single candidate answers without any distance at all.
 //
 // Cells come in two sizes: 16 units a side, built from all entries, and, for
 // large pictures, 8 units a side, built from the candidates of the 16-unit
@@ -31,7 +36,7 @@ class NearestFinder
 {
 public:
     NearestFinder(const StiPalette &palette, bool fineCells)
-        : m_coarse(CoarseBits), m_fine(fineCells ? FineBits : 0)
+        : m_coarse(CoarseBits, fineCells), m_fine(fineCells ? FineBits : 0, false)
     {
         // An entry repeating an earlier colour can never win (ties go to the
         // lowest index), so only the first of each colour takes part.
@@ -55,57 +60,119 @@ public:
 
     int find(int r, int g, int b)
     {
-        const Cells &cells = m_fine.bits ? m_fine : m_coarse;
-        const int cell = cells.indexOf(r, g, b);
-        if (cells.start[std::size_t(cell)] == NotBuilt)
+        Cells &cells = m_fine.bits ? m_fine : m_coarse;
+        const std::size_t cell = cells.indexOf(r, g, b);
+        std::uint32_t at = cells.start[cell];
+        if (at == NotBuilt) {
             build(r, g, b);
-        // Distance and index in one key: its minimum is the nearest entry,
-        // ties going to the lowest index. Candidates come in groups of four,
-        // taken without a branch each; a cell's list ends in a group that no
-        // key can reach.
-        const auto key = [r, g, b](const Candidate &c) {
-            const int dr = c.r - r, dg = c.g - g, db = c.b - b;
-            return (dr * dr + dg * dg + db * db) << 8 | c.index;
-        };
-        int best = INT_MAX;
-        for (const Candidate *c = cells.candidates.data() + cells.start[std::size_t(cell)];
-             c->boxDistance <= (best >> 8); c += GroupSize)
-            best = std::min({best, key(c[0]), key(c[1]), key(c[2]), key(c[3])});
-        return best & 0xFF;
+            at = cells.start[cell];
+        }
+        if (at & Single)
+            return int(at & 0xFF);
+        return search(cells.groups.data() + at, r, g, b);
     }
 
 private:
     static constexpr int CoarseBits = 4;
     static constexpr int FineBits = 3;
+    // A cell's start: where its groups begin, or the one candidate's index
+    // with Single set.
     static constexpr std::uint32_t NotBuilt = UINT32_MAX;
-    static constexpr std::size_t GroupSize = 4;
+    static constexpr std::uint32_t Single = 0x80000000u;
 
     struct Candidate
     {
         int boxDistance;
         std::uint8_t r, g, b, index;
     };
-    static constexpr Candidate EndOfCell = {INT_MAX, 0, 0, 0, 0};
 
-    // The cells of one size, each a list of candidate groups ending in a
-    // group of EndOfCell.
+    // Four candidates laid out for a vector distance: red and green as pairs
+    // of 16-bit lanes, blue next to a zero, so that one multiply-add per pair
+    // gives the squared distances. A cell's list of groups ends in one whose
+    // boxDistance no search reaches.
+    struct alignas(16) Group
+    {
+        std::int16_t redGreen[8];
+        std::int16_t blue[8];
+        std::int32_t index[4];
+        int boxDistance; // of the group's nearest candidate
+    };
+
+    // The cells of one size: their starts, the groups they search and, when
+    // smaller cells are built inside them, their candidates.
     struct Cells
     {
-        explicit Cells(int cellBits)
+        Cells(int cellBits, bool keepLists)
             : bits(cellBits), gridBits(8 - cellBits),
-              start(cellBits ? std::size_t(1) << (3 * (8 - cellBits)) : 0, NotBuilt)
+              start(cellBits ? std::size_t(1) << (3 * (8 - cellBits)) : 0, NotBuilt),
+              lists(keepLists ? start.size() : 0)
         {
         }
-        int indexOf(int r, int g, int b) const
+        std::size_t indexOf(int r, int g, int b) const
         {
-            return ((r >> bits) << (2 * gridBits)) | ((g >> bits) << gridBits) | (b >> bits);
+            return std::size_t(((r >> bits) << (2 * gridBits)) | ((g >> bits) << gridBits) |
+                               (b >> bits));
         }
 
         int bits;
         int gridBits;
         std::vector<std::uint32_t> start;
+        std::vector<Group> groups;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> lists; // offset, count
         std::vector<Candidate> candidates;
     };
+
+    // Distance and index in one key: the minimum is the nearest entry, ties
+    // going to the lowest index.
+    static int search(const Group *group, int r, int g, int b)
+    {
+#ifdef __SSE2__
+        const __m128i redGreen = _mm_set1_epi32(g << 16 | r);
+        const __m128i blue = _mm_set1_epi32(b);
+        __m128i best = _mm_set1_epi32(INT_MAX);
+        int least;
+        do {
+            const __m128i dRG = _mm_sub_epi16(
+                _mm_load_si128(reinterpret_cast<const __m128i *>(group->redGreen)), redGreen);
+            const __m128i dB =
+                _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i *>(group->blue)), blue);
+            const __m128i distance =
+                _mm_add_epi32(_mm_madd_epi16(dRG, dRG), _mm_madd_epi16(dB, dB));
+            const __m128i key =
+                _mm_or_si128(_mm_slli_epi32(distance, 8),
+                             _mm_load_si128(reinterpret_cast<const __m128i *>(group->index)));
+            const __m128i less = _mm_cmplt_epi32(key, best);
+            best = _mm_or_si128(_mm_and_si128(less, key), _mm_andnot_si128(less, best));
+            least = horizontalMin(best);
+            ++group;
+        } while (group->boxDistance <= (least >> 8));
+        return least & 0xFF;
+#else
+        int least = INT_MAX;
+        do {
+            for (int i = 0; i < 4; ++i) {
+                const int dr = group->redGreen[2 * i] - r, dg = group->redGreen[2 * i + 1] - g;
+                const int db = group->blue[2 * i] - b;
+                least = std::min(least, (dr * dr + dg * dg + db * db) << 8 | group->index[i]);
+            }
+            ++group;
+        } while (group->boxDistance <= (least >> 8));
+        return least & 0xFF;
+#endif
+    }
+
+#ifdef __SSE2__
+    static int horizontalMin(__m128i v)
+    {
+        const auto min = [](__m128i a, __m128i b) {
+            const __m128i less = _mm_cmplt_epi32(a, b);
+            return _mm_or_si128(_mm_and_si128(less, a), _mm_andnot_si128(less, b));
+        };
+        v = min(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+        v = min(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+        return _mm_cvtsi128_si32(v);
+    }
+#endif
 
     static void axis(int v, int lo, int hi, int &nearSq, int &farSq)
     {
@@ -149,29 +216,46 @@ private:
                 near[j] = near[j - 1];
             near[j] = c;
         }
-        cells.start[std::size_t(cells.indexOf(r, g, b))] = std::uint32_t(cells.candidates.size());
-        cells.candidates.insert(cells.candidates.end(), near.begin(),
-                                near.begin() + std::ptrdiff_t(kept));
+        const std::size_t cell = cells.indexOf(r, g, b);
+        if (!cells.lists.empty()) {
+            cells.lists[cell] = {std::uint32_t(cells.candidates.size()), std::uint32_t(kept)};
+            cells.candidates.insert(cells.candidates.end(), near.begin(),
+                                    near.begin() + std::ptrdiff_t(kept));
+        }
+        if (kept == 1) {
+            cells.start[cell] = Single | near[0].index;
+            return;
+        }
+        cells.start[cell] = std::uint32_t(cells.groups.size());
         // The last group is filled up with the nearest candidate again, which
         // changes no minimum.
-        for (; kept % GroupSize; ++kept)
-            cells.candidates.push_back(near[0]);
-        cells.candidates.insert(cells.candidates.end(), GroupSize, EndOfCell);
+        for (std::size_t i = 0; i < kept; i += 4) {
+            Group group{};
+            for (std::size_t lane = 0; lane < 4; ++lane) {
+                const Candidate &c = near[i + lane < kept ? i + lane : 0];
+                group.redGreen[2 * lane] = c.r;
+                group.redGreen[2 * lane + 1] = c.g;
+                group.blue[2 * lane] = c.b;
+                group.index[lane] = c.index;
+            }
+            group.boxDistance = near[i].boxDistance;
+            cells.groups.push_back(group);
+        }
+        Group end{};
+        end.boxDistance = INT_MAX;
+        cells.groups.push_back(end);
     }
 
     void build(int r, int g, int b)
     {
-        const std::size_t coarse = std::size_t(m_coarse.indexOf(r, g, b));
+        const std::size_t coarse = m_coarse.indexOf(r, g, b);
         if (m_coarse.start[coarse] == NotBuilt)
             buildCell(m_coarse, r, g, b, m_entries.data(), m_entries.data() + m_entries.size());
         if (!m_fine.bits)
             return;
-        // The small cell's candidates go to a list of their own, so these stay put.
-        const Candidate *from = m_coarse.candidates.data() + m_coarse.start[coarse];
-        const Candidate *end = from;
-        while (end->boxDistance != EndOfCell.boxDistance)
-            end += GroupSize;
-        buildCell(m_fine, r, g, b, from, end);
+        const auto [offset, count] = m_coarse.lists[coarse];
+        const Candidate *from = m_coarse.candidates.data() + offset;
+        buildCell(m_fine, r, g, b, from, from + count);
     }
 
     std::vector<Candidate> m_entries;
@@ -211,17 +295,15 @@ private:
     std::vector<std::uint8_t> m_values;
 };
 
+} // namespace
+
 // Large pictures go through the small cells (they pay for building them only
 // over many pixels) without the cache: a picture of many colours would miss
 // it, and its random probes cost more than the search.
-constexpr qsizetype FineCellsFrom = 1 << 16;
-
-} // namespace
-
 struct PaletteMatcher::Finder
 {
     Finder(const StiPalette &palette, qsizetype expectedPixels)
-        : large(expectedPixels >= FineCellsFrom), nearest(palette, large),
+        : large(expectedPixels >= LargePicture), nearest(palette, large),
           cache(large ? 0 : expectedPixels)
     {
     }
@@ -238,17 +320,46 @@ PaletteMatcher::PaletteMatcher(const StiPalette &palette, qsizetype expectedPixe
 
 PaletteMatcher::~PaletteMatcher() = default;
 
+namespace {
+
+// A run of pixels of one colour is looked up once.
+template <typename Find>
+inline void matchPixels(const QRgb *pixels, int count, uchar *indices, std::uint32_t &lastColour,
+                        std::uint8_t &lastIndex, Find find)
+{
+    std::uint32_t last = lastColour;
+    std::uint8_t index = lastIndex;
+    for (int x = 0; x < count; ++x) {
+        const std::uint32_t colour = pixels[x] & 0x00FFFFFFu;
+        if (colour != last) {
+            last = colour;
+            index = find(colour);
+        }
+        indices[x] = index;
+    }
+    lastColour = last;
+    lastIndex = index;
+}
+
+} // namespace
+
+void PaletteMatcher::matchRow(const QRgb *pixels, int count, uchar *indices)
+{
+    Finder &f = *m_finder;
+    if (f.large)
+        matchPixels(pixels, count, indices, m_lastColour, m_lastIndex, [&](std::uint32_t colour) {
+            return std::uint8_t(f.nearest.find(qRed(colour), qGreen(colour), qBlue(colour)));
+        });
+    else
+        matchPixels(pixels, count, indices, m_lastColour, m_lastIndex,
+                    [&](std::uint32_t colour) { return f.cache.lookup(colour, f.nearest); });
+}
+
 std::uint8_t PaletteMatcher::indexOf(QRgb pixel)
 {
-    const std::uint32_t colour = pixel & 0x00FFFFFFu;
-    if (colour != m_lastColour) {
-        m_lastColour = colour;
-        Finder &f = *m_finder;
-        m_lastIndex =
-            f.large ? std::uint8_t(f.nearest.find(qRed(colour), qGreen(colour), qBlue(colour)))
-                    : f.cache.lookup(colour, f.nearest);
-    }
-    return m_lastIndex;
+    uchar index;
+    matchRow(&pixel, 1, &index);
+    return index;
 }
 
 QImage MatchToPalette(const QImage &source, const StiHeader &header)
@@ -270,12 +381,9 @@ QImage MatchToPalette(const QImage &source, const StiHeader &header)
     }
 
     PaletteMatcher matcher(header.Palette, qsizetype(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const QRgb *in = reinterpret_cast<const QRgb *>(rows->constScanLine(y));
-        uchar *out = result.scanLine(y);
-        for (int x = 0; x < width; ++x)
-            out[x] = matcher.indexOf(in[x]);
-    }
+    for (int y = 0; y < height; ++y)
+        matcher.matchRow(reinterpret_cast<const QRgb *>(rows->constScanLine(y)), width,
+                         result.scanLine(y));
     return result;
 }
 

@@ -16,6 +16,10 @@ struct StiPalette;
 class PaletteMatcher
 {
 public:
+    // Pictures of at least this many pixels are matched through smaller
+    // cells and without remembering answers (their colours seldom repeat).
+    static constexpr qsizetype LargePicture = qsizetype(1) << 16;
+
     explicit PaletteMatcher(const StiPalette &palette, qsizetype expectedPixels = 4096);
     ~PaletteMatcher();
     PaletteMatcher(const PaletteMatcher &) = delete;
@@ -23,6 +27,8 @@ public:
 
     // The index for a pixel; its top (alpha/reserved) byte plays no part.
     std::uint8_t indexOf(QRgb pixel);
+    // The indices of count pixels in a row.
+    void matchRow(const QRgb *pixels, int count, uchar *indices);
 
 private:
     struct Finder;
