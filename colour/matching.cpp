@@ -31,12 +31,14 @@ namespace {
 // cell around them (a smaller box can only have fewer candidates: no entry is
 // nearer to it, and the bound can only shrink). The small cells keep a few
 // candidates each, so a picture of many distinct colours is matched with a
-// handful of distance computations per colour.
+// handful of distance computations per colour. They are kept in blocks of
+// the eight inside one large cell, made when a colour first falls there.
 class NearestFinder
 {
 public:
     NearestFinder(const StiPalette &palette, bool fineCells)
-        : m_coarse(CoarseBits, fineCells), m_fine(fineCells ? FineBits : 0, false)
+        : m_fineCells(fineCells), m_coarse(CoarseCells, fineCells ? CoarseCells : 0),
+          m_fineBlocks(fineCells ? CoarseCells : 0, NotBuilt)
     {
         // An entry repeating an earlier colour can never win (ties go to the
         // lowest index), so only the first of each colour takes part.
@@ -60,11 +62,20 @@ public:
 
     int find(int r, int g, int b)
     {
-        Cells &cells = m_fine.bits ? m_fine : m_coarse;
-        const std::size_t cell = cells.indexOf(r, g, b);
+        const std::size_t coarse = std::size_t((r >> 4) << 8 | (g >> 4) << 4 | b >> 4);
+        Cells &cells = m_fineCells ? m_fine : m_coarse;
+        std::size_t cell = coarse;
+        if (m_fineCells) {
+            if (m_fineBlocks[coarse] == NotBuilt) {
+                m_fineBlocks[coarse] = std::uint32_t(m_fine.start.size());
+                m_fine.start.insert(m_fine.start.end(), 8, NotBuilt);
+            }
+            cell = m_fineBlocks[coarse] +
+                   std::size_t((r >> 3 & 1) << 2 | (g >> 3 & 1) << 1 | (b >> 3 & 1));
+        }
         std::uint32_t at = cells.start[cell];
         if (at == NotBuilt) {
-            build(r, g, b);
+            build(r, g, b, coarse, cell);
             at = cells.start[cell];
         }
         if (at & Single)
@@ -73,8 +84,7 @@ public:
     }
 
 private:
-    static constexpr int CoarseBits = 4;
-    static constexpr int FineBits = 3;
+    static constexpr std::size_t CoarseCells = 16 * 16 * 16;
     // A cell's start: where its groups begin, or the one candidate's index
     // with Single set.
     static constexpr std::uint32_t NotBuilt = UINT32_MAX;
@@ -102,20 +112,11 @@ private:
     // smaller cells are built inside them, their candidates.
     struct Cells
     {
-        Cells(int cellBits, bool keepLists)
-            : bits(cellBits), gridBits(8 - cellBits),
-              start(cellBits ? std::size_t(1) << (3 * (8 - cellBits)) : 0, NotBuilt),
-              lists(keepLists ? start.size() : 0)
+        Cells(std::size_t count = 0, std::size_t listCount = 0)
+            : start(count, NotBuilt), lists(listCount)
         {
-        }
-        std::size_t indexOf(int r, int g, int b) const
-        {
-            return std::size_t(((r >> bits) << (2 * gridBits)) | ((g >> bits) << gridBits) |
-                               (b >> bits));
         }
 
-        int bits;
-        int gridBits;
         std::vector<std::uint32_t> start;
         std::vector<Group> groups;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> lists; // offset, count
@@ -174,19 +175,21 @@ private:
     }
 #endif
 
+    // Without branches: whether an entry lies below, inside or above the
+    // cell is a coin toss from one entry to the next.
     static void axis(int v, int lo, int hi, int &nearSq, int &farSq)
     {
-        const int near = v < lo ? lo - v : (v > hi ? v - hi : 0);
+        const int near = std::max({lo - v, v - hi, 0});
         const int far = std::max(v - lo, hi - v);
         nearSq = near * near;
         farSq = far * far;
     }
 
-    // Builds the cell of cells holding (r, g, b) from the given entries.
-    static void buildCell(Cells &cells, int r, int g, int b, const Candidate *from,
-                          const Candidate *fromEnd)
+    // Builds cell number cell, of size units a side and holding (r, g, b),
+    // from the given entries.
+    static void buildCell(Cells &cells, std::size_t cell, int size, int r, int g, int b,
+                          const Candidate *from, const Candidate *fromEnd)
     {
-        const int size = 1 << cells.bits;
         const int r0 = r & -size, g0 = g & -size, b0 = b & -size;
         std::array<Candidate, 256> near;
         std::array<int, 256> far;
@@ -216,7 +219,6 @@ private:
                 near[j] = near[j - 1];
             near[j] = c;
         }
-        const std::size_t cell = cells.indexOf(r, g, b);
         if (!cells.lists.empty()) {
             cells.lists[cell] = {std::uint32_t(cells.candidates.size()), std::uint32_t(kept)};
             cells.candidates.insert(cells.candidates.end(), near.begin(),
@@ -246,20 +248,23 @@ private:
         cells.groups.push_back(end);
     }
 
-    void build(int r, int g, int b)
+    void build(int r, int g, int b, std::size_t coarse, std::size_t fine)
     {
-        const std::size_t coarse = m_coarse.indexOf(r, g, b);
         if (m_coarse.start[coarse] == NotBuilt)
-            buildCell(m_coarse, r, g, b, m_entries.data(), m_entries.data() + m_entries.size());
-        if (!m_fine.bits)
+            buildCell(m_coarse, coarse, 16, r, g, b, m_entries.data(),
+                      m_entries.data() + m_entries.size());
+        if (!m_fineCells)
             return;
         const auto [offset, count] = m_coarse.lists[coarse];
         const Candidate *from = m_coarse.candidates.data() + offset;
-        buildCell(m_fine, r, g, b, from, from + count);
+        buildCell(m_fine, fine, 8, r, g, b, from, from + count);
     }
 
     std::vector<Candidate> m_entries;
+    bool m_fineCells;
     Cells m_coarse;
+    // The small cells: where the block of each large cell starts, or NotBuilt.
+    std::vector<std::uint32_t> m_fineBlocks;
     Cells m_fine;
 };
 

@@ -26,9 +26,12 @@
 namespace {
 
 constexpr std::size_t HeaderSize = 10;
-// Pictures may be larger than the pixel budget of the other targets: the
-// matching searches pictures from 65536 pixels on in a different way.
-constexpr std::int64_t MaxSourcePixels = Fuzz::MaxPixels + Fuzz::MaxPixels / 4;
+// Pictures and pages of at most 64 x 64 pixels: every format, fit and
+// stretch shows on them, and larger ones only make each execution slower.
+// The matching's way for large pictures is reached by asking for it (see
+// checkMatched) rather than by pictures of that size.
+constexpr std::int64_t MaxSourcePixels = 32 * 32;
+constexpr std::int64_t MaxPagePixels = 64 * 64;
 constexpr std::size_t PaletteBytes = 768;
 
 int word(const std::uint8_t *bytes)
@@ -95,7 +98,7 @@ void checkFit(QSize source, QSize page, const QRect &target)
 // Stretching onto the page covers the target and nothing else.
 void checkPlacedOnPage(const QImage &trueColour, QSize pageSize, const QRect &target)
 {
-    if (std::int64_t(pageSize.width()) * pageSize.height() > Fuzz::MaxPixels)
+    if (std::int64_t(pageSize.width()) * pageSize.height() > MaxPagePixels)
         return;
     // Transparent, which no stretched pixel of a true-colour picture is.
     constexpr QRgb Untouched = 0x00ABCDEF;
@@ -113,7 +116,8 @@ void checkPlacedOnPage(const QImage &trueColour, QSize pageSize, const QRect &ta
 }
 
 // Every pixel gets the nearest palette entry; a sample of them is compared
-// with the plain search over all 256 entries.
+// with the plain search over all 256 entries, and every one with the way
+// large pictures are matched.
 void checkMatched(const QImage &source, const StiHeader &header)
 {
     const QImage matched = MatchToPalette(source, header);
@@ -125,6 +129,14 @@ void checkMatched(const QImage &source, const StiHeader &header)
     const QImage rgb = source.format() == QImage::Format_ARGB32
                            ? source
                            : source.convertToFormat(QImage::Format_RGB32);
+    PaletteMatcher large(header.Palette, PaletteMatcher::LargePicture);
+    QByteArray row(source.width(), Qt::Uninitialized);
+    for (int y = 0; y < rgb.height(); ++y) {
+        large.matchRow(reinterpret_cast<const QRgb *>(rgb.constScanLine(y)), rgb.width(),
+                       reinterpret_cast<uchar *>(row.data()));
+        FUZZ_CHECK(
+            std::memcmp(row.constData(), matched.constScanLine(y), std::size_t(row.size())) == 0);
+    }
     const std::int64_t pixels = std::int64_t(source.width()) * source.height();
     const std::int64_t step = std::max<std::int64_t>(1, pixels / 31);
     for (std::int64_t i = 0; i < pixels; i += step) {

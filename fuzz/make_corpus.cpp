@@ -175,12 +175,12 @@ void writeGenerated(Seeds &seeds)
     seeds.write("import", QStringLiteral("raw-rgb888"),
                 importInput(pixels.convertToFormat(QImage::Format_RGB888), palette, {3, 2}));
     seeds.write("import", QStringLiteral("png"), importInput(pixels, palette, {6, 9}, "png"));
-    // Large enough for the matching's search of large pictures; the target
-    // fills the rows beyond the input with zeros.
-    QImage large = indexed(260, 256, 4);
+    // The largest picture the target takes, cut short: it fills the rows
+    // beyond the input with zeros.
+    QImage large = indexed(64, 64, 4);
     large.setColorTable(collection.Header.PaletteHandle);
     seeds.write("import", QStringLiteral("raw-large"),
-                importInput(large, palette, {640, 480}).left(48 * 1024));
+                importInput(large, palette, {64, 64}).left(3 * 1024));
     seeds.write("import", QStringLiteral("bmp"), importInput(eightBit, palette, {20, 1}, "bmp"));
 
     Cli::Manifest manifest;
