@@ -33,12 +33,23 @@ namespace {
 // candidates each, so a picture of many distinct colours is matched with a
 // handful of distance computations per colour. They are kept in blocks of
 // the eight inside one large cell, made when a colour first falls there.
+//
+// Small pictures search the whole palette instead: building a cell costs a
+// distance to every entry, and their few colours seldom share one.
 class NearestFinder
 {
 public:
-    NearestFinder(const StiPalette &palette, bool fineCells)
-        : m_fineCells(fineCells), m_coarse(CoarseCells, fineCells ? CoarseCells : 0),
-          m_fineBlocks(fineCells ? CoarseCells : 0, NotBuilt)
+    enum Way
+    {
+        WholePalette,
+        LargeCells,
+        SmallCells
+    };
+
+    NearestFinder(const StiPalette &palette, Way way)
+        : m_way(way), m_fineCells(way == SmallCells),
+          m_coarse(way == WholePalette ? 0 : CoarseCells),
+          m_fineBlocks(m_fineCells ? CoarseCells : 0, NotBuilt)
     {
         // An entry repeating an earlier colour can never win (ties go to the
         // lowest index), so only the first of each colour takes part.
@@ -58,10 +69,14 @@ public:
             const StiPaletteEntry &e = palette.palPalEntry[std::size_t(i)];
             m_entries.push_back({0, e.peRed, e.peGreen, e.peBlue, std::uint8_t(i)});
         }
+        if (way == WholePalette)
+            appendGroups(m_whole, m_entries.data(), m_entries.size());
     }
 
     int find(int r, int g, int b)
     {
+        if (m_way == WholePalette)
+            return searchAll(m_whole.data(), m_whole.data() + m_whole.size(), r, g, b);
         const std::size_t coarse = std::size_t((r >> 4) << 8 | (g >> 4) << 4 | b >> 4);
         Cells &cells = m_fineCells ? m_fine : m_coarse;
         std::size_t cell = coarse;
@@ -108,78 +123,113 @@ private:
         int boxDistance; // of the group's nearest candidate
     };
 
-    // The cells of one size: their starts, the groups they search and, when
-    // smaller cells are built inside them, their candidates.
+    // The cells of one size: their starts and the groups they search.
     struct Cells
     {
-        Cells(std::size_t count = 0, std::size_t listCount = 0)
-            : start(count, NotBuilt), lists(listCount)
-        {
-        }
+        explicit Cells(std::size_t count = 0) : start(count, NotBuilt) {}
 
         std::vector<std::uint32_t> start;
         std::vector<Group> groups;
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> lists; // offset, count
-        std::vector<Candidate> candidates;
     };
 
     // Distance and index in one key: the minimum is the nearest entry, ties
     // going to the lowest index.
+#ifdef __SSE2__
+    using Keys = __m128i;
+    static Keys noKeys()
+    {
+        return _mm_set1_epi32(INT_MAX);
+    }
+    // The smaller keys of best and of the group's candidates.
+    static Keys lesserKeys(Keys best, const Group &group, int r, int g, int b)
+    {
+        const __m128i dRG =
+            _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i *>(group.redGreen)),
+                          _mm_set1_epi32(g << 16 | r));
+        const __m128i dB = _mm_sub_epi16(
+            _mm_load_si128(reinterpret_cast<const __m128i *>(group.blue)), _mm_set1_epi32(b));
+        const __m128i distance = _mm_add_epi32(_mm_madd_epi16(dRG, dRG), _mm_madd_epi16(dB, dB));
+        const __m128i key =
+            _mm_or_si128(_mm_slli_epi32(distance, 8),
+                         _mm_load_si128(reinterpret_cast<const __m128i *>(group.index)));
+        return lesser(best, key);
+    }
+    static __m128i lesser(__m128i a, __m128i b)
+    {
+        const __m128i less = _mm_cmplt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(less, a), _mm_andnot_si128(less, b));
+    }
+    static int least(Keys keys)
+    {
+        keys = lesser(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(1, 0, 3, 2)));
+        keys = lesser(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(2, 3, 0, 1)));
+        return _mm_cvtsi128_si32(keys);
+    }
+#else
+    using Keys = int;
+    static Keys noKeys()
+    {
+        return INT_MAX;
+    }
+    static Keys lesserKeys(Keys best, const Group &group, int r, int g, int b)
+    {
+        for (int i = 0; i < 4; ++i) {
+            const int dr = group.redGreen[2 * i] - r, dg = group.redGreen[2 * i + 1] - g;
+            const int db = group.blue[2 * i] - b;
+            best = std::min(best, (dr * dr + dg * dg + db * db) << 8 | group.index[i]);
+        }
+        return best;
+    }
+    static int least(Keys keys)
+    {
+        return keys;
+    }
+#endif
+
+    // A cell's groups, until the next one cannot hold a nearer candidate.
     static int search(const Group *group, int r, int g, int b)
     {
-#ifdef __SSE2__
-        const __m128i redGreen = _mm_set1_epi32(g << 16 | r);
-        const __m128i blue = _mm_set1_epi32(b);
-        __m128i best = _mm_set1_epi32(INT_MAX);
-        int least;
+        Keys best = noKeys();
+        int nearest;
         do {
-            const __m128i dRG = _mm_sub_epi16(
-                _mm_load_si128(reinterpret_cast<const __m128i *>(group->redGreen)), redGreen);
-            const __m128i dB =
-                _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i *>(group->blue)), blue);
-            const __m128i distance =
-                _mm_add_epi32(_mm_madd_epi16(dRG, dRG), _mm_madd_epi16(dB, dB));
-            const __m128i key =
-                _mm_or_si128(_mm_slli_epi32(distance, 8),
-                             _mm_load_si128(reinterpret_cast<const __m128i *>(group->index)));
-            const __m128i less = _mm_cmplt_epi32(key, best);
-            best = _mm_or_si128(_mm_and_si128(less, key), _mm_andnot_si128(less, best));
-            least = horizontalMin(best);
-            ++group;
-        } while (group->boxDistance <= (least >> 8));
-        return least & 0xFF;
-#else
-        int least = INT_MAX;
-        do {
-            for (int i = 0; i < 4; ++i) {
-                const int dr = group->redGreen[2 * i] - r, dg = group->redGreen[2 * i + 1] - g;
-                const int db = group->blue[2 * i] - b;
-                least = std::min(least, (dr * dr + dg * dg + db * db) << 8 | group->index[i]);
-            }
-            ++group;
-        } while (group->boxDistance <= (least >> 8));
-        return least & 0xFF;
-#endif
+            best = lesserKeys(best, *group++, r, g, b);
+            nearest = least(best);
+        } while (group->boxDistance <= (nearest >> 8));
+        return nearest & 0xFF;
     }
 
-#ifdef __SSE2__
-    static int horizontalMin(__m128i v)
+    static int searchAll(const Group *group, const Group *end, int r, int g, int b)
     {
-        const auto min = [](__m128i a, __m128i b) {
-            const __m128i less = _mm_cmplt_epi32(a, b);
-            return _mm_or_si128(_mm_and_si128(less, a), _mm_andnot_si128(less, b));
-        };
-        v = min(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
-        v = min(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-        return _mm_cvtsi128_si32(v);
+        Keys best = noKeys();
+        for (; group != end; ++group)
+            best = lesserKeys(best, *group, r, g, b);
+        return least(best) & 0xFF;
     }
-#endif
+
+    // The candidates in groups of four, the last filled up with the first
+    // candidate again, which changes no minimum.
+    static void appendGroups(std::vector<Group> &groups, const Candidate *candidates,
+                             std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; i += 4) {
+            Group group{};
+            for (std::size_t lane = 0; lane < 4; ++lane) {
+                const Candidate &c = candidates[i + lane < count ? i + lane : 0];
+                group.redGreen[2 * lane] = c.r;
+                group.redGreen[2 * lane + 1] = c.g;
+                group.blue[2 * lane] = c.b;
+                group.index[lane] = c.index;
+            }
+            group.boxDistance = candidates[i].boxDistance;
+            groups.push_back(group);
+        }
+    }
 
     // Without branches: whether an entry lies below, inside or above the
     // cell is a coin toss from one entry to the next.
     static void axis(int v, int lo, int hi, int &nearSq, int &farSq)
     {
-        const int near = std::max({lo - v, v - hi, 0});
+        const int near = std::max(std::max(lo - v, v - hi), 0);
         const int far = std::max(v - lo, hi - v);
         nearSq = near * near;
         farSq = far * far;
@@ -219,30 +269,12 @@ private:
                 near[j] = near[j - 1];
             near[j] = c;
         }
-        if (!cells.lists.empty()) {
-            cells.lists[cell] = {std::uint32_t(cells.candidates.size()), std::uint32_t(kept)};
-            cells.candidates.insert(cells.candidates.end(), near.begin(),
-                                    near.begin() + std::ptrdiff_t(kept));
-        }
         if (kept == 1) {
             cells.start[cell] = Single | near[0].index;
             return;
         }
         cells.start[cell] = std::uint32_t(cells.groups.size());
-        // The last group is filled up with the nearest candidate again, which
-        // changes no minimum.
-        for (std::size_t i = 0; i < kept; i += 4) {
-            Group group{};
-            for (std::size_t lane = 0; lane < 4; ++lane) {
-                const Candidate &c = near[i + lane < kept ? i + lane : 0];
-                group.redGreen[2 * lane] = c.r;
-                group.redGreen[2 * lane + 1] = c.g;
-                group.blue[2 * lane] = c.b;
-                group.index[lane] = c.index;
-            }
-            group.boxDistance = near[i].boxDistance;
-            cells.groups.push_back(group);
-        }
+        appendGroups(cells.groups, near.data(), kept);
         Group end{};
         end.boxDistance = INT_MAX;
         cells.groups.push_back(end);
@@ -255,12 +287,31 @@ private:
                       m_entries.data() + m_entries.size());
         if (!m_fineCells)
             return;
-        const auto [offset, count] = m_coarse.lists[coarse];
-        const Candidate *from = m_coarse.candidates.data() + offset;
-        buildCell(m_fine, fine, 8, r, g, b, from, from + count);
+        const std::uint32_t at = m_coarse.start[coarse];
+        if (at & Single) {
+            m_fine.start[fine] = at;
+            return;
+        }
+        // The large cell's candidates, without the copies of its first that
+        // fill up its last group.
+        std::array<Candidate, 256> candidates;
+        std::size_t n = 0;
+        for (const Group *group = m_coarse.groups.data() + at; group->boxDistance != INT_MAX;
+             ++group)
+            for (std::size_t lane = 0; lane < 4; ++lane) {
+                const Candidate c = {0, std::uint8_t(group->redGreen[2 * lane]),
+                                     std::uint8_t(group->redGreen[2 * lane + 1]),
+                                     std::uint8_t(group->blue[2 * lane]),
+                                     std::uint8_t(group->index[lane])};
+                if (n == 0 || c.index != candidates[0].index)
+                    candidates[n++] = c;
+            }
+        buildCell(m_fine, fine, 8, r, g, b, candidates.data(), candidates.data() + n);
     }
 
     std::vector<Candidate> m_entries;
+    Way m_way;
+    std::vector<Group> m_whole;
     bool m_fineCells;
     Cells m_coarse;
     // The small cells: where the block of each large cell starts, or NotBuilt.
@@ -308,7 +359,10 @@ private:
 struct PaletteMatcher::Finder
 {
     Finder(const StiPalette &palette, qsizetype expectedPixels)
-        : large(expectedPixels >= LargePicture), nearest(palette, large),
+        : large(expectedPixels >= LargePicture),
+          nearest(palette, large                           ? NearestFinder::SmallCells
+                           : expectedPixels < SmallPicture ? NearestFinder::WholePalette
+                                                           : NearestFinder::LargeCells),
           cache(large ? 0 : expectedPixels)
     {
     }

@@ -17,8 +17,10 @@ class PaletteMatcher
 {
 public:
     // Pictures of at least this many pixels are matched through smaller
-    // cells and without remembering answers (their colours seldom repeat).
+    // cells and without remembering answers (their colours seldom repeat);
+    // pictures of fewer than SmallPicture search the whole palette.
     static constexpr qsizetype LargePicture = qsizetype(1) << 16;
+    static constexpr qsizetype SmallPicture = qsizetype(1) << 10;
 
     explicit PaletteMatcher(const StiPalette &palette, qsizetype expectedPixels = 4096);
     ~PaletteMatcher();
