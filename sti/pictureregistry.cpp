@@ -3,6 +3,7 @@
 #include "pictureregistry_p.h"
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -16,8 +17,12 @@ namespace {
 // The decoded pictures are few (the limit, plus copies made in between) and
 // kept sorted by address apart, so that choosing the one to encode costs the
 // same whatever the number and position of the live pictures.
+// Pictures enter and leave on any thread (the command line tool loads several
+// files at once), so every access takes the lock; uncontended it costs a
+// couple of atomic operations per picture.
 struct Registry
 {
+    std::mutex lock;
     std::vector<std::pair<const StiPicture *, int *>> live;
     std::set<const StiPicture *> ordered;
     bool orderedValid = true;
@@ -37,6 +42,7 @@ Registry &registry()
 const std::set<const StiPicture *> &PictureRegistry()
 {
     Registry &r = registry();
+    const std::lock_guard guard(r.lock);
     if (!r.orderedValid) {
         std::vector<const StiPicture *> pictures;
         pictures.reserve(r.live.size());
@@ -53,7 +59,9 @@ const std::set<const StiPicture *> &PictureRegistry()
 
 int DecodedCount()
 {
-    return int(registry().decoded.size());
+    Registry &r = registry();
+    const std::lock_guard guard(r.lock);
+    return int(r.decoded.size());
 }
 
 namespace PictureRegistryInternal {
@@ -61,6 +69,7 @@ namespace PictureRegistryInternal {
 void add(const StiPicture *picture, int &slot)
 {
     Registry &r = registry();
+    const std::lock_guard guard(r.lock);
     slot = int(r.live.size());
     r.live.emplace_back(picture, &slot);
     r.orderedValid = false;
@@ -69,6 +78,7 @@ void add(const StiPicture *picture, int &slot)
 void remove(int slot)
 {
     Registry &r = registry();
+    const std::lock_guard guard(r.lock);
     auto &last = r.live.back();
     *last.second = slot;
     r.live[std::size_t(slot)] = last;
@@ -78,13 +88,17 @@ void remove(int slot)
 
 void addDecoded(const StiPicture *picture)
 {
-    std::vector<const StiPicture *> &decoded = registry().decoded;
+    Registry &r = registry();
+    const std::lock_guard guard(r.lock);
+    std::vector<const StiPicture *> &decoded = r.decoded;
     decoded.insert(std::lower_bound(decoded.begin(), decoded.end(), picture), picture);
 }
 
 void removeDecoded(const StiPicture *picture)
 {
-    std::vector<const StiPicture *> &decoded = registry().decoded;
+    Registry &r = registry();
+    const std::lock_guard guard(r.lock);
+    std::vector<const StiPicture *> &decoded = r.decoded;
     const auto it = std::lower_bound(decoded.begin(), decoded.end(), picture);
     if (it != decoded.end() && *it == picture)
         decoded.erase(it);
@@ -92,7 +106,9 @@ void removeDecoded(const StiPicture *picture)
 
 const StiPicture *lowestDecoded()
 {
-    const std::vector<const StiPicture *> &decoded = registry().decoded;
+    Registry &r = registry();
+    const std::lock_guard guard(r.lock);
+    const std::vector<const StiPicture *> &decoded = r.decoded;
     return decoded.empty() ? nullptr : decoded.front();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Process-wide bookkeeping of live pictures and of how many hold a decoded
-// bitmap. Single-threaded by design: everything runs on the GUI thread.
+// bitmap. Pictures may be made and destroyed on any thread; decoding through
+// StiPicture::Bitmap(), which may encode another picture to stay within the
+// limit, belongs to one thread (the editor's GUI thread).
 
 #include <set>
 

@@ -6,6 +6,8 @@
 #include "support/pixelgrid.h"
 
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 using namespace Fixture;
 
@@ -51,6 +53,7 @@ private slots:
     void decodeLimitEncodesTheLowestFirst();
     void decodeLimitFollowsMovedPictures();
     void picturesRegisterInListOrder();
+    void documentsLoadOnSeveralThreads();
     void copyDecodesTheSource();
     void assignmentReplacesPixels();
     void movesHandPixelsOverWithoutDecoding();
@@ -152,6 +155,32 @@ void TestDocument::picturesRegisterInListOrder()
         for (int i = 0; i < 5; ++i, ++it)
             QCOMPARE(*it, &sti.picture(i));
     }
+    QCOMPARE(PictureRegistry().size(), before);
+}
+
+// The command line tool converts several files at once: loading, editing the
+// list and dropping documents on several threads keeps the registry whole.
+void TestDocument::documentsLoadOnSeveralThreads()
+{
+    const std::size_t before = PictureRegistry().size();
+    const QByteArray file = collection(200);
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int round = 0; round < 50; ++round) {
+                Sti sti;
+                if (!load(sti, file))
+                    ++failures;
+                sti.remove(0);
+                sti.insert(7, StiPicture(&sti.Header));
+                if (sti.Pictures.size() != 200)
+                    ++failures;
+            }
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    QCOMPARE(failures.load(), 0);
     QCOMPARE(PictureRegistry().size(), before);
 }
 
