@@ -1,6 +1,8 @@
 #include "exchange.h"
 #include "librarycommands.h"
 #include "manifest.h"
+#include "progress.h"
+#include "workers.h"
 
 #include "colour/palettefiles.h"
 #include "sti/atomicfile.h"
@@ -9,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 
 namespace Cli {
 
@@ -55,10 +58,30 @@ QString cannotWrite(const QString &path, const QString &reason)
 
 namespace {
 
-bool writeImage(const QImage &image, const QString &path, ImageFormat format, QString &error)
+// The image library's quality for PNG is zlib's level mapped from 0..100
+// onto 9..0; this is the quality that gives level.
+int pngQuality(int level)
 {
+    return 100 - (level * 91 + 8) / 9;
+}
+
+// Encoded in memory, so that the file is created, written in one go and
+// synced once.
+bool writeImage(const QImage &image, const QString &path, ImageFormat format, int pngLevel,
+                QString &error)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format == ImageFormat::Png ? "png" : "bmp");
+    if (format == ImageFormat::Png && pngLevel >= 0)
+        writer.setQuality(pngQuality(pngLevel));
+    if (!writer.write(image)) {
+        error = cannotWrite(path, writer.errorString());
+        return false;
+    }
     QString reason;
-    if (!AtomicFile::writeImage(path, image, format == ImageFormat::Png ? "png" : "bmp", &reason)) {
+    if (!AtomicFile::write(path, bytes, &reason)) {
         error = cannotWrite(path, reason);
         return false;
     }
@@ -67,7 +90,8 @@ bool writeImage(const QImage &image, const QString &path, ImageFormat format, QS
 
 } // namespace
 
-bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format, QString &error)
+bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format, QString &error,
+               const Batch &batch)
 {
     Sti document;
     if (!loadSti(stiPath, document, error))
@@ -119,27 +143,47 @@ bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format
         entry.hasRecord = picture.HasAnimationRecord;
         entry.record = picture.AnimationRecord;
         entry.literalZeros = picture.literalZeros();
-        if (entry.width > 0 && entry.height > 0) {
+        if (entry.width > 0 && entry.height > 0)
+            entry.file =
+                QStringLiteral("picture_%1.%2").arg(i, digits, 10, QLatin1Char('0')).arg(extension);
+        manifest.pictures.push_back(entry);
+    }
+
+    // The pictures are decoded and written on every thread of the batch; the
+    // first failure in picture order is the one reported, as a serial run
+    // would report it.
+    if (batch.progress)
+        batch.progress->addTotal(count);
+    const auto writePicture = [&](int i) {
+        const StiPicture &picture = document.picture(i);
+        const ManifestPicture &entry = manifest.pictures[std::size_t(i)];
+        QString pictureError;
+        if (!entry.file.isEmpty()) {
             // The document's decode limit has nothing to do in a one-pass export.
             QImage image = picture.PeekBitmap();
             if (singlePage)
                 image = image.convertToFormat(QImage::Format_RGB32);
             else
                 image.setColorTable(table);
-            if (image.isNull()) {
-                error = QStringLiteral("picture %1 (%2 x %3) cannot be decoded: out of memory")
-                            .arg(i)
-                            .arg(entry.width)
-                            .arg(entry.height);
-                return false;
-            }
-            entry.file =
-                QStringLiteral("picture_%1.%2").arg(i, digits, 10, QLatin1Char('0')).arg(extension);
-            if (!writeImage(image, dir.filePath(entry.file), format, error))
-                return false;
+            if (image.isNull())
+                pictureError =
+                    QStringLiteral("picture %1 (%2 x %3) cannot be decoded: out of memory")
+                        .arg(i)
+                        .arg(entry.width)
+                        .arg(entry.height);
+            else
+                writeImage(image, dir.filePath(entry.file), format, batch.pngLevel, pictureError);
         }
-        manifest.pictures.push_back(entry);
-    }
+        if (batch.progress)
+            batch.progress->advance();
+        return pictureError;
+    };
+    Workers &workers = batch.workers ? *batch.workers : Workers::serial();
+    if (!workers.inOrder(count, 0, writePicture, [&](int, const QString &pictureError) {
+            error = pictureError;
+            return pictureError.isEmpty();
+        }))
+        return false;
 
     if (!singlePage) {
         manifest.palette = QStringLiteral("palette.act");
