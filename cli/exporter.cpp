@@ -67,22 +67,16 @@ int pngQuality(int level)
 
 // Encoded in memory, so that the file is created, written in one go and
 // synced once.
-bool writeImage(const QImage &image, const QString &path, ImageFormat format, int pngLevel,
-                QString &error)
+bool encodeImage(const QImage &image, ImageFormat format, int pngLevel, QByteArray &bytes,
+                 QString &reason)
 {
-    QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format == ImageFormat::Png ? "png" : "bmp");
     if (format == ImageFormat::Png && pngLevel >= 0)
         writer.setQuality(pngQuality(pngLevel));
     if (!writer.write(image)) {
-        error = cannotWrite(path, writer.errorString());
-        return false;
-    }
-    QString reason;
-    if (!AtomicFile::write(path, bytes, &reason)) {
-        error = cannotWrite(path, reason);
+        reason = writer.errorString();
         return false;
     }
     return true;
@@ -154,11 +148,16 @@ bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format
     // would report it.
     if (batch.progress)
         batch.progress->addTotal(count);
+    Workers &workers = batch.workers ? *batch.workers : Workers::serial();
     const auto writePicture = [&](int i) {
         const StiPicture &picture = document.picture(i);
         const ManifestPicture &entry = manifest.pictures[std::size_t(i)];
         QString pictureError;
+        QByteArray bytes;
+        QString reason;
+        bool encoded = true;
         if (!entry.file.isEmpty()) {
+            const Workers::Core core(workers);
             // The document's decode limit has nothing to do in a one-pass export.
             QImage image = picture.PeekBitmap();
             if (singlePage)
@@ -172,13 +171,16 @@ bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format
                         .arg(entry.width)
                         .arg(entry.height);
             else
-                writeImage(image, dir.filePath(entry.file), format, batch.pngLevel, pictureError);
+                encoded = encodeImage(image, format, batch.pngLevel, bytes, reason);
         }
+        const QString path = dir.filePath(entry.file);
+        if (!entry.file.isEmpty() && pictureError.isEmpty() &&
+            (!encoded || !AtomicFile::write(path, bytes, &reason)))
+            pictureError = cannotWrite(path, reason);
         if (batch.progress)
             batch.progress->advance();
         return pictureError;
     };
-    Workers &workers = batch.workers ? *batch.workers : Workers::serial();
     if (!workers.inOrder(count, 0, writePicture, [&](int, const QString &pictureError) {
             error = pictureError;
             return pictureError.isEmpty();

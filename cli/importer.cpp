@@ -214,7 +214,9 @@ bool writeFile(QIODevice &out, const QDir &dir, const Manifest &manifest, StiHea
         QImage image;
         QString error;
     };
+    Workers &workers = batch.workers ? *batch.workers : Workers::serial();
     const auto readAhead = [&](int i) {
+        const Workers::Core core(workers);
         Read read;
         read.ok = readPictureImage(dir, i, manifest.pictures[std::size_t(i)], header, read.image,
                                    read.error);
@@ -241,7 +243,6 @@ bool writeFile(QIODevice &out, const QDir &dir, const Manifest &manifest, StiHea
         }
         return true;
     };
-    Workers &workers = batch.workers ? *batch.workers : Workers::serial();
     if (!workers.inOrder(count, 2 * workers.jobs(), readAhead, add))
         return false;
     if (!writer.finish()) {

@@ -56,9 +56,15 @@ struct Run
 
 } // namespace
 
-Workers::Workers(int jobs) : m_jobs(std::max(jobs, 1))
+// Threads per job: measured on an ext4 disk, exports of many small files
+// gain up to about four waiting syncs per core and little beyond.
+constexpr int ThreadsPerJob = 4;
+
+Workers::Workers(int jobs)
+    : m_jobs(std::max(jobs, 1)), m_threads(m_jobs == 1 ? 1 : m_jobs * ThreadsPerJob),
+      m_cores(m_jobs)
 {
-    m_pool.setMaxThreadCount(std::max(m_jobs - 1, 1));
+    m_pool.setMaxThreadCount(std::max(m_threads - 1, 1));
 }
 
 Workers::~Workers()
@@ -86,7 +92,7 @@ bool Workers::run(int count, int window, const std::function<void(int)> &compute
     state->window = std::max(window, 1);
     state->ready.assign(std::size_t(state->window), 0);
     state->compute = &compute;
-    for (int helper = 0; helper < std::min(m_jobs - 1, count - 1); ++helper)
+    for (int helper = 0; helper < std::min(m_threads - 1, count - 1); ++helper)
         m_pool.start([state] { state->help(); });
 
     Run &s = *state;

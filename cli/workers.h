@@ -4,6 +4,7 @@
 // thread, so that what a parallel run writes and prints is what the serial
 // run would, in the same order.
 
+#include <QSemaphore>
 #include <QThreadPool>
 #include <functional>
 #include <optional>
@@ -14,8 +15,10 @@ namespace Cli {
 class Workers
 {
 public:
-    // jobs threads in all: the calling one and jobs - 1 from a pool. One job
-    // runs everything on the calling thread.
+    // jobs pieces of work keep a core busy at a time (see Core). Syncing a
+    // file to the disk takes far longer than making it and needs no core, so
+    // there are more threads than that: while some wait for the disk, others
+    // compute. One job runs everything on the calling thread.
     explicit Workers(int jobs);
     ~Workers();
     Workers(const Workers &) = delete;
@@ -44,6 +47,20 @@ public:
             });
     }
 
+    // Held around work that keeps a core busy (decoding, compressing), so
+    // that at most jobs() such pieces run at once, whatever the threads.
+    class Core
+    {
+    public:
+        explicit Core(Workers &workers) : m_workers(workers) { m_workers.m_cores.acquire(); }
+        ~Core() { m_workers.m_cores.release(); }
+        Core(const Core &) = delete;
+        Core &operator=(const Core &) = delete;
+
+    private:
+        Workers &m_workers;
+    };
+
     // One job per core of the machine.
     static int defaultJobs();
     // One job: everything on the calling thread, as conversions ran before
@@ -55,6 +72,8 @@ private:
              const std::function<bool(int)> &take);
 
     int m_jobs;
+    int m_threads;
+    QSemaphore m_cores;
     QThreadPool m_pool;
 };
 
