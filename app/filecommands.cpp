@@ -1,10 +1,12 @@
 // File commands: open, save, save as and the recent-file list.
 
+#include "app/documentsource.h"
 #include "app/messages.h"
 #include "app/modalseam.h"
 #include "app/paths.h"
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
+#include "slf/entryreference.h"
 #include "sti/atomicfile.h"
 
 #include <QCoreApplication>
@@ -43,12 +45,15 @@ const QString StiSuffix = QStringLiteral("sti");
 
 void TSTIMain::OpenFile(const QString &path, bool addToRecent)
 {
-    QFile file(path);
-    // Only regular files: a read of a pipe or a device may wait for ever.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (Slf::isLibraryPath(path) && QFileInfo(path).isFile()) {
+        ShowLibrary(path);
+        return;
+    }
+    DocumentSource source(path);
+    if (!source.open()) {
         // The open document stays as it was.
         Modal().message(this, Message(MsgErrorCaption), Message(MsgCannotOpenFile),
-                        openErrorDetails(path));
+                        source.errorDetails());
         State.AnimDirection = 0;
         return;
     }
@@ -58,10 +63,10 @@ void TSTIMain::OpenFile(const QString &path, bool addToRecent)
         State.CurrentPicture = -1;
         // A file without pictures gives nothing to show or edit; it counts as
         // unreadable like a damaged one.
-        const bool loaded = State.Document.Load(file) && State.Document.count() > 0;
+        const bool loaded = State.Document.Load(source.device()) && State.Document.count() > 0;
         if (loaded) {
             State.OffsetRunRecorded = false;
-            State.FileName = QFileInfo(path).absoluteFilePath();
+            State.FileName = source.fileName();
             State.CurrentPicture = 0;
             Undo.Reset(State);
             PaintPaletteBar(-1, -1);
@@ -77,6 +82,10 @@ void TSTIMain::OpenFile(const QString &path, bool addToRecent)
             }
             ComputeDisplayOrigin();
             P1->scrollToTopLeft();
+            // An entry opened from the recent list brings its library's list.
+            QString library, entry;
+            if (Slf::splitEntryReference(State.FileName, library, entry))
+                ShowLibrary(library);
         } else {
             State.Document.ClearPictures();
             P1->replaceView(QImage(), 0, 0); // nothing of the old document stays on show
@@ -84,7 +93,7 @@ void TSTIMain::OpenFile(const QString &path, bool addToRecent)
             wait.restore();
             // A read error has a reason; a damaged file only its name.
             Modal().message(this, Message(MsgErrorCaption), Message(MsgLoadStiFailed),
-                            fileErrorDetails(file));
+                            source.errorDetails());
         }
     } catch (...) {
         // Any other failure ends the load quietly.
@@ -98,7 +107,7 @@ void TSTIMain::TBOpenClick()
         return;
     const QString path =
         Modal().openFileName(this, fileRequestBeside(State.FileName, tr("Datei Laden"),
-                                                     Message(MsgStiFilter), StiSuffix));
+                                                     documentOpenFilter(), StiSuffix));
     if (!path.isEmpty())
         OpenFile(path, true);
     RefreshMainWindow();
@@ -109,6 +118,8 @@ bool TSTIMain::TBSaveClick()
     // Also reached by Ctrl+S while the button is disabled.
     if (!State.documentOpen() || FileNamePart(State.FileName).isEmpty())
         return false;
+    if (Slf::isEntryReference(State.FileName))
+        return SaveIntoLibrary();
 
     // A failed save leaves the previous file as it was.
     CommitView(-1);
