@@ -1,4 +1,5 @@
 #include "exchange.h"
+#include "filegroup.h"
 #include "librarycommands.h"
 #include "manifest.h"
 #include "progress.h"
@@ -64,6 +65,10 @@ int pngQuality(int level)
 {
     return 100 - (level * 91 + 8) / 9;
 }
+
+// Encoded pictures wait at most this many to be written, which bounds the
+// memory while the disk is busy.
+constexpr int PicturesAhead = 512;
 
 // Encoded in memory, so that the file is created, written in one go and
 // synced once.
@@ -143,48 +148,55 @@ bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format
         manifest.pictures.push_back(entry);
     }
 
-    // The pictures are decoded and written on every thread of the batch; the
-    // first failure in picture order is the one reported, as a serial run
-    // would report it.
+    // The pictures are decoded and compressed on every thread of the batch
+    // and written in groups, in picture order: the first failure in that
+    // order is the one reported, as a serial run would report it.
     if (batch.progress)
         batch.progress->addTotal(count);
     Workers &workers = batch.workers ? *batch.workers : Workers::serial();
-    const auto writePicture = [&](int i) {
-        const StiPicture &picture = document.picture(i);
-        const ManifestPicture &entry = manifest.pictures[std::size_t(i)];
-        QString pictureError;
+    // A picture's PNG or BMP bytes, or why there are none.
+    struct Encoded
+    {
+        QString path;
         QByteArray bytes;
-        QString reason;
-        bool encoded = true;
+        QString error;
+    };
+    const auto encodePicture = [&](int i) {
+        const ManifestPicture &entry = manifest.pictures[std::size_t(i)];
+        Encoded encoded;
         if (!entry.file.isEmpty()) {
             const Workers::Core core(workers);
+            encoded.path = dir.filePath(entry.file);
             // The document's decode limit has nothing to do in a one-pass export.
-            QImage image = picture.PeekBitmap();
+            QImage image = document.picture(i).PeekBitmap();
             if (singlePage)
                 image = image.convertToFormat(QImage::Format_RGB32);
             else
                 image.setColorTable(table);
+            QString reason;
             if (image.isNull())
-                pictureError =
+                encoded.error =
                     QStringLiteral("picture %1 (%2 x %3) cannot be decoded: out of memory")
                         .arg(i)
                         .arg(entry.width)
                         .arg(entry.height);
-            else
-                encoded = encodeImage(image, format, batch.pngLevel, bytes, reason);
+            else if (!encodeImage(image, format, batch.pngLevel, encoded.bytes, reason))
+                encoded.error = cannotWrite(encoded.path, reason);
         }
-        const QString path = dir.filePath(entry.file);
-        if (!entry.file.isEmpty() && pictureError.isEmpty() &&
-            (!encoded || !AtomicFile::write(path, bytes, &reason)))
-            pictureError = cannotWrite(path, reason);
         if (batch.progress)
             batch.progress->advance();
-        return pictureError;
+        return encoded;
     };
-    if (!workers.inOrder(count, 0, writePicture, [&](int, const QString &pictureError) {
-            error = pictureError;
-            return pictureError.isEmpty();
-        }))
+    FileGroup files;
+    const auto writePicture = [&](int, Encoded &encoded) {
+        if (!encoded.error.isEmpty()) {
+            if (files.flush(error))
+                error = encoded.error;
+            return false;
+        }
+        return encoded.path.isEmpty() || files.add(encoded.path, std::move(encoded.bytes), error);
+    };
+    if (!workers.inOrder(count, PicturesAhead, encodePicture, writePicture) || !files.flush(error))
         return false;
 
     if (!singlePage) {

@@ -56,8 +56,9 @@ struct Run
 
 } // namespace
 
-// Threads per job: measured on an ext4 disk, exports of many small files
-// gain up to about four waiting syncs per core and little beyond.
+// Threads per job: a file written on its own (an import's STI file, a
+// manifest) waits for the disk's sync without using its core; on an ext4
+// disk up to about four such waits per core paid off, more did not.
 constexpr int ThreadsPerJob = 4;
 
 Workers::Workers(int jobs)
