@@ -11,6 +11,7 @@
 #include "colour/bitmapfit.h"
 #include "colour/matching.h"
 #include "sti/atomicfile.h"
+#include "sti/picturefile.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -84,10 +85,7 @@ QImage readPicture(const QString &path, QString &reason)
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        reason = reader.errorString();
-    return picture;
+    return PictureFile::read(reader, reason);
 }
 
 // Puts an imported bitmap into the view at zoom 1: a single page gets it

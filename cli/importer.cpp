@@ -6,6 +6,7 @@
 #include "colour/matching.h"
 #include "colour/palettefiles.h"
 #include "sti/atomicfile.h"
+#include "sti/picturefile.h"
 #include "sti/sti.h"
 #include "sti/stiwriter.h"
 
@@ -91,9 +92,10 @@ bool readImage(const QDir &dir, int index, const ManifestPicture &entry, const S
     };
     if (reader.size().isValid() && !checkSize(reader.size()))
         return false;
-    QImage image = reader.read();
+    QString reason;
+    const QImage image = PictureFile::read(reader, reason);
     if (image.isNull()) {
-        error = where + QStringLiteral(": cannot read the image (%1)").arg(reader.errorString());
+        error = where + QStringLiteral(": cannot read the image (%1)").arg(reason);
         return false;
     }
     if (!checkSize(image.size()))

@@ -52,8 +52,11 @@ Sti::~Sti()
 
 void Sti::ClearPictures()
 {
-    // The pictures go first: they may view the block.
-    Pictures.clear();
+    // The pictures go first: they may view the block. Last first, the
+    // reverse of their coming, which is what the picture registry undoes at
+    // the least cost.
+    while (!Pictures.empty())
+        Pictures.pop_back();
     m_block = QByteArray();
     ++m_loadKey;
     m_recordCount = -1;
@@ -122,19 +125,25 @@ bool Sti::loadIndexed(QIODevice &stream, std::int64_t fileSize)
     // Check every entry before allocating pixel data: sizes inside the file,
     // sane picture sizes, and no more data in all than the file holds (entries
     // sharing bytes could otherwise multiply the memory a small file asks for).
+    // The span the data covers is noted on the way.
     const std::int64_t region = fileSize - Header.DataStart;
     std::int64_t total = 0;
-    std::vector<SubImageEntry> entries(static_cast<std::size_t>(count));
+    std::int64_t low = region;
+    std::int64_t high = 0;
     for (int i = 0; i < count; ++i) {
         const SubImageEntry e = parseEntry(table.get() + std::size_t(i) * EntrySize);
         if (e.width < 0 || e.height < 0 || std::int64_t(e.width) * e.height > MaxPicturePixels)
             return false;
-        if (std::int64_t(e.position) + e.size > region)
+        const std::int64_t end = std::int64_t(e.position) + e.size;
+        if (end > region)
             return false;
         total += e.size;
         if (total > region)
             return false;
-        entries[std::size_t(i)] = e;
+        if (e.size != 0) {
+            low = std::min<std::int64_t>(low, e.position);
+            high = std::max(high, end);
+        }
     }
 
     const bool animation = Header.isAnimation();
@@ -144,28 +153,24 @@ bool Sti::loadIndexed(QIODevice &stream, std::int64_t fileSize)
 
     // The pixel data is read in one piece and every picture's Data views its
     // bytes: loading costs one allocation, not one per picture.
-    std::int64_t low = region;
-    std::int64_t high = 0;
-    for (const SubImageEntry &e : entries) {
-        if (e.size == 0)
-            continue;
-        low = std::min<std::int64_t>(low, e.position);
-        high = std::max<std::int64_t>(high, std::int64_t(e.position) + e.size);
-    }
     QByteArray block;
     if (high > low) {
         block = QByteArray(qsizetype(high - low), Qt::Uninitialized);
         if (!stream.seek(Header.DataStart + low) || !readExactly(stream, block.data(), high - low))
             return false;
     }
+    // The table is parsed once more rather than kept: it is still in the
+    // cache, and a file of many small pictures loads at the pace of its read.
     Pictures.reserve(std::size_t(count));
-    for (const SubImageEntry &e : entries) {
-        StiPicture &p = Pictures.emplace_back(&Header);
+    for (int i = 0; i < count; ++i) {
+        const SubImageEntry e = parseEntry(table.get() + std::size_t(i) * EntrySize);
         // A view of raw data is never written through: a change detaches a copy.
-        p.setEncoded(e.size ? QByteArray::fromRawData(block.constData() + (e.position - low),
-                                                      qsizetype(e.size))
-                            : QByteArray(),
-                     e.width, e.height);
+        StiPicture &p = Pictures.emplace_back(
+            &Header,
+            e.size
+                ? QByteArray::fromRawData(block.constData() + (e.position - low), qsizetype(e.size))
+                : QByteArray(),
+            e.width, e.height);
         p.OffsetX = e.offsetX;
         p.OffsetY = e.offsetY;
     }

@@ -42,11 +42,12 @@ StiPicture::StiPicture(StiHeader *header, const QImage &bitmap) : Header(header)
     takeBitmap(bitmap);
 }
 
+// Built in place rather than through setEncoded: a load makes thousands.
 StiPicture::StiPicture(StiHeader *header, QByteArray encoded, int width, int height)
-    : Header(header)
+    : Data(std::move(encoded)), DataSize(std::int32_t(Data.size())), Header(header),
+      m_height(clampSide(height)), m_width(clampSide(width)), m_hasData(true)
 {
     PictureRegistryInternal::add(this, m_registrySlot);
-    setEncoded(std::move(encoded), width, height);
 }
 
 StiPicture::StiPicture(StiHeader *header, int width, int height)
@@ -112,7 +113,9 @@ StiPicture &StiPicture::operator=(StiPicture &&other) noexcept
 
 StiPicture::~StiPicture()
 {
-    releasePixels();
+    // The members release themselves; only the registry needs telling.
+    if (!Bitmap.isNull())
+        PictureRegistryInternal::removeDecoded(this);
     PictureRegistryInternal::remove(m_registrySlot);
 }
 

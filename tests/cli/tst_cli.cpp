@@ -341,6 +341,10 @@ void TestCli::brokenFolders_data()
     QTest::newRow("single page with two pictures")
         << "type 4"
         << "a single page (type code 4) holds exactly one picture";
+    QTest::newRow("BMP cut in its pixel rows")
+        << "cut picture_0000.bmp"
+        << "picture 0 (picture_0000.bmp): cannot read the image (the file ends before all of its "
+           "pixels)";
     // 2000 times 4096 x 4096 opaque pixels would need over 30 GiB of data: refused
     // at the first picture, before the memory or the disk is taken.
     QTest::newRow("one large picture listed 2000 times")
@@ -393,6 +397,16 @@ void TestCli::brokenFolders()
         QJsonObject p = pictures[2].toObject();
         p.remove("file");
         pictures[2] = p;
+        saveManifest();
+    } else if (damage.startsWith("cut picture")) {
+        const QImage image(dir.filePath("picture_0000.png"));
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "bmp"));
+        QVERIFY(writeFile(dir.filePath(target), bmp.left(bmp.size() - 100)));
+        QJsonObject p = pictures[0].toObject();
+        p["file"] = target;
+        pictures[0] = p;
         saveManifest();
     } else if (damage.startsWith("repeat")) {
         QImage big(4096, 4096, QImage::Format_Indexed8);
