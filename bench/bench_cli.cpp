@@ -206,16 +206,19 @@ void BM_SamplesBatch(benchmark::State &state)
         return;
     }
     QTemporaryDir dir;
+    int round = 0;
+    // Every round writes new folders, as a first conversion does.
     const auto convert = [&](const QString &side, const QStringList &exportOptions,
                              const QStringList &importOptions) {
-        const QString pictures = dir.filePath(side + QStringLiteral("/pictures"));
+        const QString base = dir.filePath(side + QString::number(round));
+        const QString pictures = base + QStringLiteral("/pictures");
         QStringList folders;
         for (const QString &file : std::as_const(files))
             folders << QDir(pictures).filePath(QFileInfo(file).completeBaseName());
         if (runCli(QStringList{QStringLiteral("export")} + exportOptions + files +
                    QStringList{pictures}) != 0 ||
             runCli(QStringList{QStringLiteral("import")} + importOptions + folders +
-                   QStringList{dir.filePath(side + QStringLiteral("/rebuilt"))}) != 0)
+                   QStringList{base + QStringLiteral("/rebuilt")}) != 0)
             state.SkipWithError("the conversion failed");
     };
     const QStringList serial{QStringLiteral("-j"), QStringLiteral("1")};
@@ -225,10 +228,11 @@ void BM_SamplesBatch(benchmark::State &state)
             convert(QStringLiteral("serial"),
                     serial + QStringList{QStringLiteral("--compression"), QStringLiteral("6")},
                     serial);
+            ++round;
         });
     state.counters["files"] = double(files.size());
 }
-BENCHMARK(BM_SamplesBatch)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SamplesBatch)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
