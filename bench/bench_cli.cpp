@@ -1,8 +1,11 @@
 // varnelo-cli export and import of a large font (7108 small pictures), with
 // their parts measured on their own in the same run: the picture codec, PNG
-// writing and reading, and the rest (files, manifest).
+// writing and reading, and the rest (files, manifest). Then the whole batch
+// of sample files as the command line converts it, on every core against one.
 
+#include "cli/commands.h"
 #include "cli/exchange.h"
+#include "ratio.h"
 #include "sti/codec.h"
 #include "sti/sti.h"
 
@@ -12,6 +15,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -176,6 +180,59 @@ void BM_ImportEncode(benchmark::State &state)
             benchmark::DoNotOptimize(StiCodec::encodeRle(image));
 }
 BENCHMARK(BM_ImportEncode)->Unit(benchmark::kMillisecond);
+
+// One varnelo-cli command line, its messages kept from the console.
+int runCli(const QStringList &arguments)
+{
+    QString text;
+    QTextStream out(&text);
+    QTextStream err(&text);
+    return Cli::run(QStringList{QStringLiteral("varnelo-cli")} + arguments, out, err);
+}
+
+// Export and import of every sample STI file, as `varnelo-cli export` and
+// `import` of them all at once: with the defaults (every core, fast PNG)
+// against one thread with the image library's PNG default, the command's
+// behaviour before it had threads. ratio: how many times faster the default.
+void BM_SamplesBatch(benchmark::State &state)
+{
+    const QDir samples(
+        qEnvironmentVariable("VARNELO_SAMPLES", QStringLiteral("../shared/samples")));
+    QStringList files;
+    for (const QString &name : samples.entryList({QStringLiteral("*.sti")}, QDir::Files))
+        files << samples.filePath(name);
+    if (files.size() < 2) {
+        state.SkipWithError("no sample files (VARNELO_SAMPLES)");
+        return;
+    }
+    QTemporaryDir dir;
+    int round = 0;
+    // Every round writes new folders, as a first conversion does.
+    const auto convert = [&](const QString &side, const QStringList &exportOptions,
+                             const QStringList &importOptions) {
+        const QString base = dir.filePath(side + QString::number(round));
+        const QString pictures = base + QStringLiteral("/pictures");
+        QStringList folders;
+        for (const QString &file : std::as_const(files))
+            folders << QDir(pictures).filePath(QFileInfo(file).completeBaseName());
+        if (runCli(QStringList{QStringLiteral("export")} + exportOptions + files +
+                   QStringList{pictures}) != 0 ||
+            runCli(QStringList{QStringLiteral("import")} + importOptions + folders +
+                   QStringList{base + QStringLiteral("/rebuilt")}) != 0)
+            state.SkipWithError("the conversion failed");
+    };
+    const QStringList serial{QStringLiteral("-j"), QStringLiteral("1")};
+    measureRatio(
+        state, [&] { convert(QStringLiteral("default"), {}, {}); },
+        [&] {
+            convert(QStringLiteral("serial"),
+                    serial + QStringList{QStringLiteral("--compression"), QStringLiteral("6")},
+                    serial);
+            ++round;
+        });
+    state.counters["files"] = double(files.size());
+}
+BENCHMARK(BM_SamplesBatch)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

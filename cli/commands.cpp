@@ -1,6 +1,8 @@
 #include "commands.h"
 #include "exchange.h"
 #include "librarycommands.h"
+#include "progress.h"
+#include "workers.h"
 
 #include "colour/palettefiles.h"
 #include "sti/sti.h"
@@ -13,6 +15,8 @@
 #include <QJsonObject>
 #include <QTextStream>
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace Cli {
 
@@ -22,12 +26,18 @@ const char Usage[] =
     "Usage:\n"
     "  varnelo-cli info [--json] FILE...\n"
     "      Kind, header size and pictures of each STI file.\n"
-    "  varnelo-cli export [--bmp] FILE DIR\n"
+    "  varnelo-cli export [--bmp] [--compression N] [-j N] FILE DIR\n"
     "      Every picture as PNG (BMP with --bmp), the palette as palette.act and\n"
     "      manifest.json into DIR. With several FILEs, each goes to DIR/<name>.\n"
-    "  varnelo-cli import DIR OUT.sti\n"
+    "      --compression N: PNG compression from 0 (none, fastest) to 9\n"
+    "      (smallest, slowest); 1 unless given.\n"
+    "  varnelo-cli import [-j N] DIR OUT.sti\n"
     "      Builds an STI file from a folder laid out as export writes it. With\n"
     "      several DIRs, OUT is a folder and each becomes OUT/<folder name>.sti.\n"
+    "  -j N: export and import convert files and pictures on N cores at once\n"
+    "      (every core unless given; -j 1 converts one picture after another).\n"
+    "      Files and messages are the same whatever N. On a terminal a progress\n"
+    "      line shows the pictures done.\n"
     "  varnelo-cli palette [--format=stp|col|act] FILE OUT\n"
     "      The palette of an indexed STI file, in the format of OUT's extension\n"
     "      (.stp, .col, .act). With several FILEs, OUT is a folder and each\n"
@@ -59,15 +69,24 @@ QString kindName(std::uint32_t typeCode)
     }
 }
 
+// PNG compression unless --compression says otherwise: zlib's fastest level,
+// whose files are a little larger than those of its default (6).
+constexpr int DefaultPngLevel = 1;
+
 struct Context
 {
     QTextStream &out;
     QTextStream &err;
     bool failed = false;
+    Progress *progress = nullptr;
 
     void fail(const QString &what, const QString &reason)
     {
-        err << "varnelo-cli: " << what << ": " << reason << Qt::endl;
+        const QString line = QStringLiteral("varnelo-cli: %1: %2").arg(what, reason);
+        if (progress)
+            progress->message(line);
+        else
+            err << line << Qt::endl;
         failed = true;
     }
     int usage(const QString &problem)
@@ -191,34 +210,57 @@ bool prepareFolder(Context &c, const QString &folder, int sources)
     return true;
 }
 
+// Converts every source on the batch's threads; failures are reported in the
+// order of the sources, each once its source is done.
+void convertAll(Context &c, const Batch &batch, const QStringList &sources,
+                const std::function<bool(const QString &source, QString &error)> &convert)
+{
+    struct Outcome
+    {
+        bool ok = false;
+        QString error;
+    };
+    batch.workers->inOrder(
+        int(sources.size()), 0,
+        [&](int i) {
+            Outcome outcome;
+            outcome.ok = convert(sources[i], outcome.error);
+            return outcome;
+        },
+        [&](int i, const Outcome &outcome) {
+            if (!outcome.ok)
+                c.fail(sources[i], outcome.error);
+            return true;
+        });
+}
+
 int exportFiles(Context &c, const QStringList &operands, const QString &destination,
-                ImageFormat format)
+                ImageFormat format, const Batch &batch)
 {
     const QStringList sources = expandSources(c, operands);
     if (!distinctDestinations(c, sources, destination, QString()) ||
         !prepareFolder(c, destination, int(sources.size())))
         return c.result();
-    for (const QString &source : sources) {
-        QString error;
-        if (!exportSti(source, destinationFor(source, destination, int(sources.size()), QString()),
-                       format, error))
-            c.fail(source, error);
-    }
+    convertAll(c, batch, sources, [&](const QString &source, QString &error) {
+        return exportSti(source,
+                         destinationFor(source, destination, int(sources.size()), QString()),
+                         format, error, batch);
+    });
     return c.result();
 }
 
-int importFolders(Context &c, const QStringList &sources, const QString &destination)
+int importFolders(Context &c, const QStringList &sources, const QString &destination,
+                  const Batch &batch)
 {
     if (!distinctDestinations(c, sources, destination, QStringLiteral(".sti")) ||
         !prepareFolder(c, destination, int(sources.size())))
         return c.result();
-    for (const QString &source : sources) {
-        QString error;
-        const QString out =
-            destinationFor(source, destination, int(sources.size()), QStringLiteral(".sti"));
-        if (!importSti(source, out, error))
-            c.fail(source, error);
-    }
+    convertAll(c, batch, sources, [&](const QString &source, QString &error) {
+        return importSti(
+            source,
+            destinationFor(source, destination, int(sources.size()), QStringLiteral(".sti")), error,
+            batch);
+    });
     return c.result();
 }
 
@@ -264,7 +306,24 @@ int palettes(Context &c, const QStringList &sources, const QString &destination,
 
 } // namespace
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+namespace {
+
+// A whole number from low to high, or nothing.
+std::optional<int> numberIn(const QString &text, int low, int high)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// More threads than this only cost memory.
+constexpr int MaxJobs = 256;
+
+} // namespace
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool terminal)
 {
     Context c{out, err};
     QStringList args = arguments.mid(1);
@@ -279,17 +338,47 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
 
     // Options may stand anywhere after the command; "--" ends them.
+    // -j and --compression take their number as the next argument or
+    // joined to them (-j4, --compression=1).
     QStringList operands;
     QStringList options;
+    std::optional<QString> jobsText;
+    std::optional<QString> compressionText;
     bool optionsEnded = false;
-    for (const QString &a : args) {
-        if (!optionsEnded && a == QLatin1String("--"))
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const auto valueOf = [&](qsizetype nameLength) {
+            if (a.size() > nameLength)
+                return a.mid(nameLength + (a.at(nameLength) == QLatin1Char('=') ? 1 : 0));
+            return i + 1 < args.size() ? args[++i] : QString();
+        };
+        if (optionsEnded)
+            operands << a;
+        else if (a == QLatin1String("--"))
             optionsEnded = true;
-        else if (!optionsEnded && a.startsWith(QLatin1String("--")))
+        else if (a.startsWith(QLatin1String("-j")))
+            jobsText = valueOf(2);
+        else if (a == QLatin1String("--compression") ||
+                 a.startsWith(QLatin1String("--compression=")))
+            compressionText = valueOf(13);
+        else if (a.startsWith(QLatin1String("--")))
             options << a;
         else
             operands << a;
     }
+    const bool converts = command == QLatin1String("export") || command == QLatin1String("import");
+    if (jobsText && !converts)
+        return c.usage(QStringLiteral("-j belongs to export and import"));
+    if (compressionText && command != QLatin1String("export"))
+        return c.usage(QStringLiteral("--compression belongs to export"));
+    const std::optional<int> jobs =
+        jobsText ? numberIn(*jobsText, 1, MaxJobs) : Workers::defaultJobs();
+    if (!jobs)
+        return c.usage(QStringLiteral("-j needs a number of threads from 1 to %1").arg(MaxJobs));
+    const std::optional<int> pngLevel =
+        compressionText ? numberIn(*compressionText, 0, 9) : DefaultPngLevel;
+    if (!pngLevel)
+        return c.usage(QStringLiteral("--compression needs a level from 0 to 9"));
     const auto takeOption = [&](const QString &name) { return options.removeAll(name) > 0; };
     QString format;
     for (const QString &o : std::as_const(options))
@@ -315,14 +404,20 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             return c.usage(QStringLiteral("--format belongs to the palette command"));
         if (!options.isEmpty())
             return c.usage(QStringLiteral("unknown option %1").arg(options.first()));
+        if (bmp && compressionText)
+            return c.usage(QStringLiteral("--compression is for PNG; BMP has none"));
         if (operands.size() < 2)
             return c.usage(QStringLiteral("%1 needs a source and a destination").arg(command));
         const QString destination = operands.takeLast();
+        Workers workers(*jobs);
+        Progress progress(err, terminal);
+        c.progress = &progress;
+        const Batch batch{&workers, *pngLevel, &progress};
         if (command == QLatin1String("export"))
-            result =
-                exportFiles(c, operands, destination, bmp ? ImageFormat::Bmp : ImageFormat::Png);
+            result = exportFiles(c, operands, destination,
+                                 bmp ? ImageFormat::Bmp : ImageFormat::Png, batch);
         else if (command == QLatin1String("import"))
-            result = importFolders(c, operands, destination);
+            result = importFolders(c, operands, destination, batch);
         else
             result = palettes(c, operands, destination, format);
     } else if (command == QLatin1String("slf")) {

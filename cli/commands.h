@@ -17,7 +17,8 @@ enum ExitCode
     UsageError = 2
 };
 
-// Runs one command line; arguments[0] is the program name.
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+// Runs one command line; arguments[0] is the program name. terminal: err is
+// a terminal, where long conversions show their progress.
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool terminal = false);
 
 } // namespace Cli

@@ -8,6 +8,20 @@ class Sti;
 
 namespace Cli {
 
+class Progress;
+class Workers;
+
+// How a conversion runs: on which threads, with what PNG compression, and
+// where it counts its pictures. The default is one thread and the image
+// library's own PNG setting.
+struct Batch
+{
+    Workers *workers = nullptr;
+    // zlib level 0 (none, fastest) to 9 (smallest); -1: the library's default.
+    int pngLevel = -1;
+    Progress *progress = nullptr;
+};
+
 enum class ImageFormat
 {
     Png,
@@ -25,10 +39,12 @@ QString cannotWrite(const QString &path, const QString &reason);
 // missing) as picture_NNNN.png (or .bmp), the palette as palette.act and
 // manifest.json. Indexed pictures are 8-bit images carrying the palette, index
 // 0 transparent in PNG; a single page is an RGB image.
-bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format, QString &error);
+bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format, QString &error,
+               const Batch &batch = {});
 
 // Builds an STI file from a folder laid out as exportSti writes it and writes
 // it to outPath, which is replaced only when the whole file was built.
-bool importSti(const QString &folder, const QString &outPath, QString &error);
+bool importSti(const QString &folder, const QString &outPath, QString &error,
+               const Batch &batch = {});
 
 } // namespace Cli

@@ -1,6 +1,9 @@
 #include "exchange.h"
+#include "filegroup.h"
 #include "librarycommands.h"
 #include "manifest.h"
+#include "progress.h"
+#include "workers.h"
 
 #include "colour/palettefiles.h"
 #include "sti/atomicfile.h"
@@ -9,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 
 namespace Cli {
 
@@ -55,11 +59,29 @@ QString cannotWrite(const QString &path, const QString &reason)
 
 namespace {
 
-bool writeImage(const QImage &image, const QString &path, ImageFormat format, QString &error)
+// The image library's quality for PNG is zlib's level mapped from 0..100
+// onto 9..0; this is the quality that gives level.
+int pngQuality(int level)
 {
-    QString reason;
-    if (!AtomicFile::writeImage(path, image, format == ImageFormat::Png ? "png" : "bmp", &reason)) {
-        error = cannotWrite(path, reason);
+    return 100 - (level * 91 + 8) / 9;
+}
+
+// Encoded pictures wait at most this many to be written, which bounds the
+// memory while the disk is busy.
+constexpr int PicturesAhead = 512;
+
+// Encoded in memory, so that the file is created, written in one go and
+// synced once.
+bool encodeImage(const QImage &image, ImageFormat format, int pngLevel, QByteArray &bytes,
+                 QString &reason)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format == ImageFormat::Png ? "png" : "bmp");
+    if (format == ImageFormat::Png && pngLevel >= 0)
+        writer.setQuality(pngQuality(pngLevel));
+    if (!writer.write(image)) {
+        reason = writer.errorString();
         return false;
     }
     return true;
@@ -67,7 +89,8 @@ bool writeImage(const QImage &image, const QString &path, ImageFormat format, QS
 
 } // namespace
 
-bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format, QString &error)
+bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format, QString &error,
+               const Batch &batch)
 {
     Sti document;
     if (!loadSti(stiPath, document, error))
@@ -119,27 +142,62 @@ bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format
         entry.hasRecord = picture.HasAnimationRecord;
         entry.record = picture.AnimationRecord;
         entry.literalZeros = picture.literalZeros();
-        if (entry.width > 0 && entry.height > 0) {
+        if (entry.width > 0 && entry.height > 0)
+            entry.file =
+                QStringLiteral("picture_%1.%2").arg(i, digits, 10, QLatin1Char('0')).arg(extension);
+        manifest.pictures.push_back(entry);
+    }
+
+    // The pictures are decoded and compressed on every thread of the batch
+    // and written in groups, in picture order: the first failure in that
+    // order is the one reported, as a serial run would report it.
+    if (batch.progress)
+        batch.progress->addTotal(count);
+    Workers &workers = batch.workers ? *batch.workers : Workers::serial();
+    // A picture's PNG or BMP bytes, or why there are none.
+    struct Encoded
+    {
+        QString path;
+        QByteArray bytes;
+        QString error;
+    };
+    const auto encodePicture = [&](int i) {
+        const ManifestPicture &entry = manifest.pictures[std::size_t(i)];
+        Encoded encoded;
+        if (!entry.file.isEmpty()) {
+            const Workers::Core core(workers);
+            encoded.path = dir.filePath(entry.file);
             // The document's decode limit has nothing to do in a one-pass export.
-            QImage image = picture.PeekBitmap();
+            QImage image = document.picture(i).PeekBitmap();
             if (singlePage)
                 image = image.convertToFormat(QImage::Format_RGB32);
             else
                 image.setColorTable(table);
-            if (image.isNull()) {
-                error = QStringLiteral("picture %1 (%2 x %3) cannot be decoded: out of memory")
-                            .arg(i)
-                            .arg(entry.width)
-                            .arg(entry.height);
-                return false;
-            }
-            entry.file =
-                QStringLiteral("picture_%1.%2").arg(i, digits, 10, QLatin1Char('0')).arg(extension);
-            if (!writeImage(image, dir.filePath(entry.file), format, error))
-                return false;
+            QString reason;
+            if (image.isNull())
+                encoded.error =
+                    QStringLiteral("picture %1 (%2 x %3) cannot be decoded: out of memory")
+                        .arg(i)
+                        .arg(entry.width)
+                        .arg(entry.height);
+            else if (!encodeImage(image, format, batch.pngLevel, encoded.bytes, reason))
+                encoded.error = cannotWrite(encoded.path, reason);
         }
-        manifest.pictures.push_back(entry);
-    }
+        if (batch.progress)
+            batch.progress->advance();
+        return encoded;
+    };
+    FileGroup files;
+    const auto writePicture = [&](int, Encoded &encoded) {
+        if (!encoded.error.isEmpty()) {
+            if (files.flush(error))
+                error = encoded.error;
+            return false;
+        }
+        return encoded.path.isEmpty() || files.add(encoded.path, std::move(encoded.bytes), error);
+    };
+    if (!workers.inOrder(count, PicturesAhead, encodePicture, writePicture) || !files.flush(error))
+        return false;
 
     if (!singlePage) {
         manifest.palette = QStringLiteral("palette.act");

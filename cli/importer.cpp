@@ -1,5 +1,7 @@
 #include "exchange.h"
 #include "manifest.h"
+#include "progress.h"
+#include "workers.h"
 
 #include "colour/matching.h"
 #include "colour/palettefiles.h"
@@ -13,7 +15,6 @@
 #include <QHash>
 #include <QImageReader>
 #include <algorithm>
-#include <optional>
 
 namespace Cli {
 
@@ -56,10 +57,10 @@ QImage toIndices(const QImage &image, const StiHeader &header)
     return indices;
 }
 
-// Reads manifest entry index's image, checked and encoded for the header's
-// kind.
-bool readImage(const QDir &dir, int index, const ManifestPicture &entry, StiHeader &header,
-               std::optional<StiPicture> &out, QString &error)
+// Reads manifest entry index's image, checked and in the form the header's
+// kind encodes (palette indices for an indexed file).
+bool readImage(const QDir &dir, int index, const ManifestPicture &entry, const StiHeader &header,
+               QImage &out, QString &error)
 {
     const QString where = QStringLiteral("picture %1 (%2)").arg(index).arg(entry.file);
     const QString path = dir.filePath(entry.file);
@@ -99,30 +100,36 @@ bool readImage(const QDir &dir, int index, const ManifestPicture &entry, StiHead
     }
     if (!checkSize(image.size()))
         return false;
-    out.emplace(StiPicture::fromImage(
-        &header, header.isSinglePage() ? image : toIndices(image, header), entry.literalZeros));
+    out = header.isSinglePage() ? image : toIndices(image, header);
     return true;
 }
 
-// Manifest entry index as a picture of the file, held only until it is
-// written.
-bool readPicture(const QDir &dir, int index, const ManifestPicture &entry, StiHeader &header,
-                 std::optional<StiPicture> &out, QString &error)
+// The part of reading manifest entry index that may run on any thread: its
+// image, when it names one.
+bool readPictureImage(const QDir &dir, int index, const ManifestPicture &entry,
+                      const StiHeader &header, QImage &image, QString &error)
 {
     if (entry.file.isEmpty() && header.isSinglePage()) {
         error = QStringLiteral("picture %1: a single page needs its image \"file\"").arg(index);
         return false;
     }
-    if (entry.file.isEmpty())
-        out.emplace(&header, entry.width, entry.height);
-    else if (!readImage(dir, index, entry, header, out, error))
-        return false;
-    out->OffsetX = entry.offsetX;
-    out->OffsetY = entry.offsetY;
-    out->KeyFrame = entry.keyFrame;
-    out->HasAnimationRecord = entry.hasRecord;
-    out->AnimationRecord = entry.record;
-    return true;
+    return entry.file.isEmpty() || readImage(dir, index, entry, header, image, error);
+}
+
+// Manifest entry as a picture of the file, held only until it is written.
+// Built on the writing thread: pictures enter a registry that is not shared
+// between threads.
+StiPicture toPicture(const ManifestPicture &entry, StiHeader &header, const QImage &image)
+{
+    StiPicture picture = entry.file.isEmpty()
+                             ? StiPicture(&header, entry.width, entry.height)
+                             : StiPicture::fromImage(&header, image, entry.literalZeros);
+    picture.OffsetX = entry.offsetX;
+    picture.OffsetY = entry.offsetY;
+    picture.KeyFrame = entry.keyFrame;
+    picture.HasAnimationRecord = entry.hasRecord;
+    picture.AnimationRecord = entry.record;
+    return picture;
 }
 
 // Keeps an import within the pixel data a file can hold before the disk is
@@ -183,10 +190,12 @@ private:
     std::uint64_t m_projected = 0;
 };
 
-// Writes the file to out picture by picture: one encoded picture at a time is
-// in memory, whatever the number and size of the pictures.
+// Writes the file to out picture by picture, in order. The images are read
+// on every thread of the batch, a few pictures ahead of the writing, so that
+// only those few are in memory at a time, whatever the number and size of the
+// pictures.
 bool writeFile(QIODevice &out, const QDir &dir, const Manifest &manifest, StiHeader &header,
-               QString &error)
+               const Batch &batch, QString &error)
 {
     const int count = int(manifest.pictures.size());
     // Animations carry records; a collection keeps the ones it came with.
@@ -199,21 +208,45 @@ bool writeFile(QIODevice &out, const QDir &dir, const Manifest &manifest, StiHea
         error = writer.errorString();
         return false;
     }
+    if (batch.progress)
+        batch.progress->addTotal(count);
+    struct Read
+    {
+        bool ok = false;
+        QImage image;
+        QString error;
+    };
+    Workers &workers = batch.workers ? *batch.workers : Workers::serial();
+    const auto readAhead = [&](int i) {
+        const Workers::Core core(workers);
+        Read read;
+        read.ok = readPictureImage(dir, i, manifest.pictures[std::size_t(i)], header, read.image,
+                                   read.error);
+        if (batch.progress)
+            batch.progress->advance();
+        return read;
+    };
     DataBudget budget(manifest.pictures);
-    for (int i = 0; i < count; ++i) {
-        std::optional<StiPicture> picture;
-        if (!readPicture(dir, i, manifest.pictures[std::size_t(i)], header, picture, error))
+    const auto add = [&](int i, Read &read) {
+        if (!read.ok) {
+            error = read.error;
             return false;
-        if (!budget.take(std::size_t(i), std::uint64_t(picture->DataSize))) {
+        }
+        const StiPicture picture = toPicture(manifest.pictures[std::size_t(i)], header, read.image);
+        read.image = QImage();
+        if (!budget.take(std::size_t(i), std::uint64_t(picture.DataSize))) {
             error = StiWriter::tooMuchData();
             return false;
         }
         // The manifest lists the pictures in the order of their records.
-        if (!writer.add(*picture, true)) {
+        if (!writer.add(picture, true)) {
             error = writer.errorString();
             return false;
         }
-    }
+        return true;
+    };
+    if (!workers.inOrder(count, 2 * workers.jobs(), readAhead, add))
+        return false;
     if (!writer.finish()) {
         error = writer.errorString();
         return false;
@@ -223,7 +256,7 @@ bool writeFile(QIODevice &out, const QDir &dir, const Manifest &manifest, StiHea
 
 } // namespace
 
-bool importSti(const QString &folder, const QString &outPath, QString &error)
+bool importSti(const QString &folder, const QString &outPath, QString &error, const Batch &batch)
 {
     const QDir dir(folder);
     QFile manifestFile(dir.filePath(QStringLiteral("manifest.json")));
@@ -267,7 +300,8 @@ bool importSti(const QString &folder, const QString &outPath, QString &error)
     error.clear();
     QString reason;
     if (!AtomicFile::write(
-            outPath, [&](QIODevice &out) { return writeFile(out, dir, manifest, header, error); },
+            outPath,
+            [&](QIODevice &out) { return writeFile(out, dir, manifest, header, batch, error); },
             &reason)) {
         // A picture's own fault, or else the device's.
         if (error.isEmpty())

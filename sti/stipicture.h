@@ -80,8 +80,9 @@ public:
     QImage PeekBitmap() const;
     // False when the compressed data is too short for the picture's size (a
     // damaged file): every row of the stream takes at least one byte, so a
-    // few bytes cannot describe millions of pixels. Always true for pictures
-    // holding a bitmap or no data, and for a single page.
+    // few bytes cannot describe millions of pixels. Always true for a picture
+    // that holds a bitmap or was never given compressed pixels, and for a
+    // single page.
     bool holdsItsSize() const;
     bool isDecoded() const { return !Bitmap.isNull(); }
     // Holds compressed pixels (possibly an empty stream read from a file).

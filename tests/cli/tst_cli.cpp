@@ -2,6 +2,7 @@
 // kind of file, edited pictures, broken folders and exit codes.
 
 #include "cli/commands.h"
+#include "cli/progress.h"
 #include "clirun.h"
 #include "colour/matching.h"
 #include "sti/codec.h"
@@ -13,7 +14,9 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -90,6 +93,31 @@ bool loadDocument(Sti &document, const QString &path)
     return file.open(QIODevice::ReadOnly) && document.Load(file);
 }
 
+// Every file below folder, in its subfolders too, with its bytes; a file on
+// its own under its name.
+QMap<QString, QByteArray> tree(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    if (QFileInfo(folder).isFile())
+        files.insert(QFileInfo(folder).fileName(), readFile(folder));
+    const QDir dir(folder);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        files.insert(dir.relativeFilePath(file), readFile(file));
+    }
+    return files;
+}
+
+// A collection of many pictures of varied sizes, for work split by picture.
+QByteArray largeFile(int pictures)
+{
+    QList<Fixture::Picture> list;
+    for (int i = 0; i < pictures; ++i)
+        list.append(i % 50 == 7 ? emptyPicture(0, 2) : picture(1 + i % 37, 1 + i % 11, i, i, -i));
+    return Fixture::indexedFile(MultiPage, list);
+}
+
 QImage decoded(const Sti &document, int index)
 {
     const StiPicture &p = document.picture(index);
@@ -128,6 +156,12 @@ private slots:
     void executable();
     void samplesRoundTrip();
     void literalZerosSurviveExportAndImport();
+    void parallelRunMatchesSerial_data();
+    void parallelRunMatchesSerial();
+    void jobsAndCompressionOptions_data();
+    void jobsAndCompressionOptions();
+    void compressionLevels();
+    void progressLine();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -741,6 +775,182 @@ void TestCli::literalZerosSurviveExportAndImport()
     QCOMPARE(edited.picture(0).literalZeros(),
              (StiCodec::LiteralZeros{StiCodec::packPlace(2, 0), StiCodec::packPlace(0, 1)}));
     QCOMPARE(edited.picture(0).GetBitmap()->pixelIndex(3, 1), 5);
+}
+
+void TestCli::parallelRunMatchesSerial_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("sources");
+    // Sources are names in the test's folder; "large" has 120 pictures, the
+    // folders are exports of the files of the same names.
+    QTest::newRow("export, several files")
+        << "export" << QStringList{"a.sti", "b.sti", "page.sti", "large.sti"};
+    QTest::newRow("export, one large file") << "export" << QStringList{"large.sti"};
+    QTest::newRow("export, failing files in the middle")
+        << "export"
+        << QStringList{"a.sti", "missing.sti", "large.sti", "damaged.sti", "b.sti", "page.sti"};
+    QTest::newRow("import, several folders") << "import" << QStringList{"a", "b", "page", "large"};
+    QTest::newRow("import, one large folder") << "import" << QStringList{"large"};
+    // The broken folder misses picture 50 and holds a corrupt picture 100:
+    // the serial run stops at 50 and says so, and so must every run.
+    QTest::newRow("import, failing folders in the middle")
+        << "import" << QStringList{"a", "missing", "broken", "large", "b"};
+}
+
+// Any number of threads writes the bytes and the messages of the run on one
+// thread, in the same order.
+void TestCli::parallelRunMatchesSerial()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, sources);
+    QVERIFY(writeFile(path("a.sti"), animation()));
+    QVERIFY(writeFile(path("b.sti"), Fixture::indexedFile(MultiPage, collection())));
+    QVERIFY(writeFile(path("page.sti"), singlePage(640, 480)));
+    QVERIFY(writeFile(path("large.sti"), largeFile(120)));
+    QByteArray damaged =
+        Fixture::indexedFile(MultiPage, {picture(3, 3, 1), {QByteArray(), 4000, 4000, 0, 0}});
+    QVERIFY(writeFile(path("damaged.sti"), damaged));
+    if (command == "import") {
+        for (const QString name : {"a", "b", "page", "large"})
+            QCOMPARE(cli({"export", "-j", "1", path(name + ".sti"), path(name)}).code,
+                     int(Cli::Success));
+        QCOMPARE(cli({"export", path("large.sti"), path("broken")}).code, int(Cli::Success));
+        QVERIFY(QFile::remove(path("broken/picture_0050.png")));
+        QVERIFY(writeFile(path("broken/picture_0100.png"), "not an image"));
+    }
+    QStringList arguments;
+    for (const QString &source : std::as_const(sources))
+        arguments << path(source);
+    arguments << path("out");
+
+    const Run serial = cli(QStringList{command, "-j", "1"} + arguments);
+    const QMap<QString, QByteArray> serialFiles = tree(path("out"));
+    QVERIFY(!serialFiles.isEmpty());
+    for (const QString jobs : {"2", "5"}) {
+        QVERIFY(QFile::remove(path("out")) || QDir(path("out")).removeRecursively());
+        const Run parallel = cli(QStringList{command, "-j", jobs} + arguments);
+        QCOMPARE(parallel.code, serial.code);
+        QCOMPARE(parallel.out, serial.out);
+        QCOMPARE(parallel.err, serial.err);
+        QCOMPARE(tree(path("out")), serialFiles);
+    }
+    if (sources.contains("broken"))
+        QVERIFY2(serial.err.contains("picture 50 (picture_0050.png): the file is missing") &&
+                     !serial.err.contains("picture_0100"),
+                 qPrintable(serial.err));
+    if (sources.contains("missing.sti") || sources.contains("missing"))
+        QVERIFY2(serial.err.indexOf("missing") <
+                     serial.err.indexOf(sources.contains("broken") ? "broken" : "damaged"),
+                 qPrintable(serial.err));
+}
+
+void TestCli::jobsAndCompressionOptions_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    const int usage = Cli::UsageError;
+    QTest::newRow("-j 1") << QStringList{"-j", "1"} << "export" << 0 << "";
+    QTest::newRow("-j3 joined") << QStringList{"-j3"} << "export" << 0 << "";
+    QTest::newRow("-j=2 on import") << QStringList{"-j=2"} << "import" << 0 << "";
+    QTest::newRow("-j 256, the most") << QStringList{"-j", "256"} << "export" << 0 << "";
+    QTest::newRow("-j without a number") << QStringList{"-j"} << "export" << usage << "-j needs";
+    QTest::newRow("-j 0") << QStringList{"-j", "0"} << "export" << usage << "-j needs";
+    QTest::newRow("-j -2") << QStringList{"-j", "-2"} << "import" << usage << "-j needs";
+    QTest::newRow("-j two") << QStringList{"-j", "two"} << "export" << usage << "-j needs";
+    QTest::newRow("-j 257") << QStringList{"-j", "257"} << "export" << usage << "-j needs";
+    QTest::newRow("-j 1.5") << QStringList{"-j1.5"} << "export" << usage << "-j needs";
+    QTest::newRow("-j on info") << QStringList{"-j", "2"} << "info" << usage << "-j belongs";
+    QTest::newRow("-j on palette") << QStringList{"-j2"} << "palette" << usage << "-j belongs";
+    QTest::newRow("--compression 0") << QStringList{"--compression", "0"} << "export" << 0 << "";
+    QTest::newRow("--compression=9") << QStringList{"--compression=9"} << "export" << 0 << "";
+    QTest::newRow("--compression 10")
+        << QStringList{"--compression", "10"} << "export" << usage << "from 0 to 9";
+    QTest::newRow("--compression -1")
+        << QStringList{"--compression=-1"} << "export" << usage << "from 0 to 9";
+    QTest::newRow("--compression without a level")
+        << QStringList{"--compression"} << "export" << usage << "from 0 to 9";
+    QTest::newRow("--compression on import")
+        << QStringList{"--compression", "1"} << "import" << usage << "belongs to export";
+    QTest::newRow("--compression with --bmp")
+        << QStringList{"--bmp", "--compression", "1"} << "export" << usage << "BMP has none";
+}
+
+void TestCli::jobsAndCompressionOptions()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, command);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QVERIFY(writeFile(path("a.sti"), animation()));
+    QCOMPARE(cli({"export", path("a.sti"), path("a")}).code, int(Cli::Success));
+    const QStringList operands = command == "import"    ? QStringList{path("a"), path("a2.sti")}
+                                 : command == "palette" ? QStringList{path("a.sti"), path("a.act")}
+                                 : command == "info"    ? QStringList{path("a.sti")}
+                                                        : QStringList{path("a.sti"), path("out")};
+    // Options stand before or after the operands alike.
+    for (const bool optionsFirst : {true, false}) {
+        const Run r =
+            cli(QStringList{command} + (optionsFirst ? options + operands : operands + options));
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        if (code == Cli::UsageError)
+            QVERIFY(r.err.contains("Usage:"));
+    }
+}
+
+// --compression sets zlib's level; 6 is the image library's own default, the
+// setting of exports before the option.
+void TestCli::compressionLevels()
+{
+    QVERIFY(writeFile(path("page.sti"), singlePage(640, 480)));
+    QMap<QString, QByteArray> png;
+    for (const QString level : {"0", "1", "6", "9"}) {
+        QCOMPARE(cli({"export", "--compression", level, path("page.sti"), path(level)}).code,
+                 int(Cli::Success));
+        png.insert(level, readFile(path(level + "/picture_0000.png")));
+    }
+    QCOMPARE(cli({"export", path("page.sti"), path("default")}).code, int(Cli::Success));
+    QCOMPARE(readFile(path("default/picture_0000.png")), png["1"]);
+
+    const QImage image = QImage::fromData(png["6"], "PNG");
+    QVERIFY(!image.isNull());
+    QByteArray libraryDefault;
+    QBuffer buffer(&libraryDefault);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(QImageWriter(&buffer, "png").write(image));
+    QCOMPARE(png["6"], libraryDefault);
+
+    QVERIFY(png["0"].size() > png["1"].size());
+    QVERIFY(png["1"].size() > png["9"].size());
+    for (const QByteArray &bytes : std::as_const(png))
+        QCOMPARE(QImage::fromData(bytes, "PNG"), image);
+}
+
+// The progress line shows on a terminal only, never mixes with a message and
+// is gone at the end.
+void TestCli::progressLine()
+{
+    for (const bool terminal : {false, true}) {
+        QString text;
+        QTextStream err(&text);
+        {
+            Cli::Progress progress(err, terminal, std::chrono::milliseconds(0));
+            progress.addTotal(10);
+            progress.advance(3);
+            progress.message("varnelo-cli: x.sti: failed");
+            QTest::qWait(120);
+            progress.advance();
+        }
+        if (!terminal) {
+            QCOMPARE(text, QString("varnelo-cli: x.sti: failed\n"));
+            continue;
+        }
+        QCOMPARE(text, QString("\r3/10 pictures\r\x1b[K"
+                               "varnelo-cli: x.sti: failed\n"
+                               "\r4/10 pictures\r\x1b[K"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)
