@@ -49,38 +49,22 @@ void TSTIMain::OpenFile(const QString &path, bool addToRecent)
         // The open document stays as it was.
         Modal().message(this, Message(MsgErrorCaption), Message(MsgCannotOpenFile),
                         openErrorDetails(path));
-        State.AnimDirection = 0;
+        AnimDirection = 0;
         return;
     }
 
     try {
         WaitCursor wait;
-        State.CurrentPicture = -1;
-        // A file without pictures gives nothing to show or edit; it counts as
-        // unreadable like a damaged one.
-        const bool loaded = State.Document.Load(file) && State.Document.count() > 0;
-        if (loaded) {
-            State.OffsetRunRecorded = false;
-            State.FileName = QFileInfo(path).absoluteFilePath();
-            State.CurrentPicture = 0;
-            Undo.Reset(State);
-            PaintPaletteBar(-1, -1);
-            State.Zoom = 1;
-            State.ViewDirty = false;
-            if (State.isSinglePage())
-                TBDefPalClick();
-            State.ReloadView = true;
-            State.Modified = false;
+        Edit.open(file);
+        if (Edit.State.documentOpen()) {
+            FileName = QFileInfo(path).absoluteFilePath();
             if (addToRecent) {
-                LMDMRUList1.add(State.FileName);
+                LMDMRUList1.add(FileName);
                 saveRecentFiles();
             }
-            ComputeDisplayOrigin();
             P1->scrollToTopLeft();
         } else {
-            State.Document.ClearPictures();
-            P1->replaceView(QImage(), 0, 0); // nothing of the old document stays on show
-            State.FileName = DirectoryPart(State.FileName);
+            FileName = DirectoryPart(FileName);
             wait.restore();
             // A read error has a reason; a damaged file only its name.
             Modal().message(this, Message(MsgErrorCaption), Message(MsgLoadStiFailed),
@@ -89,16 +73,16 @@ void TSTIMain::OpenFile(const QString &path, bool addToRecent)
     } catch (...) {
         // Any other failure ends the load quietly.
     }
-    State.AnimDirection = 0;
+    AnimDirection = 0;
+    PaintPaletteBar(-1, -1);
 }
 
 void TSTIMain::TBOpenClick()
 {
     if (!QuerySaveChanges())
         return;
-    const QString path =
-        Modal().openFileName(this, fileRequestBeside(State.FileName, tr("Datei Laden"),
-                                                     Message(MsgStiFilter), StiSuffix));
+    const QString path = Modal().openFileName(
+        this, fileRequestBeside(FileName, tr("Datei Laden"), Message(MsgStiFilter), StiSuffix));
     if (!path.isEmpty())
         OpenFile(path, true);
     RefreshMainWindow();
@@ -107,37 +91,37 @@ void TSTIMain::TBOpenClick()
 bool TSTIMain::TBSaveClick()
 {
     // Also reached by Ctrl+S while the button is disabled.
-    if (!State.documentOpen() || FileNamePart(State.FileName).isEmpty())
+    if (!Edit.State.documentOpen() || FileNamePart(FileName).isEmpty())
         return false;
 
     // A failed save leaves the previous file as it was.
-    CommitView(-1);
+    Edit.CommitView(-1);
     QString reason;
     if (!AtomicFile::write(
-            State.FileName, [this](QIODevice &out) { return State.Document.Save(out); }, &reason)) {
+            FileName, [this](QIODevice &out) { return Edit.State.Document.Save(out); }, &reason)) {
         Modal().message(this, Message(MsgErrorCaption), Message(MsgSaveStiFailed),
-                        fileErrorDetails(State.FileName, reason));
+                        fileErrorDetails(FileName, reason));
         return false;
     }
-    State.Modified = false;
+    Edit.saved();
     return true;
 }
 
 bool TSTIMain::TBSaveAsClick()
 {
-    if (!State.documentOpen())
+    if (!Edit.State.documentOpen())
         return false;
     FileDialogRequest request =
-        fileRequestBeside(State.FileName, tr("Datei Speichern"), Message(MsgStiFilter), StiSuffix);
+        fileRequestBeside(FileName, tr("Datei Speichern"), Message(MsgStiFilter), StiSuffix);
     request.reuseLastName = true;
     const QString path = Modal().saveFileName(this, request);
     if (path.isEmpty())
         return false;
 
-    CommitView(-1);
+    Edit.CommitView(-1);
     // The new name stays, in FileName and in the list, also when writing fails.
-    State.FileName = QFileInfo(path).absoluteFilePath();
-    LMDMRUList1.add(State.FileName);
+    FileName = QFileInfo(path).absoluteFilePath();
+    LMDMRUList1.add(FileName);
     saveRecentFiles();
     const bool saved = TBSaveClick();
     RefreshMainWindow();

@@ -80,7 +80,7 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
     // offers no menu of its own for them.
     setContextMenuPolicy(Qt::NoContextMenu);
     setModalSeam(seam);
-    State.StartupPath = startupPath;
+    StartupPath = startupPath;
 
     buildActions();
     buildTopBars();
@@ -101,7 +101,7 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
     qApp->installEventFilter(this);
 
     ShowAssociationState();
-    State.FileName = m_ini->value(KeyWorkingDir, DefaultWorkingDir()).toString();
+    FileName = m_ini->value(KeyWorkingDir, DefaultWorkingDir()).toString();
     LMDMRUList1.load(*m_ini);
     rebuildRecentMenu();
     restorePlacement();
@@ -296,7 +296,8 @@ void TSTIMain::buildLeftBars()
 
     TBPalette = makeBar("TBPalette");
     PBPal = new PaletteBar(
-        State, State.Document.Header, [this] { return State.documentOpen(); }, TBPalette);
+        Edit.State, Edit.State.Document.Header, [this] { return Edit.State.documentOpen(); },
+        TBPalette);
     PBPal->setFocusPolicy(Qt::NoFocus);
     TBPalette->addWidget(PBPal);
     // The four palette buttons share one row under the grid.
@@ -369,7 +370,7 @@ void TSTIMain::buildLeftBars()
 
 void TSTIMain::buildCanvas()
 {
-    P1 = new CanvasView(State, this);
+    P1 = new CanvasView(Edit, this);
     P1->setFocusPolicy(Qt::ClickFocus);
     setCentralWidget(P1);
     SB1 = P1->scrollBox();
@@ -379,25 +380,14 @@ void TSTIMain::buildCanvas()
     connect(P1, &CanvasView::mousePressed, this, &TSTIMain::I1MouseDown);
     connect(P1, &CanvasView::mouseMoved, this, &TSTIMain::I1MouseMove);
     connect(P1, &CanvasView::mouseReleased, this, &TSTIMain::I1MouseUp);
-    connect(P1, &CanvasView::viewReplaced, this, [this] { Tools.viewReplaced(); });
+    connect(&Edit, &Editor::sprayStarted, TSpray, qOverload<>(&QTimer::start));
+    connect(&Edit, &Editor::paletteFileFailed, this, &TSTIMain::ShowPaletteFileError);
 
-    DStrip = new PictureStrip(State.Document, this);
+    DStrip = new PictureStrip(Edit.State.Document, this);
     addDockWidget(Qt::BottomDockWidgetArea, DStrip);
     // A click takes the path of typing the number into the picture-number box.
     connect(DStrip, &PictureStrip::pictureChosen, this,
             [this](int index) { CSENrPic->setText(QString::number(index)); });
-}
-
-ToolContext TSTIMain::toolContext()
-{
-    ToolContext ctx{P1->view(),
-                    State,
-                    [this] { PushUndo(); },
-                    [this] { TSpray->start(); },
-                    P1->TransparentColour(),
-                    [this](const QRect &rect) { P1->viewChanged(rect); }};
-    ctx.keptColour = &KeptColours;
-    return ctx;
 }
 
 void TSTIMain::connectControls()
@@ -515,7 +505,7 @@ void TSTIMain::FormShow()
 
 void TSTIMain::OpenStartupFile()
 {
-    const QString &path = State.StartupPath;
+    const QString &path = StartupPath;
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     OpenFile(path, true);
@@ -577,7 +567,7 @@ void TSTIMain::placeToolBars()
 
 bool TSTIMain::QuerySaveChanges()
 {
-    if (!State.Modified)
+    if (!Edit.State.Modified)
         return true;
     switch (Modal().askYesNoCancel(this, Message(MsgAttentionCaption),
                                    Message(MsgSaveChangesQuestion))) {
@@ -605,7 +595,7 @@ void TSTIMain::closeEvent(QCloseEvent *event)
 bool TSTIMain::FormCloseQuery()
 {
     const bool mayClose = QuerySaveChanges();
-    m_ini->setValue(KeyWorkingDir, DirectoryPart(State.FileName));
+    m_ini->setValue(KeyWorkingDir, DirectoryPart(FileName));
     m_ini->sync();
     return mayClose;
 }

@@ -1,18 +1,15 @@
 #pragma once
-// The main window: owns the document and the editor state, holds every
-// control under its own name, and forwards each control's event to the
-// handler of the subsystem that does the work. The handlers live in one file
-// per subsystem (filecommands.cpp, navigation.cpp, ...); RefreshMainWindow
-// (refresh.cpp) is the only place that enables or disables controls.
+// The main window: owns the editor (document, editor state, view bitmap,
+// history, tools), holds every control under its own name, and forwards each
+// control's event to the editor operation that does the work, then refreshes.
+// The handlers live in one file per subsystem (filecommands.cpp,
+// navigation.cpp, ...); RefreshMainWindow (refresh.cpp) is the only place
+// that enables or disables controls.
 
 #include "app/modalseam.h"
 #include "app/mrulist.h"
-#include "canvas/editorstate.h"
-#include "canvas/toolcontext.h"
-#include "canvas/tools.h"
-#include "canvas/undohistory.h"
+#include "canvas/editor.h"
 #include "canvas/viewoverlays.h"
-#include "canvas/wholecells.h"
 
 #include <QCursor>
 #include <QMainWindow>
@@ -53,12 +50,18 @@ public:
                       QWidget *parent = nullptr);
     ~TSTIMain() override;
 
-    // Document, current picture, view flags, tool state, ...
-    EditorState State;
+    // Document, current picture, view flags, view bitmap, history, tools.
+    Editor Edit;
+    // The path of the open file; while no file name is known, the folder the
+    // file dialogs start in (ending in a separator).
+    QString FileName;
+    // The command line, taken as one path of a file to open at start.
+    QString StartupPath;
+    // Playback: -1 backwards, 0 stopped, +1 forwards.
+    int AnimDirection = 0;
 
     ModalSeam &Modal() { return m_seam; }
     void setModalSeam(ModalSeam *seam);
-    QSettings &MainIni() const { return *m_ini; }
     MRUList LMDMRUList1;
 
     // Screen cursor slots filled at creation (arrow where an image is missing).
@@ -126,17 +129,13 @@ public:
     TFNew *FNew;
     TFAbout *FAbout;
 
-    // Subsystems that work on State.
-    UndoHistory Undo;
-    ToolController Tools;
-    // The colours the commit keeps, so that every tool event shows them at once.
-    KeptColour KeptColours;
-    // What a tool needs for one mouse event, key or spray tick.
-    ToolContext toolContext();
-
     // --- refresh (refresh.cpp) ----------------------------------------------
     void RefreshMainWindow();
     void RefreshUndoButton();
+    // What an editor operation's changes need: nothing when there were none,
+    // the undo button alone after a recording without other visible change,
+    // otherwise the whole refresh and, for the palette, the palette bar.
+    void RefreshFor(EditorChanges changes);
 
     // --- start-up and close (tstimain.cpp) ------------------------------------
     bool QuerySaveChanges();
@@ -183,9 +182,8 @@ public:
     void TBDefPalClick();
     // A negative column or row means all of them.
     void PaintPaletteBar(int column, int row);
-    void PBPalClick(const QPoint &position);
-    void PBPalMouseUp(Qt::MouseButton button, const QPoint &position);
-    void PBPalDblClick(const QPoint &position);
+    // The message for a palette file the editor could not read.
+    void ShowPaletteFileError(PaletteFileResult result, const QString &path, const QString &reason);
     // The colour picker for one entry (the bar's double click).
     void PaletteEntryEdit(int entry);
     void TBExchangeClick();
@@ -206,11 +204,6 @@ public:
     void CSEOxChange();
     void CSEOyChange();
     void P1Resize();
-    void CommitView(int pictureIndex);
-    void ChangeZoom(int step);
-    void RenderView(const QImage &bitmap, int factor);
-    void UpdateView();
-    void ComputeDisplayOrigin();
     // Ctrl+wheel, Ctrl+plus and Ctrl+minus (zoomcommands.cpp): the next
     // zoom level up (direction > 0) or down, keeping the picture pixel at
     // anchor (a point of the scroll box's viewport; its centre when none)
@@ -265,8 +258,6 @@ public:
 
     // --- undo (undocommands.cpp) ----------------------------------------------
     void TBUndoClick();
-    void PushUndo();
-    void RestoreUndo();
 
     // --- association and about (desktopcommands.cpp) --------------------------
     void TBAssoClick();
@@ -286,6 +277,9 @@ protected:
 
 private:
     bool undoAvailable() const;
+    void applyOffsetEdit(SpinEdit &box, Qt::Orientation axis);
+    void chooseTool(ToolKind tool);
+    void importPicture(const QImage &source, const QString &failure, const QString &details);
     void buildActions();
     // The keys of tools, colours, new and save as; after the controls.
     void buildKeys();

@@ -1,25 +1,8 @@
-// Undo history: recording before each change, restoring the newest entry.
+// Undo: taking back the newest recorded change.
 
 #include "app/tstimain.h"
-#include "canvas/canvasview.h"
 
 void TSTIMain::TBUndoClick()
 {
-    if (!State.documentOpen())
-        return;
-    RestoreUndo();
-}
-
-void TSTIMain::PushUndo()
-{
-    Undo.PushUndo(State, *P1);
-    RefreshUndoButton();
-}
-
-void TSTIMain::RestoreUndo()
-{
-    if (Undo.RestoreUndo(State, *P1)) {
-        RefreshMainWindow();
-        PaintPaletteBar(-1, -1);
-    }
+    RefreshFor(Edit.undo());
 }

@@ -5,8 +5,7 @@
 // of the view's bytes.
 
 #include "canvas/canvasview.h"
-#include "canvas/editorstate.h"
-#include "canvas/undohistory.h"
+#include "canvas/editor.h"
 
 #include <QRandomGenerator>
 
@@ -25,10 +24,12 @@ constexpr int PictureHeight = 480;
 constexpr int Zoom = 4;
 
 // Two pictures of smooth gradients with noise over a palette of 256
-// different colours, the first one shown at zoom 4.
+// different colours, the first one shown at zoom 4 by the editor and a
+// canvas that follows it.
 struct Fixture
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     std::unique_ptr<CanvasView> canvas;
 
     Fixture()
@@ -51,9 +52,9 @@ struct Fixture
         }
         state.CurrentPicture = 0;
         state.Zoom = Zoom;
-        canvas = std::make_unique<CanvasView>(state);
+        canvas = std::make_unique<CanvasView>(editor);
         canvas->resize(1000, 700);
-        canvas->UpdateView(false);
+        editor.UpdateView(false);
     }
 };
 
@@ -74,13 +75,13 @@ void BM_MemcpyView(benchmark::State &st)
 void BM_ZoomChangeUpTo4(benchmark::State &st)
 {
     Fixture f;
-    f.canvas->ChangeZoom(0);
-    f.canvas->ChangeZoom(1);
+    f.editor.ChangeZoom(0);
+    f.editor.ChangeZoom(1);
     for (auto _ : st) {
-        f.canvas->ChangeZoom(1);
+        f.editor.ChangeZoom(1);
         st.PauseTiming();
-        f.canvas->ChangeZoom(0);
-        f.canvas->ChangeZoom(1);
+        f.editor.ChangeZoom(0);
+        f.editor.ChangeZoom(1);
         st.ResumeTiming();
     }
 }
@@ -90,9 +91,9 @@ void BM_ZoomChangeDownFrom4(benchmark::State &st)
 {
     Fixture f;
     for (auto _ : st) {
-        f.canvas->ChangeZoom(0);
+        f.editor.ChangeZoom(0);
         st.PauseTiming();
-        f.canvas->ChangeZoom(3);
+        f.editor.ChangeZoom(3);
         st.ResumeTiming();
     }
 }
@@ -103,7 +104,7 @@ void BM_RebuildAtZoom4(benchmark::State &st)
     Fixture f;
     for (auto _ : st) {
         f.state.ReloadView = true;
-        f.canvas->UpdateView(false);
+        f.editor.UpdateView(false);
     }
 }
 
@@ -116,7 +117,7 @@ void BM_StepWithCommitAtZoom4(benchmark::State &st)
         f.state.ViewDirty = true;
         f.state.CurrentPicture = 1 - f.state.CurrentPicture;
         f.state.ReloadView = true;
-        f.canvas->UpdateView(false);
+        f.editor.UpdateView(false);
     }
 }
 
@@ -125,11 +126,10 @@ void BM_StepWithCommitAtZoom4(benchmark::State &st)
 void BM_PushUndoAtZoom4(benchmark::State &st)
 {
     Fixture f;
-    UndoHistory history;
     for (int i = 0; i < UndoHistory::SlotCount; ++i)
-        history.PushUndo(f.state, *f.canvas);
+        f.editor.PushUndo();
     for (auto _ : st)
-        history.PushUndo(f.state, *f.canvas);
+        f.editor.PushUndo();
 }
 
 } // namespace

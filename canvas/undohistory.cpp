@@ -1,7 +1,6 @@
 #include "undohistory.h"
 
-#include "canvas/canvasview.h"
-#include "canvas/editorstate.h"
+#include "sti/sti.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,109 +28,67 @@ void copyPixels(QImage &target, const QImage &source)
 
 } // namespace
 
-void UndoHistory::PushUndo(EditorState &state, const QImage &view, bool viewTransparent)
+bool UndoHistory::PushUndo(Sti &document, int picture, int zoom, const QImage &view,
+                           bool viewTransparent)
 {
-    const int current = state.CurrentPicture;
-    if (current < 0 || current >= state.Document.count())
-        return;
+    if (picture < 0 || picture >= document.count())
+        return false;
 
-    state.Modified = true;
-    if (state.UndoTop < SlotCount - 1) {
-        ++state.UndoTop;
+    if (m_top < SlotCount - 1) {
+        ++m_top;
     } else {
         // Full: the oldest entry goes, and its storage becomes the newest slot's.
         std::rotate(m_slots.begin(), m_slots.begin() + 1, m_slots.end());
-        state.UndoTop = SlotCount - 1;
-        state.HistoryOverflowed = true;
+        m_overflowed = true;
     }
 
-    UndoEntry &entry = m_slots[std::size_t(state.UndoTop)];
+    UndoEntry &entry = m_slots[std::size_t(m_top)];
     copyPixels(entry.Snapshot, view);
     entry.SnapshotTransparent = viewTransparent;
-    const StiPicture &picture = state.Document.picture(current);
-    entry.PictureIndex = current;
-    entry.OffsetX = picture.OffsetX;
-    entry.OffsetY = picture.OffsetY;
-    entry.KeyFrame = picture.KeyFrame;
+    const StiPicture &recorded = document.picture(picture);
+    entry.PictureIndex = picture;
+    entry.OffsetX = recorded.OffsetX;
+    entry.OffsetY = recorded.OffsetY;
+    entry.KeyFrame = recorded.KeyFrame;
     for (int i = 0; i < 256; ++i)
-        entry.Palette[std::size_t(i)] = ColourValue(state.Document.PaletteEntry(i));
-    entry.Zoom = state.Zoom;
-
-    state.OffsetRunRecorded = false;
-}
-
-void UndoHistory::PushUndo(EditorState &state, const CanvasView &canvas)
-{
-    PushUndo(state, canvas.view(), canvas.transparencyShown());
-}
-
-bool UndoHistory::RestoreUndo(EditorState &state, CanvasView &canvas)
-{
-    if (state.UndoTop < 0)
-        return false;
-    const UndoEntry &entry = m_slots[std::size_t(std::min(state.UndoTop, SlotCount - 1))];
-    const int target = entry.PictureIndex;
-    if (target < 0 || target >= state.Document.count()) {
-        // Cannot happen while the list operations report to the history;
-        // an entry without its picture is dropped, never written elsewhere.
-        --state.UndoTop;
-        state.HistoryOverflowed = true;
-        return false;
-    }
-
-    if (state.ShownPicture != target) {
-        if (state.ViewDirty)
-            canvas.CommitView(state.ShownPicture);
-        state.ShownPicture = target;
-    }
-
-    // The picture's fields first, so that the scroll box is laid out for
-    // the restored offsets together with the restored view.
-    state.CurrentPicture = target;
-    StiPicture &picture = state.Document.picture(target);
-    picture.OffsetX = std::int16_t(entry.OffsetX);
-    picture.OffsetY = std::int16_t(entry.OffsetY);
-    picture.KeyFrame = entry.KeyFrame;
-    // Only entries that differ are written: each write re-encodes every
-    // picture, which an unchanged palette does not need.
-    for (int i = 0; i < 256; ++i) {
-        const int colour = int(entry.Palette[std::size_t(i)]);
-        if (state.Document.PaletteEntry(i) != colour)
-            state.Document.PaletteEntry(i, colour);
-    }
-
-    // The snapshot comes back at the present zoom.
-    const double scale = double(state.Zoom) / double(std::max(1, entry.Zoom));
-    const int width = int(double(entry.Snapshot.width()) * scale);
-    const int height = int(double(entry.Snapshot.height()) * scale);
-    canvas.replaceView(entry.Snapshot, width, height);
-
-    --state.UndoTop;
-    state.ViewDirty = true;
-    state.Modified = state.UndoTop >= 0 || state.HistoryOverflowed;
-    state.OffsetRunRecorded = false;
+        entry.Palette[std::size_t(i)] = ColourValue(document.PaletteEntry(i));
+    entry.Zoom = zoom;
     return true;
 }
 
-void UndoHistory::Reset(EditorState &state)
+const UndoEntry *UndoHistory::newest() const
 {
-    state.UndoTop = -1;
-    state.HistoryOverflowed = false;
+    return m_top >= 0 ? &m_slots[std::size_t(m_top)] : nullptr;
 }
 
-void UndoHistory::pictureInserted(EditorState &state, int index)
+void UndoHistory::dropNewest(bool restored)
 {
-    for (int i = 0; i <= std::min(state.UndoTop, SlotCount - 1); ++i) {
+    if (m_top < 0)
+        return;
+    --m_top;
+    if (!restored)
+        m_overflowed = true;
+}
+
+void UndoHistory::Reset()
+{
+    m_top = -1;
+    m_overflowed = false;
+}
+
+void UndoHistory::pictureInserted(int index)
+{
+    for (int i = 0; i <= m_top; ++i) {
         if (m_slots[std::size_t(i)].PictureIndex >= index)
             ++m_slots[std::size_t(i)].PictureIndex;
     }
 }
 
-void UndoHistory::pictureRemoved(EditorState &state, int index)
+void UndoHistory::pictureRemoved(int index)
 {
     int kept = 0;
     bool dropped = false;
-    for (int i = 0; i <= std::min(state.UndoTop, SlotCount - 1); ++i) {
+    for (int i = 0; i <= m_top; ++i) {
         UndoEntry &entry = m_slots[std::size_t(i)];
         if (entry.PictureIndex == index) {
             dropped = true;
@@ -144,7 +101,7 @@ void UndoHistory::pictureRemoved(EditorState &state, int index)
             std::swap(m_slots[std::size_t(kept)], entry);
         ++kept;
     }
-    state.UndoTop = kept - 1;
+    m_top = kept - 1;
     if (dropped)
-        state.HistoryOverflowed = true;
+        m_overflowed = true;
 }

@@ -2,9 +2,7 @@
 // the ten slots, and entries that stay with their picture when the list
 // changes.
 
-#include "canvas/canvasview.h"
-#include "canvas/editorstate.h"
-#include "canvas/undohistory.h"
+#include "canvas/editor.h"
 #include "viewfixture.h"
 
 #include <QTest>
@@ -16,27 +14,26 @@ namespace {
 const QStringList Blank = {"5555", "5555", "5555"};
 
 // What a tool press does around its drawing: record, paint, mark dirty.
-void stroke(EditorState &state, UndoHistory &history, CanvasView &canvas, int cx, int cy, int index)
+void stroke(Editor &editor, int cx, int cy, int index)
 {
-    history.PushUndo(state, canvas);
-    paintCell(canvas.view(), state.Zoom, cx, cy, index);
-    canvas.viewChanged();
-    state.ViewDirty = true;
+    editor.PushUndo();
+    paintCell(editor.view(), editor.State.Zoom, cx, cy, index);
+    editor.viewChanged();
+    editor.State.ViewDirty = true;
 }
 
-// A refresh that shows picture index (as navigation does).
-void show(EditorState &state, CanvasView &canvas, int index)
+// Navigation to picture index and the refresh that shows it.
+void show(Editor &editor, int index)
 {
-    state.CurrentPicture = index;
-    state.ReloadView = true;
-    canvas.UpdateView(false);
+    editor.goToPicture(index);
+    editor.UpdateView(false);
 }
 
 // Writes pending view edits into their picture, as saving does.
-QStringList committed(EditorState &state, CanvasView &canvas, int index)
+QStringList committed(Editor &editor, int index)
 {
-    canvas.CommitView(-1);
-    return pictureGrid(state, index);
+    editor.save(nullptr);
+    return pictureGrid(editor.State, index);
 }
 
 QList<QStringList> pictures(int count)
@@ -71,144 +68,138 @@ private slots:
 
 void TestUndo::elevenStrokesTenUndos()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {Blank});
-    CanvasView canvas(state);
-    UndoHistory history;
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
 
     QList<QStringList> after; // the view after each stroke
     for (int k = 0; k < 11; ++k) {
-        stroke(state, history, canvas, k % 4, k / 4, 1 + k % 4);
-        after << viewGrid(canvas.view(), 1);
+        stroke(editor, k % 4, k / 4, 1 + k % 4);
+        after << viewGrid(editor.view(), 1);
     }
-    QCOMPARE(state.UndoTop, 9);
-    QVERIFY(state.HistoryOverflowed);
+    QCOMPARE(editor.History.UndoTop(), 9);
+    QVERIFY(editor.History.HistoryOverflowed());
     QVERIFY(state.Modified);
 
     for (int k = 0; k < 10; ++k) {
-        QVERIFY(history.RestoreUndo(state, canvas));
+        QVERIFY(editor.undo());
         // Undo number k + 1 brings back the state after stroke 10 - k.
-        QCOMPARE(viewGrid(canvas.view(), 1), after[9 - k]);
+        QCOMPARE(viewGrid(editor.view(), 1), after[9 - k]);
     }
-    QCOMPARE(state.UndoTop, -1);
-    QVERIFY(!history.RestoreUndo(state, canvas));
-    QCOMPARE(viewGrid(canvas.view(), 1), after[0]);
+    QCOMPARE(editor.History.UndoTop(), -1);
+    QVERIFY(!editor.undo());
+    QCOMPARE(viewGrid(editor.view(), 1), after[0]);
     // The oldest entry was dropped: the document stays modified.
     QVERIFY(state.Modified);
-    QCOMPARE(committed(state, canvas, 0), after[0]);
+    QCOMPARE(committed(editor, 0), after[0]);
 }
 
 void TestUndo::undoAllClearsModified()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {Blank});
-    CanvasView canvas(state);
-    UndoHistory history;
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
 
-    stroke(state, history, canvas, 1, 1, 3);
+    stroke(editor, 1, 1, 3);
     QVERIFY(state.Modified);
-    QCOMPARE(state.UndoTop, 0);
-    QCOMPARE(history.slot(0).PictureIndex, 0);
+    QCOMPARE(editor.History.UndoTop(), 0);
+    QCOMPARE(editor.History.slot(0).PictureIndex, 0);
 
-    QVERIFY(history.RestoreUndo(state, canvas));
-    QCOMPARE(state.UndoTop, -1);
+    QVERIFY(editor.undo());
+    QCOMPARE(editor.History.UndoTop(), -1);
     QVERIFY(!state.Modified);
     QVERIFY(state.ViewDirty); // the restored pixels still have to reach the picture
-    QCOMPARE(viewGrid(canvas.view(), 1), Blank);
-    QCOMPARE(committed(state, canvas, 0), Blank);
+    QCOMPARE(viewGrid(editor.view(), 1), Blank);
+    QCOMPARE(committed(editor, 0), Blank);
 }
 
 void TestUndo::pushClearsOffsetRun()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {Blank});
-    CanvasView canvas(state);
-    UndoHistory history;
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
 
     state.OffsetRunRecorded = true;
-    history.PushUndo(state, canvas);
+    editor.PushUndo();
     QVERIFY(!state.OffsetRunRecorded);
     state.OffsetRunRecorded = true;
-    history.RestoreUndo(state, canvas);
+    editor.undo();
     QVERIFY(!state.OffsetRunRecorded);
 
     // Without a document nothing is recorded.
     state.CurrentPicture = -1;
     state.Modified = false;
-    history.PushUndo(state, canvas);
-    QCOMPARE(state.UndoTop, -1);
+    editor.PushUndo();
+    QCOMPARE(editor.History.UndoTop(), -1);
     QVERIFY(!state.Modified);
 }
 
 void TestUndo::restoreAtAnotherZoom()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {Blank});
-    CanvasView canvas(state);
-    UndoHistory history;
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
 
-    stroke(state, history, canvas, 0, 0, 2);
-    canvas.ChangeZoom(1);
-    canvas.ChangeZoom(1);
+    stroke(editor, 0, 0, 2);
+    editor.ChangeZoom(1);
+    editor.ChangeZoom(1);
     QCOMPARE(state.Zoom, 4);
 
-    QVERIFY(history.RestoreUndo(state, canvas));
-    QCOMPARE(history.slot(0).Snapshot.size(), QSize(4, 3));
-    QCOMPARE(canvas.view().size(), QSize(16, 12));
-    QCOMPARE(viewGrid(canvas.view(), 4), Blank);
-    QCOMPARE(committed(state, canvas, 0), Blank);
+    QVERIFY(editor.undo());
+    QCOMPARE(editor.History.slot(0).Snapshot.size(), QSize(4, 3));
+    QCOMPARE(editor.view().size(), QSize(16, 12));
+    QCOMPARE(viewGrid(editor.view(), 4), Blank);
+    QCOMPARE(committed(editor, 0), Blank);
     QCOMPARE(state.Zoom, 4);
 }
 
 void TestUndo::restoreAcrossPictureStep()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, pictures(4));
-    CanvasView canvas(state);
-    UndoHistory history;
-    show(state, canvas, 2);
+    show(editor, 2);
     const QStringList before2 = pictureGrid(state, 2);
     const QStringList before3 = pictureGrid(state, 3);
 
-    stroke(state, history, canvas, 0, 0, 6);
-    show(state, canvas, 3);
+    stroke(editor, 0, 0, 6);
+    show(editor, 3);
     QCOMPARE(pictureGrid(state, 2), QStringList({"6333", "3333"}));
 
-    QVERIFY(history.RestoreUndo(state, canvas));
+    QVERIFY(editor.undo());
     QCOMPARE(state.CurrentPicture, 2);
     QCOMPARE(state.ShownPicture, 2);
     QVERIFY(state.ViewDirty);
-    QCOMPARE(viewGrid(canvas.view(), 1), before2);
+    QCOMPARE(viewGrid(editor.view(), 1), before2);
     // The next reload writes the restored pixels into picture 2.
     state.ReloadView = true;
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
     QCOMPARE(pictureGrid(state, 2), before2);
     QCOMPARE(pictureGrid(state, 3), before3);
 }
 
 void TestUndo::restoreCommitsPendingEditsOfShownPicture()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, pictures(2));
-    CanvasView canvas(state);
-    UndoHistory history;
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
 
-    stroke(state, history, canvas, 3, 1, 6);
-    show(state, canvas, 1);
+    stroke(editor, 3, 1, 6);
+    show(editor, 1);
     // Edits on picture 1 that no entry covers (a press without a tool marks
     // the view dirty without recording).
-    paintCell(canvas.view(), 1, 0, 0, 5);
+    paintCell(editor.view(), 1, 0, 0, 5);
     state.ViewDirty = true;
 
-    QVERIFY(history.RestoreUndo(state, canvas));
+    QVERIFY(editor.undo());
     QCOMPARE(pictureGrid(state, 1), QStringList({"5222", "2222"}));
     QCOMPARE(state.CurrentPicture, 0);
-    QCOMPARE(committed(state, canvas, 0), pictures(1).first());
+    QCOMPARE(committed(editor, 0), pictures(1).first());
 }
 
 void TestUndo::restoreFields_data()
@@ -223,18 +214,17 @@ void TestUndo::restoreFields()
 {
     QFETCH(QString, change);
 
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, pictures(2));
     state.Document.Header.TypeCode = Animation;
-    CanvasView canvas(state);
-    UndoHistory history;
-    show(state, canvas, 1);
+    show(editor, 1);
     StiPicture &picture = state.Document.picture(1);
     picture.OffsetX = -7;
     picture.OffsetY = 12;
 
     // The window records before it changes anything.
-    history.PushUndo(state, canvas);
+    editor.PushUndo();
     if (change == "offsets") {
         picture.OffsetX = 300;
         picture.OffsetY = -300;
@@ -245,14 +235,14 @@ void TestUndo::restoreFields()
         picture.KeyFrame = true;
     }
 
-    QVERIFY(history.RestoreUndo(state, canvas));
+    QVERIFY(editor.undo());
     QCOMPARE(int(state.Document.picture(1).OffsetX), -7);
     QCOMPARE(int(state.Document.picture(1).OffsetY), 12);
     QCOMPARE(ColourValue(state.Document.PaletteEntry(5)), paletteColour(5));
     QVERIFY(!state.Document.picture(1).KeyFrame);
     QVERIFY(!state.OffsetRunRecorded);
     QVERIFY(!state.Modified);
-    QCOMPARE(committed(state, canvas, 1), pictures(2).last());
+    QCOMPARE(committed(editor, 1), pictures(2).last());
 }
 
 void TestUndo::indexAdjustment_data()
@@ -288,19 +278,18 @@ void TestUndo::indexAdjustment()
     UndoHistory history;
     QList<QImage> snapshots;
     for (int i = 0; i < entries.size(); ++i) {
-        state.CurrentPicture = entries[i];
         QImage view(1, 1, QImage::Format_RGB32);
         view.fill(qRgb(i, i, i));
-        history.PushUndo(state, view, false);
+        QVERIFY(history.PushUndo(state.Document, entries[i], 1, view, false));
     }
 
     if (insert)
-        history.pictureInserted(state, index);
+        history.pictureInserted(index);
     else
-        history.pictureRemoved(state, index);
+        history.pictureRemoved(index);
 
-    QCOMPARE(state.UndoTop, int(expected.size()) - 1);
-    QCOMPARE(state.HistoryOverflowed, overflowed);
+    QCOMPARE(history.UndoTop(), int(expected.size()) - 1);
+    QCOMPARE(history.HistoryOverflowed(), overflowed);
     int kept = 0;
     for (int i = 0; i < entries.size(); ++i) {
         if (!insert && entries[i] == index)
@@ -333,59 +322,55 @@ void TestUndo::undoFollowsMovedPicture()
     QFETCH(int, strokeOn);
     QFETCH(int, restoredInto);
 
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, pictures(4));
-    CanvasView canvas(state);
-    UndoHistory history;
-    show(state, canvas, strokeOn);
+    show(editor, strokeOn);
     const QStringList original = pictureGrid(state, strokeOn);
-    stroke(state, history, canvas, 0, 0, 6);
-    show(state, canvas, strokeOn); // commits the stroke
+    stroke(editor, 0, 0, 6);
+    show(editor, strokeOn); // commits the stroke
 
-    // The list changes as the frame commands change it.
-    if (insert) {
-        StiPicture blank(&state.Document.Header, indexedPicture(state.Document, {"0000", "0000"}));
-        state.Document.insert(changedAt, blank);
-        history.pictureInserted(state, changedAt);
-    } else {
-        state.Document.remove(changedAt);
-        history.pictureRemoved(state, changedAt);
-    }
-    show(state, canvas, 0);
+    // The list changes at changedAt: a blank picture before it, or it goes.
+    show(editor, changedAt);
+    if (insert)
+        QVERIFY(editor.insertPicture(false));
+    else
+        QVERIFY(editor.deletePicture());
+    if (insert)
+        QCOMPARE(pictureGrid(state, changedAt), QStringList({"0000", "0000"}));
+    show(editor, 0);
     QList<QStringList> before;
     for (int i = 0; i < state.Document.count(); ++i)
         before << pictureGrid(state, i);
 
-    QVERIFY(history.RestoreUndo(state, canvas));
+    QVERIFY(editor.undo());
     QCOMPARE(state.CurrentPicture, restoredInto);
-    canvas.CommitView(-1);
+    editor.CommitView(-1);
     for (int i = 0; i < state.Document.count(); ++i)
         QCOMPARE(pictureGrid(state, i), i == restoredInto ? original : before[i]);
 }
 
 void TestUndo::undoAfterDeletingItsPicture()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, pictures(3));
-    CanvasView canvas(state);
-    UndoHistory history;
-    show(state, canvas, 0);
-    stroke(state, history, canvas, 0, 0, 6);
-    show(state, canvas, 2);
-    stroke(state, history, canvas, 0, 0, 6);
-    show(state, canvas, 2);
+    show(editor, 0);
+    stroke(editor, 0, 0, 6);
+    show(editor, 2);
+    stroke(editor, 0, 0, 6);
+    show(editor, 2);
 
-    state.Document.remove(2);
-    history.pictureRemoved(state, 2);
-    show(state, canvas, 1);
-    QCOMPARE(state.UndoTop, 0);
+    QVERIFY(editor.deletePicture());
+    show(editor, 1);
+    QCOMPARE(editor.History.UndoTop(), 0);
 
     // The remaining entry still restores picture 0; nothing reaches outside.
-    QVERIFY(history.RestoreUndo(state, canvas));
+    QVERIFY(editor.undo());
     QCOMPARE(state.CurrentPicture, 0);
-    QCOMPARE(committed(state, canvas, 0), pictures(1).first());
+    QCOMPARE(committed(editor, 0), pictures(1).first());
     QCOMPARE(pictureGrid(state, 1), pictures(2).last());
-    QVERIFY(!history.RestoreUndo(state, canvas));
+    QVERIFY(!editor.undo());
     // A recorded change went with the picture: the document stays modified.
     QVERIFY(state.Modified);
 }
