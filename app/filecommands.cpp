@@ -5,7 +5,6 @@
 #include "app/paths.h"
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
-#include "sti/atomicfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -95,15 +94,12 @@ bool TSTIMain::TBSaveClick()
         return false;
 
     // A failed save leaves the previous file as it was.
-    Edit.CommitView(-1);
     QString reason;
-    if (!AtomicFile::write(
-            FileName, [this](QIODevice &out) { return Edit.State.Document.Save(out); }, &reason)) {
+    if (!Edit.save(FileName, &reason)) {
         Modal().message(this, Message(MsgErrorCaption), Message(MsgSaveStiFailed),
                         fileErrorDetails(FileName, reason));
         return false;
     }
-    Edit.saved();
     return true;
 }
 

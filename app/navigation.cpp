@@ -87,5 +87,5 @@ void TSTIMain::CSEDelayChange()
 
 void TSTIMain::TAniTimer()
 {
-    RefreshFor(Edit.animationStep(AnimDirection));
+    RefreshFor(Edit.stepPicture(AnimDirection));
 }

@@ -6,6 +6,7 @@
 #include "canvas/zoomlevels.h"
 #include "colour/bitmapfit.h"
 #include "colour/matching.h"
+#include "sti/atomicfile.h"
 
 #include <QColor>
 #include <QIODevice>
@@ -288,10 +289,14 @@ EditorChanges Editor::newDocument(std::uint32_t type, const QString &paletteFile
            EditorChange::Palette | EditorChange::History;
 }
 
-bool Editor::save(QIODevice *device)
+bool Editor::save(const QString &path, QString *reason)
 {
     CommitView(-1);
-    return device && State.Document.Save(*device);
+    if (!AtomicFile::write(
+            path, [this](QIODevice &out) { return State.Document.Save(out); }, reason))
+        return false;
+    saved();
+    return true;
 }
 
 void Editor::saved()
@@ -371,26 +376,24 @@ EditorChanges Editor::goToPicture(int index)
 {
     if (!State.documentOpen() || State.Document.count() <= 0)
         return {};
-    State.CurrentPicture = std::clamp(index, 0, State.Document.count() - 1);
+    const int chosen = std::clamp(index, 0, State.Document.count() - 1);
+    // A run of offset edits belongs to one picture: edits on another one
+    // need an undo entry of their own.
+    if (chosen != State.CurrentPicture)
+        State.OffsetRunRecorded = false;
+    State.CurrentPicture = chosen;
     State.ReloadView = true;
     return EditorChange::Picture | EditorChange::View;
 }
 
 EditorChanges Editor::stepPicture(int step)
 {
-    const EditorChanges changes = animationStep(step);
-    if (changes)
-        State.OffsetRunRecorded = false;
-    return changes;
-}
-
-EditorChanges Editor::animationStep(int direction)
-{
     if (!State.documentOpen() || State.Document.count() <= 0)
         return {};
-    State.CurrentPicture = wrapped(State.CurrentPicture, direction, State.Document.count());
-    State.ReloadView = true;
-    return EditorChange::Picture | EditorChange::View;
+    const EditorChanges changes =
+        goToPicture(wrapped(State.CurrentPicture, step, State.Document.count()));
+    State.OffsetRunRecorded = false;
+    return changes;
 }
 
 EditorChanges Editor::setKeyFrame(bool keyFrame)

@@ -97,9 +97,11 @@ public:
     // of paletteFile (documentFileName: where a palette reset looks).
     EditorChanges newDocument(std::uint32_t type, const QString &paletteFile,
                               const QString &documentFileName);
-    // Commits the view and writes the document to device (nullptr: commit
-    // only, nothing written); true when written. saved() then clears Modified.
-    bool save(QIODevice *device);
+    // Commits the view and writes the document to path, replacing the file
+    // only when all of it was written (reason: why not). On success the
+    // document counts as saved.
+    bool save(const QString &path, QString *reason = nullptr);
+    // The document is as the file holds it: Modified is cleared.
     void saved();
 
     // --- the picture list --------------------------------------------------------
@@ -107,12 +109,12 @@ public:
     EditorChanges insertPicture(bool after);
     // Deletes the current picture; the only picture is cleared instead.
     EditorChanges deletePicture();
-    // Chooses picture index (held to the list).
+    // Chooses picture index (held to the list). Another picture ends the
+    // run of offset edits, so that its own edits are recorded.
     EditorChanges goToPicture(int index);
-    // The previous (-1) or next (+1) picture, wrapping; ends the offset run.
+    // The previous (-1) or next (+1) picture, wrapping (the arrow buttons
+    // and each playback step).
     EditorChanges stepPicture(int step);
-    // One playback step in direction, wrapping.
-    EditorChanges animationStep(int direction);
     // The key-frame flag of the current picture (animations).
     EditorChanges setKeyFrame(bool keyFrame);
     // A display offset of the current picture; one undo entry covers a run of

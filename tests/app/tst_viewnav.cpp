@@ -867,13 +867,16 @@ void TestViewNavigation::trackBar()
     w().CSEOx->setText(QStringLiteral("30")); // an offset run on picture 0
     rightPress(w().TBNextPic);
 
-    // The user drags the slider: playback goes on, and so does the run.
+    // The user drags the slider: playback goes on; the run ends with its
+    // picture, so that an edit of picture 4 gets its own undo entry.
     QTest::keyClick(w().TBSelPic, Qt::Key_End);
     QCOMPARE(w().Edit.State.CurrentPicture, 4);
     QCOMPARE(w().CSENrPic->text(), QStringLiteral("4"));
     QCOMPARE(viewCells(), pictureGrid(4));
     QCOMPARE(w().AnimDirection, 1);
-    QVERIFY(w().Edit.State.OffsetRunRecorded);
+    QVERIFY(!w().Edit.State.OffsetRunRecorded);
+    w().CSEOx->setText(QStringLiteral("31"));
+    QCOMPARE(w().Edit.History.UndoTop(), 1);
     QTest::keyClick(w().TBSelPic, Qt::Key_Left);
     QCOMPARE(w().Edit.State.CurrentPicture, 3);
     QCOMPARE(w().CSEOx->text(), QStringLiteral("4"));
@@ -911,9 +914,9 @@ void TestViewNavigation::pictureNumber()
     QCOMPARE(w().CSENrPic->text(), shown);
     QCOMPARE(w().TBSelPic->value(), expected);
     QCOMPARE(viewCells(), pictureGrid(expected));
-    // Playback and the offset run go on.
+    // Playback goes on; the offset run only while the picture stays.
     QCOMPARE(w().AnimDirection, -1);
-    QVERIFY(w().Edit.State.OffsetRunRecorded);
+    QCOMPARE(w().Edit.State.OffsetRunRecorded, expected == 1);
     QCOMPARE(w().Edit.History.UndoTop(), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "viewfixture.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +83,7 @@ private slots:
     void offsetRuns_data();
     void offsetRuns();
     void offsetEditsReportWhatTheyNeed();
+    void offsetRunsOfTwoPicturesUndoApart();
 
     void pressRecordsOnlyWithATool();
     void airbrushAsksForItsTimer();
@@ -226,21 +228,26 @@ void TestEditor::saveCommitsTheView()
     editor.ChangeZoom(1);
     paint(editor, 2, 1, 6);
 
-    QBuffer file;
-    file.open(QIODevice::WriteOnly);
-    QVERIFY(editor.save(&file));
-    QCOMPARE(editor.State.Zoom, 2); // the zoom survives the commit
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("saved.sti"));
     QVERIFY(editor.State.Modified);
-    editor.saved();
+    QVERIFY(editor.save(path));
+    QCOMPARE(editor.State.Zoom, 2); // the zoom survives the commit
     QVERIFY(!editor.State.Modified);
 
     Editor reader;
-    openBytes(reader, file.data());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    reader.open(file);
     QCOMPARE(pictureGrid(reader.State, 0), QStringList({"1111", "1161"}));
     QCOMPARE(pictureGrid(reader.State, 1), pictures(2).last());
 
-    // Without a device the view is committed and nothing is written.
-    QVERIFY(!editor.save(nullptr));
+    // A save that cannot write keeps the document modified, the view committed.
+    paint(editor, 0, 0, 6);
+    QVERIFY(!editor.save(dir.filePath(QStringLiteral("missing/folder/saved.sti"))));
+    QVERIFY(editor.State.Modified);
+    QCOMPARE(pictureGrid(editor.State, 0), QStringList({"6111", "1161"}));
 }
 
 void TestEditor::insertPicture_data()
@@ -373,7 +380,7 @@ void TestEditor::navigationWraps()
     QCOMPARE(editor.State.CurrentPicture, to);
     QVERIFY(editor.State.ReloadView);
     editor.goToPicture(from);
-    editor.animationStep(step);
+    editor.stepPicture(step);
     QCOMPARE(editor.State.CurrentPicture, to);
 
     // Choosing a number past either end holds it to the list.
@@ -386,7 +393,8 @@ void TestEditor::navigationWraps()
 void TestEditor::offsetRuns_data()
 {
     // Steps: "x<n>" / "y<n>" edit an offset of the current picture, "next"
-    // steps with the arrow button, "goto<n>" chooses with the track bar,
+    // steps with the arrow button, "play" is a playback step, "goto<n>"
+    // chooses with the track bar,
     // "colour" edits a palette entry (recording an entry of its own).
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("entries");
@@ -395,7 +403,11 @@ void TestEditor::offsetRuns_data()
     QTest::newRow("unchanged values record nothing") << QStringList{"x0", "y0"} << 0;
     QTest::newRow("the arrow button ends the run")
         << QStringList{"x5", "next", "x6", "next", "y1"} << 3;
-    QTest::newRow("the track bar does not") << QStringList{"x5", "goto1", "x6"} << 1;
+    QTest::newRow("the track bar to another picture ends it")
+        << QStringList{"x5", "goto1", "x6"} << 2;
+    QTest::newRow("the track bar to the same picture does not")
+        << QStringList{"x5", "goto0", "y6"} << 1;
+    QTest::newRow("playback ends it") << QStringList{"x5", "play", "x6", "play", "x7"} << 3;
     QTest::newRow("another recording ends it") << QStringList{"x5", "colour", "x6"} << 3;
 }
 
@@ -411,6 +423,8 @@ void TestEditor::offsetRuns()
     int colour = 0;
     for (const QString &step : steps) {
         if (step == "next")
+            editor.stepPicture(1);
+        else if (step == "play")
             editor.stepPicture(1);
         else if (step.startsWith("goto"))
             editor.goToPicture(step.mid(4).toInt());
@@ -454,6 +468,30 @@ void TestEditor::offsetEditsReportWhatTheyNeed()
     state.Document.Header.TypeCode = SinglePage;
     QCOMPARE(editor.setOffset(Qt::Horizontal, 9, true), EditorChanges());
     QCOMPARE(int(state.Document.picture(0).OffsetX), 4);
+}
+
+// An edit, a track-bar change, an edit: each picture's edit is taken back
+// on its own, the second one first.
+void TestEditor::offsetRunsOfTwoPicturesUndoApart()
+{
+    Editor editor;
+    EditorState &state = editor.State;
+    collection(state, pictures(2));
+    show(editor);
+    editor.setOffset(Qt::Horizontal, 5, false);
+    editor.goToPicture(1);
+    show(editor);
+    editor.setOffset(Qt::Horizontal, 7, false);
+    QCOMPARE(editor.History.UndoTop(), 1);
+
+    editor.undo();
+    QCOMPARE(state.CurrentPicture, 1);
+    QCOMPARE(int(state.Document.picture(1).OffsetX), 0);
+    QCOMPARE(int(state.Document.picture(0).OffsetX), 5);
+    editor.undo();
+    QCOMPARE(state.CurrentPicture, 0);
+    QCOMPARE(int(state.Document.picture(0).OffsetX), 0);
+    QVERIFY(!state.Modified);
 }
 
 void TestEditor::pressRecordsOnlyWithATool()
