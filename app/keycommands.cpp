@@ -62,7 +62,7 @@ void TSTIMain::buildKeys()
         makeAction(QStringLiteral("ASaveAs"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                    [this] { TBSaveAsClick(); });
     for (const auto &[button, action] : std::initializer_list<std::pair<QToolButton *, QAction *>>{
-             {TBNewSti, ANew}, {TBSaveAs, ASaveAs}, {TBUndo, AUndo}}) {
+             {TBNewSti, ANew}, {TBSaveAs, ASaveAs}, {TBUndo, AUndo}, {TBRedo, ARedo}}) {
         if (!button->toolTip().isEmpty())
             button->setToolTip(withKeys(button->toolTip(), action->shortcuts()));
     }

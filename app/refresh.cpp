@@ -25,10 +25,17 @@ bool TSTIMain::undoAvailable() const
     return Edit.State.documentOpen() && Edit.History.UndoTop() >= 0;
 }
 
-// Recording an undo entry makes undo usable at once, without a whole refresh.
+bool TSTIMain::redoAvailable() const
+{
+    return Edit.State.documentOpen() && Edit.History.redoAvailable();
+}
+
+// Recording an undo entry makes undo usable at once (and redo unusable),
+// without a whole refresh.
 void TSTIMain::RefreshUndoButton()
 {
     TBUndo->setEnabled(undoAvailable());
+    TBRedo->setEnabled(redoAvailable());
 }
 
 void TSTIMain::RefreshFor(EditorChanges changes)
@@ -83,6 +90,7 @@ void TSTIMain::RefreshMainWindow()
             {TBSaveAs, open},
             {TBTransparent, indexed},
             {TBUndo, undoAvailable()},
+            {TBRedo, redoAvailable()},
             {TBBmToClip, open},
             {TBBmToFile, open},
             {TBBmFromClip, open},

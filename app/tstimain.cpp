@@ -40,6 +40,7 @@
 namespace {
 
 const QString KeyWorkingDir = QStringLiteral("Common/WorkingDir");
+const QString KeyUndoDepth = QStringLiteral("Common/UndoDepth");
 const QString KeyPlacement = QStringLiteral("STIMain");
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption,
@@ -102,6 +103,9 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
 
     ShowAssociationState();
     FileName = m_ini->value(KeyWorkingDir, DefaultWorkingDir()).toString();
+    bool depthGiven = false;
+    const int depth = m_ini->value(KeyUndoDepth).toInt(&depthGiven);
+    Edit.History.setDepth(depthGiven ? depth : UndoHistory::DefaultDepth);
     LMDMRUList1.load(*m_ini);
     rebuildRecentMenu();
     restorePlacement();
@@ -160,6 +164,9 @@ void TSTIMain::buildActions()
     AOpen = makeAction("AOpen", QKeySequence(Qt::CTRL | Qt::Key_O));
     ASave = makeAction("ASave", QKeySequence(Qt::CTRL | Qt::Key_S));
     AUndo = makeAction("AUndo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    ARedo = addWindowShortcut(
+        this, "ARedo",
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 
     TAni = new QTimer(this);
     TAni->setObjectName(QStringLiteral("TAni"));
@@ -212,6 +219,7 @@ void TSTIMain::buildTopBars()
     TB2 = makeBar("TB2");
     TBTransparent = makeButton(TB2, "TBTransparent", tr("Transparenz zeigen"), true);
     TBUndo = makeButton(TB2, "TBUndo", tr("Letzte Bildänderung rückgängig machen"));
+    TBRedo = makeButton(TB2, "TBRedo", tr("Wiederholen"));
     TBBmToClip = makeButton(TB2, "TBBmToClip", tr("Aktuelles Bild in die Zwischenablage kopieren"));
     TBBmToFile = makeButton(TB2, "TBBmToFile", tr("Aktuelles Bild als Bitmap speichern"));
     TBBmFromClip =
@@ -395,6 +403,7 @@ void TSTIMain::connectControls()
     connect(AOpen, &QAction::triggered, this, &TSTIMain::TBOpenClick);
     connect(ASave, &QAction::triggered, this, [this] { TBSaveClick(); });
     connect(AUndo, &QAction::triggered, this, &TSTIMain::TBUndoClick);
+    connect(ARedo, &QAction::triggered, this, &TSTIMain::TBRedoClick);
     connect(ACopy, &QAction::triggered, this, &TSTIMain::TBBmToClipClick);
     connect(APaste, &QAction::triggered, this, &TSTIMain::TBBmFromClipClick);
     connect(TAni, &QTimer::timeout, this, &TSTIMain::TAniTimer);
@@ -409,6 +418,7 @@ void TSTIMain::connectControls()
 
     connect(TBTransparent, &QToolButton::clicked, this, &TSTIMain::TBTransparentppClick);
     connect(TBUndo, &QToolButton::clicked, this, &TSTIMain::TBUndoClick);
+    connect(TBRedo, &QToolButton::clicked, this, &TSTIMain::TBRedoClick);
     connect(TBBmToClip, &QToolButton::clicked, this, &TSTIMain::TBBmToClipClick);
     connect(TBBmToFile, &QToolButton::clicked, this, &TSTIMain::TBBmToFileClick);
     connect(TBBmFromClip, &QToolButton::clicked, this, &TSTIMain::TBBmFromClipClick);

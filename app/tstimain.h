@@ -83,7 +83,7 @@ public:
     QMenu *MRUMenu;
     // TB2: transparency, undo, picture exchange
     QToolBar *TB2;
-    QToolButton *TBTransparent, *TBUndo, *TBBmToClip, *TBBmToFile, *TBBmFromClip, *TBBmFromFile;
+    QToolButton *TBTransparent, *TBUndo, *TBRedo, *TBBmToClip, *TBBmToFile, *TBBmFromClip, *TBBmFromFile;
     // TB3: size and display offsets
     QToolBar *TB3;
     QLabel *Label2, *LESize, *LPosX, *LPosY;
@@ -122,7 +122,7 @@ public:
     // Non-visual parts
     QTimer *TAni;   // playback
     QTimer *TSpray; // airbrush
-    QAction *AOpen, *ASave, *AUndo, *ACopy, *APaste;
+    QAction *AOpen, *ASave, *AUndo, *ARedo, *ACopy, *APaste;
     QAction *ANew, *ASaveAs, *ASwapColours;
     // The three dialogs, created with the window and reused.
     TFColSelect *FColSelect;
@@ -131,6 +131,7 @@ public:
 
     // --- refresh (refresh.cpp) ----------------------------------------------
     void RefreshMainWindow();
+    // The undo and redo buttons alone.
     void RefreshUndoButton();
     // What an editor operation's changes need: nothing when there were none,
     // the undo button alone after a recording without other visible change,
@@ -258,6 +259,7 @@ public:
 
     // --- undo (undocommands.cpp) ----------------------------------------------
     void TBUndoClick();
+    void TBRedoClick();
 
     // --- association and about (desktopcommands.cpp) --------------------------
     void TBAssoClick();
@@ -277,6 +279,7 @@ protected:
 
 private:
     bool undoAvailable() const;
+    bool redoAvailable() const;
     void applyOffsetEdit(SpinEdit &box, Qt::Orientation axis);
     void chooseTool(ToolKind tool);
     void importPicture(const QImage &source, const QString &failure, const QString &details);

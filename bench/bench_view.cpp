@@ -121,15 +121,26 @@ void BM_StepWithCommitAtZoom4(benchmark::State &st)
     }
 }
 
-// Recording an undo entry at zoom 4 (a copy of the whole view) into a full
-// history, which reuses the oldest slot's storage.
+// Recording an undo entry at zoom 4 into a full history. An entry holds the
+// picture, not the view, so it costs the same at every zoom: the counter
+// EntryZoom4OverZoom1 is an entry's memory at zoom 4 over its memory at
+// zoom 1, EntryOverView its memory over the zoom-4 view's.
 void BM_PushUndoAtZoom4(benchmark::State &st)
 {
     Fixture f;
-    for (int i = 0; i < UndoHistory::SlotCount; ++i)
+    for (int i = 0; i < f.editor.History.depth(); ++i)
         f.editor.PushUndo();
     for (auto _ : st)
         f.editor.PushUndo();
+    const auto newestBytes = [&f] {
+        return double(f.editor.History.slot(f.editor.History.UndoTop()).Snapshot.sizeInBytes());
+    };
+    const double atZoom4 = newestBytes();
+    const double view = double(f.editor.view().sizeInBytes());
+    f.editor.setZoom(1);
+    f.editor.PushUndo();
+    st.counters["EntryZoom4OverZoom1"] = atZoom4 / newestBytes();
+    st.counters["EntryOverView"] = atZoom4 / view;
 }
 
 } // namespace

@@ -241,7 +241,6 @@ void Editor::clearDocument()
 void Editor::startDocument(bool modified)
 {
     State.CurrentPicture = 0;
-    History.Reset();
     State.Zoom = 1;
     State.ViewDirty = false;
     State.ReloadView = true;
@@ -250,6 +249,7 @@ void Editor::startDocument(bool modified)
     // A single page keeps no palette in its file: it shows the standard one.
     if (State.isSinglePage())
         resetPalette(QString());
+    History.Reset(State.Document.count(), !modified);
     State.Modified = modified;
 }
 
@@ -301,7 +301,14 @@ bool Editor::save(const QString &path, QString *reason)
 
 void Editor::saved()
 {
+    History.markSaved();
     State.Modified = false;
+}
+
+void Editor::changedWithoutEntry()
+{
+    History.changedWithoutEntry();
+    State.Modified = true;
 }
 
 // --- the picture list --------------------------------------------------------------
@@ -327,13 +334,16 @@ EditorChanges Editor::insertPicture(bool after)
     // made on, which may just have moved up.
     if (State.ShownPicture >= index)
         ++State.ShownPicture;
-    History.pictureInserted(index);
+    History.followList(document.count() - 1);
+    UndoEntry entry;
+    entry.Kind = UndoKind::Remove;
+    entry.PictureId = History.pictureInserted(index);
+    record(std::move(entry));
 
     State.CurrentPicture = index;
     State.ReloadView = true;
-    State.Modified = true;
-    State.OffsetRunRecorded = false;
-    return EditorChange::Document | EditorChange::Picture | EditorChange::View;
+    return EditorChange::Document | EditorChange::Picture | EditorChange::View |
+           EditorChange::History;
 }
 
 EditorChanges Editor::deletePicture()
@@ -343,33 +353,47 @@ EditorChanges Editor::deletePicture()
 
     const int index = State.CurrentPicture;
     if (State.Document.count() >= 2) {
-        State.Document.remove(index);
-        History.pictureRemoved(index);
-        // Edits pending for the deleted picture go with it; those of another
-        // picture follow it to its new place.
-        if (State.ShownPicture == index) {
-            State.ViewDirty = false;
-            State.ShownPicture = -1;
-        } else if (State.ShownPicture > index) {
-            --State.ShownPicture;
-        }
+        // The entry holds the picture whole, pending edits included, so that
+        // undo brings back everything the file would have kept.
+        if (State.ShownPicture == index && State.ViewDirty)
+            CommitView(index);
+        History.followList(State.Document.count());
+        record(takeOut(index));
         if (State.CurrentPicture >= State.Document.count())
             State.CurrentPicture = State.Document.count() - 1;
     } else {
         // The only picture is cleared instead, keeping its size and offsets.
+        PushUndo();
         if (QImage *bitmap = State.Document.picture(index).GetBitmap())
             bitmap->fill(0u);
         if (State.ShownPicture == index)
             State.ViewDirty = false;
     }
-
-    // A deletion changes the file as much as an insertion does: closing must
-    // not lose it without the save question.
-    State.Modified = true;
     State.ReloadView = true;
-    State.OffsetRunRecorded = false;
     return EditorChange::Document | EditorChange::Picture | EditorChange::View |
            EditorChange::History;
+}
+
+UndoEntry Editor::takeOut(int index)
+{
+    UndoEntry entry;
+    entry.Kind = UndoKind::Reinsert;
+    entry.PictureId = History.pictureId(index);
+    entry.PictureIndex = index;
+    entry.Picture = State.Document.picture(index);
+    entry.AnimationRecord = State.Document.picture(index).AnimationRecord;
+    entry.HasAnimationRecord = State.Document.picture(index).HasAnimationRecord;
+    State.Document.remove(index);
+    History.pictureRemoved(index);
+    // Edits pending for the removed picture went into the entry above or go
+    // with it; those of another picture follow it to its new place.
+    if (State.ShownPicture == index) {
+        State.ViewDirty = false;
+        State.ShownPicture = -1;
+    } else if (State.ShownPicture > index) {
+        --State.ShownPicture;
+    }
+    return entry;
 }
 
 EditorChanges Editor::goToPicture(int index)
@@ -421,10 +445,12 @@ EditorChanges Editor::setOffset(Qt::Orientation axis, int value, bool showPositi
     if (!State.OffsetRunRecorded) {
         changes |= PushUndo();
         State.OffsetRunRecorded = true;
+    } else {
+        // A later edit of the run (also after a save in its middle) is a
+        // change of its own, which the recorded entry covers.
+        changedWithoutEntry();
     }
     offset = std::int16_t(value);
-    // Also after a save in the middle of a run, which records nothing new.
-    State.Modified = true;
     if (showPosition) {
         State.ReloadView = true;
         changes |= EditorChange::View;
@@ -448,7 +474,7 @@ std::array<ColourValue, 256> Editor::paletteColours()
 EditorChanges Editor::paletteReplaced(const std::array<ColourValue, 256> &before)
 {
     if (State.documentOpen() && !State.isSinglePage() && paletteColours() != before)
-        State.Modified = true;
+        changedWithoutEntry();
     State.ReloadView = true;
     return EditorChange::Palette | EditorChange::View;
 }
@@ -472,7 +498,7 @@ EditorChanges Editor::exchangeColours()
     // The pictures keep their looks but their indices change: that is a change
     // of the document that must not be lost without the save question.
     if (State.Document.SwapPaletteEntries(State.ForeColorIndex, State.BackColorIndex))
-        State.Modified = true;
+        changedWithoutEntry();
     State.ReloadView = true;
     return EditorChange::Palette | EditorChange::View;
 }
@@ -520,65 +546,137 @@ EditorChanges Editor::resetPalette(const QString &documentFileName)
 
 // --- editing -------------------------------------------------------------------------
 
-EditorChanges Editor::PushUndo()
+UndoEntry Editor::snapshot(int index)
 {
-    if (!State.documentOpen() || !History.PushUndo(State.Document, State.CurrentPicture, State.Zoom,
-                                                   m_view, m_transparencyShown))
-        return {};
+    History.followList(State.Document.count());
+    UndoEntry entry;
+    entry.PictureId = History.pictureId(index);
+    const StiPicture &picture = State.Document.picture(index);
+    // One pixel per picture pixel: the view's cells are whole, so its
+    // reduction is what the commit would keep.
+    if (index == State.ShownPicture && !m_view.isNull()) {
+        entry.Snapshot = drawing::stretched(m_view, pictureSize());
+    } else if (const QImage *bitmap = State.Document.picture(index).GetBitmap()) {
+        entry.Snapshot = drawing::stretched(*bitmap, bitmap->size());
+    }
+    entry.OffsetX = picture.OffsetX;
+    entry.OffsetY = picture.OffsetY;
+    entry.KeyFrame = picture.KeyFrame;
+    entry.Palette = paletteColours();
+    return entry;
+}
+
+void Editor::record(UndoEntry entry)
+{
+    History.record(std::move(entry));
     State.Modified = true;
     // The next offset edit records an entry of its own.
     State.OffsetRunRecorded = false;
+}
+
+EditorChanges Editor::PushUndo()
+{
+    if (!currentValid())
+        return {};
+    record(snapshot(State.CurrentPicture));
     return EditorChange::History;
 }
 
-EditorChanges Editor::undo()
+UndoEntry Editor::apply(const UndoEntry &entry)
 {
-    if (!State.documentOpen())
-        return {};
-    const UndoEntry *entry = History.newest();
-    if (!entry)
-        return {};
-    const int target = entry->PictureIndex;
-    if (target < 0 || target >= State.Document.count()) {
-        // Cannot happen while the list operations report to the history;
-        // an entry without its picture is dropped, never written elsewhere.
-        History.dropNewest(false);
-        return EditorChange::History;
+    const int target = History.pictureIndex(entry.PictureId);
+    switch (entry.Kind) {
+    case UndoKind::Reinsert: {
+        const int index = std::clamp(entry.PictureIndex, 0, State.Document.count());
+        State.Document.insert(index, *entry.Picture);
+        StiPicture &back = State.Document.picture(index);
+        back.AnimationRecord = entry.AnimationRecord;
+        back.HasAnimationRecord = entry.HasAnimationRecord;
+        History.pictureInserted(index, entry.PictureId);
+        if (State.ShownPicture >= index)
+            ++State.ShownPicture;
+        State.CurrentPicture = index;
+        State.ReloadView = true;
+        UndoEntry inverse;
+        inverse.Kind = UndoKind::Remove;
+        inverse.PictureId = entry.PictureId;
+        return inverse;
+    }
+    case UndoKind::Remove: {
+        if (State.ShownPicture == target && State.ViewDirty)
+            CommitView(target);
+        UndoEntry inverse = takeOut(target);
+        State.CurrentPicture = std::clamp(target, 0, State.Document.count() - 1);
+        State.ReloadView = true;
+        return inverse;
+    }
+    case UndoKind::Restore:
+        break;
     }
 
+    UndoEntry inverse = snapshot(target);
     if (State.ShownPicture != target) {
         if (State.ViewDirty)
             CommitView(State.ShownPicture);
         State.ShownPicture = target;
     }
-
     // The picture's fields first, so that the view is laid out for the
     // restored offsets together with the restored pixels.
     State.CurrentPicture = target;
     StiPicture &picture = State.Document.picture(target);
-    picture.OffsetX = std::int16_t(entry->OffsetX);
-    picture.OffsetY = std::int16_t(entry->OffsetY);
-    picture.KeyFrame = entry->KeyFrame;
+    picture.OffsetX = std::int16_t(entry.OffsetX);
+    picture.OffsetY = std::int16_t(entry.OffsetY);
+    picture.KeyFrame = entry.KeyFrame;
     // Only entries that differ are written: each write re-encodes every
     // picture, which an unchanged palette does not need.
     for (int i = 0; i < 256; ++i) {
-        const int colour = int(entry->Palette[std::size_t(i)]);
+        const int colour = int(entry.Palette[std::size_t(i)]);
         if (State.Document.PaletteEntry(i) != colour)
             State.Document.PaletteEntry(i, colour);
     }
-
-    // The snapshot comes back at the present zoom.
-    const double scale = double(State.Zoom) / double(std::max(1, entry->Zoom));
-    const int width = int(double(entry->Snapshot.width()) * scale);
-    const int height = int(double(entry->Snapshot.height()) * scale);
-    replaceView(entry->Snapshot, width, height);
-
-    History.dropNewest(true);
+    // The pixels come back at the present zoom.
+    const int zoom = std::max(1, State.Zoom);
+    replaceView(entry.Snapshot, entry.Snapshot.width() * zoom, entry.Snapshot.height() * zoom);
     State.ViewDirty = true;
-    State.Modified = History.UndoTop() >= 0 || History.HistoryOverflowed();
+    return inverse;
+}
+
+EditorChanges Editor::step(bool forward)
+{
+    if (!State.documentOpen())
+        return {};
+    History.followList(State.Document.count());
+    std::optional<UndoEntry> entry = forward ? History.takeRedo() : History.takeUndo();
+    if (!entry)
+        return {};
+    const bool listed =
+        entry->Kind == UndoKind::Reinsert || History.pictureIndex(entry->PictureId) >= 0;
+    // Cannot happen while every list change goes through the history; an
+    // entry without its picture is dropped, never written elsewhere.
+    if (!listed) {
+        changedWithoutEntry();
+        return EditorChange::History;
+    }
+    UndoEntry inverse = apply(*entry);
+    if (forward)
+        History.redone(std::move(inverse), entry->Revision);
+    else
+        History.undone(std::move(inverse), entry->Revision);
+    State.Modified = !History.atSavedRevision();
     State.OffsetRunRecorded = false;
-    return EditorChange::Picture | EditorChange::Offset | EditorChange::Pixels |
-           EditorChange::Palette | EditorChange::History;
+    return EditorChange::Document | EditorChange::Picture | EditorChange::Offset |
+           EditorChange::Pixels | EditorChange::View | EditorChange::Palette |
+           EditorChange::History;
+}
+
+EditorChanges Editor::undo()
+{
+    return step(false);
+}
+
+EditorChanges Editor::redo()
+{
+    return step(true);
 }
 
 EditorChanges Editor::importPicture(const QImage &source)
@@ -673,12 +771,11 @@ EditorChanges Editor::press(Qt::MouseButton button, QPoint position)
 {
     if (!State.documentOpen())
         return {};
-    const int top = History.UndoTop();
-    const bool overflowed = History.HistoryOverflowed();
+    const int revision = History.revision();
     ToolContext ctx = toolContext();
     Tools.press(ctx, button, position);
     EditorChanges changes = EditorChange::Pixels;
-    if (History.UndoTop() != top || History.HistoryOverflowed() != overflowed)
+    if (History.revision() != revision)
         changes |= EditorChange::History;
     return changes;
 }

@@ -133,8 +133,11 @@ public:
     // --- editing ---------------------------------------------------------------------
     // Records the present state before a change (sets Modified).
     EditorChanges PushUndo();
-    // Takes the newest undo entry back.
+    // Takes the newest undo entry back; redo takes the newest undone step
+    // again. Modified afterwards says whether the document differs from
+    // the file last saved.
     EditorChanges undo();
+    EditorChanges redo();
     // Replaces the current picture by source as a pending edit of the view
     // (recorded for undo first; a null source records and changes nothing).
     EditorChanges importPicture(const QImage &source);
@@ -179,6 +182,17 @@ private:
     // fresh view flags and display origin; a single page takes the standard
     // palette.
     void startDocument(bool modified);
+    // The entry that brings picture index back as it is now.
+    UndoEntry snapshot(int index);
+    // Records entry as the newest undo entry; the document is modified.
+    void record(UndoEntry entry);
+    // A change that no entry covers.
+    void changedWithoutEntry();
+    // Removes picture index from the list; returns the entry that puts it back.
+    UndoEntry takeOut(int index);
+    // Puts entry into the document and the view; returns its inverse.
+    UndoEntry apply(const UndoEntry &entry);
+    EditorChanges step(bool forward);
     void clearDocument();
     EditorChanges paletteReplaced(const std::array<ColourValue, 256> &before);
     std::array<ColourValue, 256> paletteColours();

@@ -1,107 +1,114 @@
 #include "undohistory.h"
 
-#include "sti/sti.h"
-
 #include <algorithm>
-#include <cstring>
+#include <numeric>
 #include <utility>
 
-namespace {
-
-// Copies source's pixels into target, reusing target's storage when it has
-// the same size and format and nobody else shares it.
-void copyPixels(QImage &target, const QImage &source)
+void UndoHistory::setDepth(int depth)
 {
-    if (source.isNull()) {
-        target = QImage();
-        return;
-    }
-    if (target.size() != source.size() || target.format() != source.format() ||
-        !target.isDetached())
-        target = QImage(source.size(), source.format());
-    const std::size_t bytes = std::size_t(std::min(source.bytesPerLine(), target.bytesPerLine()));
-    for (int y = 0; y < source.height(); ++y)
-        std::memcpy(target.scanLine(y), source.constScanLine(y), bytes);
-    if (source.format() == QImage::Format_Indexed8)
-        target.setColorTable(source.colorTable());
+    m_depth = std::clamp(depth, MinDepth, MaxDepth);
+    trim();
 }
 
-} // namespace
-
-bool UndoHistory::PushUndo(Sti &document, int picture, int zoom, const QImage &view,
-                           bool viewTransparent)
+void UndoHistory::trim()
 {
-    if (picture < 0 || picture >= document.count())
-        return false;
-
-    if (m_top < SlotCount - 1) {
-        ++m_top;
-    } else {
-        // Full: the oldest entry goes, and its storage becomes the newest slot's.
-        std::rotate(m_slots.begin(), m_slots.begin() + 1, m_slots.end());
+    while (int(m_undo.size()) > m_depth) {
+        m_undo.pop_front();
         m_overflowed = true;
     }
-
-    UndoEntry &entry = m_slots[std::size_t(m_top)];
-    copyPixels(entry.Snapshot, view);
-    entry.SnapshotTransparent = viewTransparent;
-    const StiPicture &recorded = document.picture(picture);
-    entry.PictureIndex = picture;
-    entry.OffsetX = recorded.OffsetX;
-    entry.OffsetY = recorded.OffsetY;
-    entry.KeyFrame = recorded.KeyFrame;
-    for (int i = 0; i < 256; ++i)
-        entry.Palette[std::size_t(i)] = ColourValue(document.PaletteEntry(i));
-    entry.Zoom = zoom;
-    return true;
 }
 
-const UndoEntry *UndoHistory::newest() const
+void UndoHistory::Reset(int pictureCount, bool saved)
 {
-    return m_top >= 0 ? &m_slots[std::size_t(m_top)] : nullptr;
-}
-
-void UndoHistory::dropNewest(bool restored)
-{
-    if (m_top < 0)
-        return;
-    --m_top;
-    if (!restored)
-        m_overflowed = true;
-}
-
-void UndoHistory::Reset()
-{
-    m_top = -1;
+    m_undo.clear();
+    m_redo.clear();
+    m_ids.resize(std::size_t(std::max(pictureCount, 0)));
+    std::iota(m_ids.begin(), m_ids.end(), 0);
+    m_nextId = int(m_ids.size());
+    m_revision = 0;
+    m_nextRevision = 1;
+    // A document that was never saved matches no revision.
+    m_savedRevision = saved ? 0 : -1;
     m_overflowed = false;
 }
 
-void UndoHistory::pictureInserted(int index)
+void UndoHistory::record(UndoEntry entry)
 {
-    for (int i = 0; i <= m_top; ++i) {
-        if (m_slots[std::size_t(i)].PictureIndex >= index)
-            ++m_slots[std::size_t(i)].PictureIndex;
-    }
+    entry.Revision = m_revision;
+    m_undo.push_back(std::move(entry));
+    trim();
+    changedWithoutEntry();
+}
+
+void UndoHistory::changedWithoutEntry()
+{
+    m_revision = m_nextRevision++;
+    m_redo.clear();
+}
+
+std::optional<UndoEntry> UndoHistory::takeUndo()
+{
+    if (m_undo.empty())
+        return std::nullopt;
+    UndoEntry entry = std::move(m_undo.back());
+    m_undo.pop_back();
+    return entry;
+}
+
+std::optional<UndoEntry> UndoHistory::takeRedo()
+{
+    if (m_redo.empty())
+        return std::nullopt;
+    UndoEntry entry = std::move(m_redo.back());
+    m_redo.pop_back();
+    return entry;
+}
+
+void UndoHistory::undone(UndoEntry inverse, int revision)
+{
+    inverse.Revision = m_revision;
+    m_redo.push_back(std::move(inverse));
+    m_revision = revision;
+}
+
+void UndoHistory::redone(UndoEntry inverse, int revision)
+{
+    inverse.Revision = m_revision;
+    m_undo.push_back(std::move(inverse));
+    trim();
+    m_revision = revision;
+}
+
+int UndoHistory::pictureId(int index) const
+{
+    return index >= 0 && index < int(m_ids.size()) ? m_ids[std::size_t(index)] : -1;
+}
+
+int UndoHistory::pictureIndex(int id) const
+{
+    const auto found = std::find(m_ids.begin(), m_ids.end(), id);
+    return found == m_ids.end() || id < 0 ? -1 : int(found - m_ids.begin());
+}
+
+int UndoHistory::pictureInserted(int index, int id)
+{
+    if (id < 0)
+        id = m_nextId++;
+    index = std::clamp(index, 0, int(m_ids.size()));
+    m_ids.insert(m_ids.begin() + index, id);
+    return id;
+}
+
+void UndoHistory::followList(int pictureCount)
+{
+    while (int(m_ids.size()) < pictureCount)
+        m_ids.push_back(m_nextId++);
+    if (int(m_ids.size()) > pictureCount)
+        m_ids.resize(std::size_t(std::max(pictureCount, 0)));
 }
 
 void UndoHistory::pictureRemoved(int index)
 {
-    int kept = 0;
-    bool dropped = false;
-    for (int i = 0; i <= m_top; ++i) {
-        UndoEntry &entry = m_slots[std::size_t(i)];
-        if (entry.PictureIndex == index) {
-            dropped = true;
-            continue;
-        }
-        if (entry.PictureIndex > index)
-            --entry.PictureIndex;
-        // Keeps the order; a dropped slot's storage moves up for reuse.
-        if (kept != i)
-            std::swap(m_slots[std::size_t(kept)], entry);
-        ++kept;
-    }
-    m_top = kept - 1;
-    if (dropped)
-        m_overflowed = true;
+    if (index >= 0 && index < int(m_ids.size()))
+        m_ids.erase(m_ids.begin() + index);
 }

@@ -55,7 +55,7 @@ const QStringList EnabledWhenIndexed{
     "TBSelPic",      "TBNextPic", "LPicNr", "CSENrPic", "LDelay", "CSEDelay",  "TBExchange"};
 const QStringList EnabledWhenCollection{"TBAddL", "TBAddR", "TBDelPic"};
 const QStringList EnabledWhenAnimation{"CBKeyFrame"};
-const QStringList NeverEnabledHere{"TBUndo"}; // nothing recorded yet
+const QStringList NeverEnabledHere{"TBUndo", "TBRedo"}; // nothing recorded yet
 
 } // namespace
 

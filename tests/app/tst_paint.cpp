@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -175,6 +176,10 @@ private slots:
     // Undo history
     void elevenStrokesTenUndos();
     void undoOfTheOnlyStroke();
+    void redoByButtonAndKeys_data();
+    void redoByButtonAndKeys();
+    void undoDepthSetting_data();
+    void undoDepthSetting();
     void undoAcross_data();
     void undoAcross();
 
@@ -522,6 +527,86 @@ void TestPaint::undoOfTheOnlyStroke()
     QCOMPARE(w().Edit.History.UndoTop(), -1);
     QVERIFY(!w().Edit.State.Modified);
     QVERIFY(!w().TBUndo->isEnabled());
+}
+
+void TestPaint::redoByButtonAndKeys_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("button") << "button";
+    QTest::newRow("Ctrl+Y") << "ctrl+y";
+    QTest::newRow("Ctrl+Shift+Z") << "ctrl+shift+z";
+}
+
+// Redo takes an undone stroke again, is usable only while there is one, and
+// a new stroke clears it; Modified follows the saved state.
+void TestPaint::redoByButtonAndKeys()
+{
+    QFETCH(QString, how);
+    chooseRedOnBlue();
+    const QImage before = committed(0);
+    QVERIFY(!w().TBRedo->isEnabled());
+    w().TBPen->click();
+    QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseMove(w().I1, QPoint(10, 4));
+    QTest::mouseRelease(w().I1, Qt::LeftButton, {}, QPoint(10, 4));
+    const QImage painted = committed(0);
+    QVERIFY(painted != before);
+
+    QTest::keyClick(&w(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(committed(0), before);
+    QVERIFY(!w().Edit.State.Modified);
+    QVERIFY(w().TBRedo->isEnabled());
+
+    if (how == "button")
+        w().TBRedo->click();
+    else if (how == "ctrl+y")
+        QTest::keyClick(&w(), Qt::Key_Y, Qt::ControlModifier);
+    else
+        QTest::keyClick(&w(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(committed(0), painted);
+    QVERIFY(w().Edit.State.Modified);
+    QVERIFY(!w().TBRedo->isEnabled());
+    QVERIFY(w().TBUndo->isEnabled());
+
+    w().TBUndo->click();
+    QVERIFY(w().TBRedo->isEnabled());
+    QTest::mouseClick(w().I1, Qt::LeftButton, {}, QPoint(8, 8));
+    QVERIFY(!w().TBRedo->isEnabled());
+    QVERIFY(w().TBRedo->toolTip().contains(QStringLiteral("Wiederholen")));
+}
+
+void TestPaint::undoDepthSetting_data()
+{
+    QTest::addColumn<QVariant>("setting");
+    QTest::addColumn<int>("depth");
+    QTest::newRow("none") << QVariant() << 10;
+    QTest::newRow("three") << QVariant(3) << 3;
+    QTest::newRow("zero") << QVariant(0) << 1;
+    QTest::newRow("too many") << QVariant(100000) << 1000;
+    QTest::newRow("no number") << QVariant(QStringLiteral("viele")) << 10;
+}
+
+// Common/UndoDepth in Varnelo.ini sets how many strokes undo reaches back.
+void TestPaint::undoDepthSetting()
+{
+    QFETCH(QVariant, setting);
+    QFETCH(int, depth);
+    m_window.reset();
+    {
+        QSettings ini(m_dir.filePath("Varnelo.ini"), QSettings::IniFormat);
+        if (setting.isValid())
+            ini.setValue(QStringLiteral("Common/UndoDepth"), setting);
+        else
+            ini.remove(QStringLiteral("Common/UndoDepth"));
+    }
+    start(m_fixture);
+    QCOMPARE(w().Edit.History.depth(), depth);
+    w().TBPen->click();
+    for (int k = 0; k < std::min(depth, 12) + 1; ++k)
+        QTest::mouseClick(w().I1, Qt::LeftButton, {}, QPoint(2 + k, 2));
+    QCOMPARE(w().Edit.History.UndoTop(), std::min(depth, 12 + 1) - 1);
+    QSettings(m_dir.filePath("Varnelo.ini"), QSettings::IniFormat)
+        .remove(QStringLiteral("Common/UndoDepth"));
 }
 
 void TestPaint::undoAcross_data()

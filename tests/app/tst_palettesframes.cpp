@@ -130,7 +130,7 @@ private slots:
     void wrongTypeIgnored_data();
     void wrongTypeIgnored();
     void undoFollowsPicture();
-    void undoEntriesOfDeletedPictureGo();
+    void deletedPictureComesBack();
     void keyFrame_data();
     void keyFrame();
     void closeAsksAfterChange_data();
@@ -651,35 +651,62 @@ void TestPalettesFrames::wrongTypeIgnored()
 void TestPalettesFrames::undoFollowsPicture()
 {
     open(path("five.sti"));
+    const QStringList original = pictures();
     goTo(2);
     drawWithPen();
     goTo(0); // commits the dot into picture 2
-    QCOMPARE(pictures()[2], QStringLiteral("4x4@0,0:3 (1,1)=9"));
+    const QStringList drawn = pictures();
+    QCOMPARE(drawn[2], QStringLiteral("4x4@0,0:3 (1,1)=9"));
     w().TBAddL->click();
     QCOMPARE(pictures()[3], QStringLiteral("4x4@0,0:3 (1,1)=9"));
 
+    // The insertion goes first, then the dot's entry finds its picture.
     QVERIFY(w().TBUndo->isEnabled());
     w().TBUndo->click();
-    // The entry went back to the picture it was taken of, now at 3.
-    QCOMPARE(w().Edit.State.CurrentPicture, 3);
-    QCOMPARE(viewPixel(PenPoint.x(), PenPoint.y()), entryColour(fixturePalette(), 3));
+    QCOMPARE(pictures(), drawn);
+    w().TBUndo->click();
+    QCOMPARE(w().Edit.State.CurrentPicture, 2);
     goTo(0); // commits the restored view
-    QCOMPARE(pictures(), (QStringList{"5x4@0,0:0", "5x4@0,0:1", "6x3@1,1:2", "4x4@0,0:3",
-                                      "3x5@0,0:4", "7x2@-1,0:5"}));
+    QCOMPARE(pictures(), original);
+    QVERIFY(!w().Edit.State.Modified);
+
+    // Redo brings the dot, then the inserted picture, back.
+    w().TBRedo->click();
+    w().TBRedo->click();
+    goTo(0);
+    QCOMPARE(pictures()[3], QStringLiteral("4x4@0,0:3 (1,1)=9"));
+    QCOMPARE(pictures().size(), original.size() + 1);
 }
 
-void TestPalettesFrames::undoEntriesOfDeletedPictureGo()
+// A deleted picture comes back by undo with its pending dot; the entry of
+// the dot still belongs to it.
+void TestPalettesFrames::deletedPictureComesBack()
 {
     open(path("five.sti"));
+    const QStringList original = pictures();
     goTo(1);
     drawWithPen();
-    QVERIFY(w().TBUndo->isEnabled());
     w().TBDelPic->click();
-    // The only entry belonged to the deleted picture.
-    QCOMPARE(w().Edit.History.UndoTop(), -1);
-    QVERIFY(!w().TBUndo->isEnabled());
+    QCOMPARE(w().Edit.History.UndoTop(), 1);
     QVERIFY(w().Edit.State.Modified);
-    QCOMPARE(pictures()[1], QStringLiteral("4x4@0,0:3"));
+    QCOMPARE(pictures().size(), original.size() - 1);
+    QCOMPARE(pictures()[1], original[2]);
+
+    w().TBUndo->click();
+    QCOMPARE(pictures().size(), original.size());
+    QCOMPARE(w().Edit.State.CurrentPicture, 1);
+    QVERIFY(pictures()[1] != original[1]); // the dot came back with it
+    w().TBUndo->click();
+    goTo(0);
+    QCOMPARE(pictures(), original);
+    QVERIFY(!w().Edit.State.Modified);
+    QVERIFY(!w().TBUndo->isEnabled());
+    QVERIFY(w().TBRedo->isEnabled());
+
+    w().TBRedo->click();
+    w().TBRedo->click();
+    QCOMPARE(pictures().size(), original.size() - 1);
+    QVERIFY(!w().TBRedo->isEnabled());
 }
 
 void TestPalettesFrames::keyFrame_data()
