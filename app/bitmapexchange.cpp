@@ -7,6 +7,7 @@
 #include "app/paths.h"
 #include "app/tstimain.h"
 #include "sti/atomicfile.h"
+#include "sti/picturefile.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -42,10 +43,7 @@ QImage readPicture(const QString &path, QString &reason)
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        reason = reader.errorString();
-    return picture;
+    return PictureFile::read(reader, reason);
 }
 
 } // namespace

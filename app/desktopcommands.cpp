@@ -55,7 +55,7 @@ void TSTIMain::TBAssoClick()
                    : association.registerProgram(QCoreApplication::applicationFilePath());
     if (!result.ok) {
         // The button keeps its image; parts written before the failure stay.
-        Modal().message(this, Message(MsgErrorCaption), result.error);
+        Modal().message(this, Message(MsgErrorCaption), result.error, result.reason);
         return;
     }
     showRegistered(TBAsso, !registered);

@@ -1,10 +1,12 @@
 // File commands: open, save, save as and the recent-file list.
 
+#include "app/documentsource.h"
 #include "app/messages.h"
 #include "app/modalseam.h"
 #include "app/paths.h"
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
+#include "slf/entryreference.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,32 +44,39 @@ const QString StiSuffix = QStringLiteral("sti");
 
 void TSTIMain::OpenFile(const QString &path, bool addToRecent)
 {
-    QFile file(path);
-    // Only regular files: a read of a pipe or a device may wait for ever.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (Slf::isLibraryPath(path) && QFileInfo(path).isFile()) {
+        ShowLibrary(path);
+        return;
+    }
+    DocumentSource source(path);
+    if (!source.open()) {
         // The open document stays as it was.
         Modal().message(this, Message(MsgErrorCaption), Message(MsgCannotOpenFile),
-                        openErrorDetails(path));
+                        source.errorDetails());
         AnimDirection = 0;
         return;
     }
 
     try {
         WaitCursor wait;
-        Edit.open(file);
+        Edit.open(source.device());
         if (Edit.State.documentOpen()) {
-            FileName = QFileInfo(path).absoluteFilePath();
+            FileName = source.fileName();
             if (addToRecent) {
                 LMDMRUList1.add(FileName);
                 saveRecentFiles();
             }
             P1->scrollToTopLeft();
+            // An entry opened from the recent list brings its library's list.
+            QString library, entry;
+            if (Slf::splitEntryReference(FileName, library, entry))
+                ShowLibrary(library);
         } else {
             FileName = DirectoryPart(FileName);
             wait.restore();
             // A read error has a reason; a damaged file only its name.
             Modal().message(this, Message(MsgErrorCaption), Message(MsgLoadStiFailed),
-                            fileErrorDetails(file));
+                            source.errorDetails());
         }
     } catch (...) {
         // Any other failure ends the load quietly.
@@ -80,8 +89,9 @@ void TSTIMain::TBOpenClick()
 {
     if (!QuerySaveChanges())
         return;
-    const QString path = Modal().openFileName(
-        this, fileRequestBeside(FileName, tr("Datei Laden"), Message(MsgStiFilter), StiSuffix));
+    const QString path =
+        Modal().openFileName(this, fileRequestBeside(FileName, tr("Datei Laden"),
+                                                     documentOpenFilter(), StiSuffix));
     if (!path.isEmpty())
         OpenFile(path, true);
     RefreshMainWindow();
@@ -92,6 +102,8 @@ bool TSTIMain::TBSaveClick()
     // Also reached by Ctrl+S while the button is disabled.
     if (!Edit.State.documentOpen() || FileNamePart(FileName).isEmpty())
         return false;
+    if (Slf::isEntryReference(FileName))
+        return SaveIntoLibrary();
 
     // A failed save leaves the previous file as it was.
     QString reason;

@@ -2,6 +2,7 @@
 // offset fields, the view and the playback timer in line with the state.
 // It is the only code that enables or disables the window's controls.
 
+#include "app/documentsource.h"
 #include "app/paths.h"
 #include "app/picturestrip.h"
 #include "app/spinedit.h"
@@ -66,10 +67,8 @@ void TSTIMain::RefreshMainWindow()
         if (!open) {
             setWindowTitle(QStringLiteral("Varnelo"));
         } else {
-            const QString kind = type == SinglePage  ? QStringLiteral(" [single page]")
-                                 : type == Animation ? QStringLiteral(" [animation]")
-                                                     : QStringLiteral(" [multi page]");
-            setWindowTitle(QStringLiteral("Varnelo: ") + FileNamePart(FileName) + kind);
+            setWindowTitle(QStringLiteral("Varnelo: ") + documentCaptionName(FileName) +
+                           QStringLiteral(" [") + stiKindName(type) + QLatin1Char(']'));
         }
 
         // The key-frame box follows the picture; setting it is no user click.

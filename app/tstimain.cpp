@@ -13,6 +13,7 @@
 #include "colour/tfcolselect.h"
 #include "desktop/tfabout.h"
 #include "resources/resources.h"
+#include "slf/entryreference.h"
 
 #include <QAction>
 #include <QApplication>
@@ -516,7 +517,8 @@ void TSTIMain::FormShow()
 void TSTIMain::OpenStartupFile()
 {
     const QString &path = StartupPath;
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    // A library entry ("LIB.slf:ENTRY") is no file of its own but opens alike.
+    if (path.isEmpty() || !(QFileInfo(path).isFile() || Slf::isEntryReference(path)))
         return;
     OpenFile(path, true);
     RefreshMainWindow();

@@ -19,6 +19,7 @@
 #include <optional>
 
 class CanvasView;
+class LibraryBrowser;
 class PaletteBar;
 class PictureStrip;
 class QAction;
@@ -154,6 +155,15 @@ public:
     bool TBSaveClick();
     bool TBSaveAsClick();
     void LMDMRUList1Click(const QString &path);
+
+    // --- game libraries (librarycommands.cpp) --------------------------------
+    // The entries of the library opened last, docked beside the document.
+    LibraryBrowser *LibraryList = nullptr;
+    // Shows the library's entries; false (with a message) when it cannot be read.
+    bool ShowLibrary(const QString &path);
+    void LibraryEntryChosen(const QString &reference);
+    // Save for a library entry: the entry is replaced inside its library.
+    bool SaveIntoLibrary();
 
     // --- navigation and playback (navigation.cpp) -----------------------------
     void TBPrivPicClick();

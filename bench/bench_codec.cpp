@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -233,7 +234,10 @@ enum GroupKind
     Glyphs,
     SmallSprites,
     Typical,
-    Big
+    Big,
+    // Big pictures of a whole set of files, too many for the caches: what a
+    // batch conversion meets, where memory rather than the decoder sets the pace.
+    BigCorpus
 };
 
 Group makeGroup(GroupKind kind)
@@ -260,6 +264,9 @@ Group makeGroup(GroupKind kind)
             if (i < 2)
                 add(backdrop(i ? 400 : 640, i ? 300 : 480, quint32(i)));
             break;
+        case BigCorpus:
+            add(backdrop((i & 1) ? 400 : 640, (i & 1) ? 300 : 480, quint32(i)));
+            break;
         }
     }
     for (const QImage &image : g.images) {
@@ -272,9 +279,11 @@ Group makeGroup(GroupKind kind)
 
 Group &group(GroupKind kind)
 {
-    static Group groups[] = {makeGroup(Glyphs), makeGroup(SmallSprites), makeGroup(Typical),
-                             makeGroup(Big)};
-    return groups[kind];
+    // Made on first use: the corpus takes a while.
+    static std::optional<Group> groups[BigCorpus + 1];
+    if (!groups[kind])
+        groups[kind] = makeGroup(kind);
+    return *groups[kind];
 }
 
 void decodeGroup(Group &g)
@@ -326,9 +335,11 @@ BENCHMARK_CAPTURE(BM_Table_DecodeVsPlain, smallSprites, SmallSprites);
 BENCHMARK_CAPTURE(BM_Table_DecodeVsPlain, typical, Typical);
 
 // Big pictures: decode / memcpy of the same pixel bytes; goal at least 0.9.
-void BM_Table_DecodeBigVsMemcpy(benchmark::State &state)
+// Two in the caches, where the decoder's 16-byte moves meet the machine's
+// widest memcpy, and a corpus beyond them, where both wait for memory.
+void BM_Table_DecodeBigVsMemcpy(benchmark::State &state, GroupKind kind)
 {
-    Group &g = group(Big);
+    Group &g = group(kind);
     std::vector<std::vector<std::uint8_t>> copies(g.decoded);
     measureRatio(
         state, [&] { decodeGroup(g); },
@@ -341,7 +352,8 @@ void BM_Table_DecodeBigVsMemcpy(benchmark::State &state)
     if (!decodedRight(g))
         state.SkipWithError("decoded pictures differ");
 }
-BENCHMARK(BM_Table_DecodeBigVsMemcpy);
+BENCHMARK_CAPTURE(BM_Table_DecodeBigVsMemcpy, inCaches, Big);
+BENCHMARK_CAPTURE(BM_Table_DecodeBigVsMemcpy, beyondCaches, BigCorpus);
 
 // Encode / plain encoder: goal at least 2 (glyphs, small sprites) and 2.5
 // (typical); big pictures keep their lead.

@@ -1,10 +1,13 @@
-// Game libraries: opening the index of a library of 20,000 entries against
-// reading its entry table alone, and extracting the sample library against
-// copying its bytes into one file through the same writer.
+// Game libraries, each row a ratio (see ratio.h): opening the index of a
+// library of 20,000 entries against reading its entry table alone, and
+// extracting the sample library against copying its bytes into one file
+// through the same writer.
 
 #include "cli/librarycommands.h"
+#include "ratio.h"
 #include "slf/library.h"
 #include "slf/librarywriter.h"
+#include "sti/atomicfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,27 +60,29 @@ QString sampleLibrary()
     return QFile::exists(sample) ? sample : QString();
 }
 
-void BM_ReadEntryTable(benchmark::State &state)
+// The reference for the index: reading the entry table and nothing else.
+void readEntryTable(const QString &path)
 {
-    const QString path = manyEntriesLibrary();
-    for (auto _ : state) {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        file.seek(file.size() - qint64(ManyEntries) * Slf::RecordSize);
-        benchmark::DoNotOptimize(file.read(qint64(ManyEntries) * Slf::RecordSize));
-    }
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    file.seek(file.size() - qint64(ManyEntries) * Slf::RecordSize);
+    benchmark::DoNotOptimize(file.read(qint64(ManyEntries) * Slf::RecordSize));
 }
-BENCHMARK(BM_ReadEntryTable)->Unit(benchmark::kMicrosecond);
 
+// Opening the index over the library's mapping; ratio 0.5 or more means no
+// more than twice the cost of reading the table.
 void BM_OpenIndex(benchmark::State &state)
 {
     const QString path = manyEntriesLibrary();
-    for (auto _ : state) {
-        Slf::Library library;
-        if (!library.open(path) || library.count() != ManyEntries)
-            state.SkipWithError(qPrintable(library.errorString()));
-        benchmark::DoNotOptimize(library.count());
-    }
+    measureRatio(
+        state,
+        [&] {
+            Slf::Library library;
+            if (!library.open(path) || library.count() != ManyEntries)
+                state.SkipWithError(qPrintable(library.errorString()));
+            benchmark::DoNotOptimize(library.count());
+        },
+        [&] { readEntryTable(path); });
 }
 BENCHMARK(BM_OpenIndex)->Unit(benchmark::kMicrosecond);
 
@@ -85,39 +90,26 @@ BENCHMARK(BM_OpenIndex)->Unit(benchmark::kMicrosecond);
 void BM_ReadIndexThroughFile(benchmark::State &state)
 {
     const QString path = manyEntriesLibrary();
-    for (auto _ : state) {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        Slf::LibraryIndex index;
-        QString error;
-        if (!index.read(file, path, error))
-            state.SkipWithError(qPrintable(error));
-        benchmark::DoNotOptimize(index.count());
-    }
+    measureRatio(
+        state,
+        [&] {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            Slf::LibraryIndex index;
+            QString error;
+            if (!index.read(file, path, error))
+                state.SkipWithError(qPrintable(error));
+            benchmark::DoNotOptimize(index.count());
+        },
+        [&] { readEntryTable(path); });
 }
 BENCHMARK(BM_ReadIndexThroughFile)->Unit(benchmark::kMicrosecond);
 
-void BM_CopySampleBytes(benchmark::State &state)
-{
-    const QString sample = sampleLibrary();
-    if (sample.isEmpty()) {
-        state.SkipWithError("editor.slf is not there");
-        return;
-    }
-    const QString target = workDir().filePath(QStringLiteral("copy.slf"));
-    for (auto _ : state) {
-        QFile file(sample);
-        file.open(QIODevice::ReadOnly);
-        const QByteArray bytes = file.readAll();
-        QString error;
-        if (!Slf::writeAtomically(
-                target, [&](QIODevice &out) { return out.write(bytes) == bytes.size(); }, error))
-            state.SkipWithError(qPrintable(error));
-    }
-    state.SetBytesProcessed(state.iterations() * QFileInfo(sample).size());
-}
-BENCHMARK(BM_CopySampleBytes)->Unit(benchmark::kMillisecond);
-
+// Extracting every entry of the sample library against copying its bytes into
+// one file through the same writer; ratio 0.5 or more is the goal. Argument 1:
+// into a new folder and a new file each time, as extraction mostly goes;
+// argument 0: over the files of the run before, which on some file systems
+// costs a wait per replaced file.
 void BM_ExtractSample(benchmark::State &state)
 {
     const QString sample = sampleLibrary();
@@ -125,16 +117,30 @@ void BM_ExtractSample(benchmark::State &state)
         state.SkipWithError("editor.slf is not there");
         return;
     }
-    const QString folder = workDir().filePath(QStringLiteral("extracted"));
-    for (auto _ : state) {
-        QStringList failures;
-        Cli::extractLibrary(sample, folder, QString(), failures);
-        if (!failures.isEmpty())
-            state.SkipWithError(qPrintable(failures.first()));
-    }
+    const bool fresh = state.range(0) != 0;
+    int run = 0;
+    const auto target = [&](const QString &name) {
+        return workDir().filePath(fresh ? name + QString::number(run) : name);
+    };
+    measureRatio(
+        state,
+        [&] {
+            ++run;
+            QStringList failures;
+            Cli::extractLibrary(sample, target(QStringLiteral("extracted")), QString(), failures);
+            if (!failures.isEmpty())
+                state.SkipWithError(qPrintable(failures.first()));
+        },
+        [&] {
+            QFile file(sample);
+            file.open(QIODevice::ReadOnly);
+            QString reason;
+            if (!AtomicFile::write(target(QStringLiteral("copy.slf")), file.readAll(), &reason))
+                state.SkipWithError(qPrintable(reason));
+        });
     state.SetBytesProcessed(state.iterations() * QFileInfo(sample).size());
 }
-BENCHMARK(BM_ExtractSample)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractSample)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

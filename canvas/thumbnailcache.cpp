@@ -42,10 +42,12 @@ QImage ThumbnailCache::thumbnail(const Sti &document, int index)
 {
     if (index < 0 || index >= document.count())
         return QImage();
-    // A new palette recolours every picture.
-    if (document.Header.PaletteHandle != m_palette) {
+    // A new palette recolours every picture; a new file's pixel data may lie
+    // where the old one's did.
+    if (document.Header.PaletteHandle != m_palette || document.loadKey() != m_loadKey) {
         m_cache.clear();
         m_palette = document.Header.PaletteHandle;
+        m_loadKey = document.loadKey();
     }
     const StiPicture &picture = document.picture(index);
     if (const Entry *cached = m_cache.object(index); cached && cached->showsPicture(picture))

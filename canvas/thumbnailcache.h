@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QList>
 #include <QRgb>
+#include <cstdint>
 
 class Sti;
 class StiPicture;
@@ -52,7 +53,8 @@ private:
 
     int m_side;
     QCache<int, Entry> m_cache;
-    QList<QRgb> m_palette; // the palette the cached thumbnails were made with
+    QList<QRgb> m_palette;       // the palette the cached thumbnails were made with
+    std::uint64_t m_loadKey = 0; // the document's load they were made from
     qsizetype m_peakBytes = 0;
     int m_made = 0;
 };

@@ -4,7 +4,6 @@
 
 #include "colour/palettefiles.h"
 #include "sti/atomicfile.h"
-#include "sti/codec.h"
 #include "sti/sti.h"
 
 #include <QBuffer>
@@ -73,6 +72,21 @@ bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format
     Sti document;
     if (!loadSti(stiPath, document, error))
         return false;
+    // Refused before anything is written: a picture whose data cannot even
+    // reach its every row is damaged, and decoding it would only make up
+    // pixels (millions of them, for a few bytes of file).
+    for (int i = 0; i < document.count(); ++i) {
+        const StiPicture &picture = document.picture(i);
+        if (!picture.holdsItsSize()) {
+            error = QStringLiteral("picture %1: %2 bytes of data cannot hold %3 x %4 pixels; "
+                                   "the file is damaged")
+                        .arg(i)
+                        .arg(picture.DataSize)
+                        .arg(picture.Width())
+                        .arg(picture.Height());
+            return false;
+        }
+    }
     const QDir dir(folder);
     if (!dir.mkpath(QStringLiteral("."))) {
         error = QStringLiteral("cannot create the folder %1").arg(folder);
@@ -106,12 +120,12 @@ bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format
         entry.record = picture.AnimationRecord;
         entry.literalZeros = picture.literalZeros();
         if (entry.width > 0 && entry.height > 0) {
-            // Decoded straight from the compressed data: the document's
-            // decode limit has nothing to do in a one-pass export.
-            QImage image =
-                singlePage ? StiCodec::decodeHighColour(picture.Data, entry.width, entry.height)
-                                 .convertToFormat(QImage::Format_RGB32)
-                           : StiCodec::decodeRle(picture.Data, entry.width, entry.height, table);
+            // The document's decode limit has nothing to do in a one-pass export.
+            QImage image = picture.PeekBitmap();
+            if (singlePage)
+                image = image.convertToFormat(QImage::Format_RGB32);
+            else
+                image.setColorTable(table);
             if (image.isNull()) {
                 error = QStringLiteral("picture %1 (%2 x %3) cannot be decoded: out of memory")
                             .arg(i)

@@ -3,38 +3,21 @@
 
 #include "colour/matching.h"
 #include "colour/palettefiles.h"
-#include "sti/animationrecords.h"
 #include "sti/atomicfile.h"
-#include "sti/codec.h"
+#include "sti/picturefile.h"
 #include "sti/sti.h"
-#include "sti/stiformat.h"
+#include "sti/stiwriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <algorithm>
-#include <cstring>
-#include <limits>
+#include <optional>
 
 namespace Cli {
 
 namespace {
-
-// One picture ready to be written: its compressed pixels and table entry.
-struct EncodedPicture
-{
-    int width = 0;
-    int height = 0;
-    const ManifestPicture *source = nullptr;
-    QByteArray data;
-};
-
-// The pixel rows of a picture without pixels: a width of 0 still has its
-// rows, each just the end-of-row byte.
-QByteArray emptyRows(int width, int height)
-{
-    return width == 0 ? QByteArray(height, '\0') : QByteArray();
-}
 
 // True when every colour of the image's table is the palette entry of the
 // same index, so that its indices can be kept as they are.
@@ -73,27 +56,11 @@ QImage toIndices(const QImage &image, const StiHeader &header)
     return indices;
 }
 
-// A manifest may list places in any order; the encoder takes them sorted.
-StiCodec::LiteralZeros sortedPlaces(StiCodec::LiteralZeros places)
+// Reads manifest entry index's image, checked and encoded for the header's
+// kind.
+bool readImage(const QDir &dir, int index, const ManifestPicture &entry, StiHeader &header,
+               std::optional<StiPicture> &out, QString &error)
 {
-    std::sort(places.begin(), places.end());
-    return places;
-}
-
-bool readPicture(const QDir &dir, int index, const ManifestPicture &entry, const StiHeader &header,
-                 EncodedPicture &out, QString &error)
-{
-    out.source = &entry;
-    if (entry.file.isEmpty() && header.isSinglePage()) {
-        error = QStringLiteral("picture %1: a single page needs its image \"file\"").arg(index);
-        return false;
-    }
-    if (entry.file.isEmpty()) {
-        out.width = entry.width;
-        out.height = entry.height;
-        out.data = emptyRows(entry.width, entry.height);
-        return true;
-    }
     const QString where = QStringLiteral("picture %1 (%2)").arg(index).arg(entry.file);
     const QString path = dir.filePath(entry.file);
     if (!QFileInfo(path).isFile()) {
@@ -124,111 +91,132 @@ bool readPicture(const QDir &dir, int index, const ManifestPicture &entry, const
     };
     if (reader.size().isValid() && !checkSize(reader.size()))
         return false;
-    QImage image = reader.read();
+    QString reason;
+    const QImage image = PictureFile::read(reader, reason);
     if (image.isNull()) {
-        error = where + QStringLiteral(": cannot read the image (%1)").arg(reader.errorString());
+        error = where + QStringLiteral(": cannot read the image (%1)").arg(reason);
         return false;
     }
     if (!checkSize(image.size()))
         return false;
-    out.width = image.width();
-    out.height = image.height();
-    out.data = header.isSinglePage() ? StiCodec::encodeHighColour(image)
-                                     : StiCodec::encodeRle(toIndices(image, header),
-                                                           sortedPlaces(entry.literalZeros));
+    out.emplace(StiPicture::fromImage(
+        &header, header.isSinglePage() ? image : toIndices(image, header), entry.literalZeros));
     return true;
 }
 
-// Records as they came when every picture still carries its own and agrees
-// with its key-frame flag; otherwise the key-frame bytes are rebuilt from the
-// flags and the other bytes kept, as the editor does after changes.
-QByteArray animationRecords(const std::vector<EncodedPicture> &pictures)
+// Manifest entry index as a picture of the file, held only until it is
+// written.
+bool readPicture(const QDir &dir, int index, const ManifestPicture &entry, StiHeader &header,
+                 std::optional<StiPicture> &out, QString &error)
 {
-    const std::size_t n = pictures.size();
-    QByteArray out(qsizetype(16 * n), '\0');
-    auto *bytes = reinterpret_cast<std::uint8_t *>(out.data());
-    bool asRead = true;
-    std::vector<char> keyFrames(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const ManifestPicture &p = *pictures[i].source;
-        if (p.hasRecord)
-            std::memcpy(bytes + 16 * i, p.record.data(), 16);
-        keyFrames[i] = p.keyFrame;
-        if (!p.hasRecord || AnimationRecords::isKeyFrame(p.record.data()) != p.keyFrame)
-            asRead = false;
-    }
-    if (!asRead) {
-        std::unique_ptr<bool[]> flags(new bool[n ? n : 1]);
-        for (std::size_t i = 0; i < n; ++i)
-            flags[i] = keyFrames[i];
-        AnimationRecords::setKeyFrameGroups(bytes, n, flags.get());
-    }
-    return out;
-}
-
-// The file: header, palette and table (indexed kinds), pixel data, and the
-// animation records, laid out as the editor writes them.
-bool serialise(StiHeader header, const std::vector<EncodedPicture> &pictures, QByteArray &out,
-               QString &error)
-{
-    using namespace StiFormat;
-    const bool singlePage = header.isSinglePage();
-    std::uint64_t total = 0;
-    for (const EncodedPicture &p : pictures)
-        total += std::uint64_t(p.data.size());
-    if (total > std::numeric_limits<std::uint32_t>::max()) {
-        error = QStringLiteral("the pictures need more than 4 GiB of data, more than a file holds");
+    if (entry.file.isEmpty() && header.isSinglePage()) {
+        error = QStringLiteral("picture %1: a single page needs its image \"file\"").arg(index);
         return false;
     }
-    header.TotalDataSize = std::uint32_t(total);
-    if (singlePage) {
-        // The header's size must describe the page whenever it could not
-        // otherwise be told from the data size.
-        const QSize page(pictures.front().width, pictures.front().height);
-        if (singlePageSize(header) != page) {
-            header.FileWidth = std::int16_t(page.width());
-            header.FileHeight = std::int16_t(page.height());
+    if (entry.file.isEmpty())
+        out.emplace(&header, entry.width, entry.height);
+    else if (!readImage(dir, index, entry, header, out, error))
+        return false;
+    out->OffsetX = entry.offsetX;
+    out->OffsetY = entry.offsetY;
+    out->KeyFrame = entry.keyFrame;
+    out->HasAnimationRecord = entry.hasRecord;
+    out->AnimationRecord = entry.record;
+    return true;
+}
+
+// Keeps an import within the pixel data a file can hold before the disk is
+// filled: once an image's encoded size is known, it counts at once for every
+// later entry that names the same image (with the same literal zeros), so a
+// manifest listing one large image thousands of times fails at its first.
+class DataBudget
+{
+public:
+    explicit DataBudget(const std::vector<ManifestPicture> &pictures)
+    {
+        m_keys.reserve(pictures.size());
+        for (const ManifestPicture &p : pictures) {
+            QString key = p.file;
+            if (!key.isEmpty() && !p.literalZeros.empty())
+                key += QLatin1Char('\n') +
+                       QString::fromLatin1(
+                           QByteArray::fromRawData(
+                               reinterpret_cast<const char *>(p.literalZeros.data()),
+                               qsizetype(p.literalZeros.size() * sizeof(std::uint32_t)))
+                               .toHex());
+            if (!key.isEmpty())
+                ++m_images[key].remaining;
+            m_keys.push_back(std::move(key));
         }
     }
-    const int count = int(pictures.size());
-    const qsizetype prefix = singlePage ? HeaderSize : qsizetype(dataStart(count));
+
+    // Counts entry index's encoded size; false when the pictures so far and
+    // those known to come need more data than a file holds.
+    bool take(std::size_t index, std::uint64_t size)
+    {
+        const QString &key = m_keys[index];
+        if (key.isEmpty()) {
+            m_projected += size;
+        } else {
+            Image &image = m_images[key];
+            --image.remaining;
+            if (!image.known) {
+                image.known = true;
+                m_projected += size * (1 + std::uint64_t(image.remaining));
+            } else {
+                m_projected += size - image.size; // the image may have changed meanwhile
+            }
+            image.size = size;
+        }
+        return m_projected <= StiWriter::MaxDataBytes;
+    }
+
+private:
+    struct Image
+    {
+        int remaining = 0;
+        bool known = false;
+        std::uint64_t size = 0;
+    };
+    std::vector<QString> m_keys;
+    QHash<QString, Image> m_images;
+    std::uint64_t m_projected = 0;
+};
+
+// Writes the file to out picture by picture: one encoded picture at a time is
+// in memory, whatever the number and size of the pictures.
+bool writeFile(QIODevice &out, const QDir &dir, const Manifest &manifest, StiHeader &header,
+               QString &error)
+{
+    const int count = int(manifest.pictures.size());
     // Animations carry records; a collection keeps the ones it came with.
-    const bool withRecords =
-        header.isAnimation() ||
-        (header.TypeCode == MultiPage &&
-         std::any_of(pictures.begin(), pictures.end(),
-                     [](const EncodedPicture &p) { return p.source->hasRecord; }));
-    const qsizetype records = withRecords ? 16 * qsizetype(count) : 0;
-    out = QByteArray(prefix + qsizetype(total) + records, '\0');
-    auto *bytes = reinterpret_cast<std::uint8_t *>(out.data());
-    serialiseHeader(header, singlePage ? SinglePageGreenMaskLow : std::int16_t(count), bytes);
-    if (!singlePage) {
-        for (int i = 0; i < PaletteColours; ++i) {
-            const StiPaletteEntry &e = header.Palette.palPalEntry[std::size_t(i)];
-            bytes[PaletteOffset + 3 * i] = e.peRed;
-            bytes[PaletteOffset + 3 * i + 1] = e.peGreen;
-            bytes[PaletteOffset + 3 * i + 2] = e.peBlue;
-        }
+    const bool records =
+        header.isAnimation() || (header.TypeCode == MultiPage &&
+                                 std::any_of(manifest.pictures.begin(), manifest.pictures.end(),
+                                             [](const ManifestPicture &p) { return p.hasRecord; }));
+    StiWriter writer(out, header);
+    if (!writer.begin(count, records)) {
+        error = writer.errorString();
+        return false;
     }
-    std::uint32_t position = 0;
+    DataBudget budget(manifest.pictures);
     for (int i = 0; i < count; ++i) {
-        const EncodedPicture &p = pictures[std::size_t(i)];
-        if (!singlePage) {
-            SubImageEntry e;
-            e.position = position;
-            e.size = std::uint32_t(p.data.size());
-            e.offsetX = p.source->offsetX;
-            e.offsetY = p.source->offsetY;
-            e.height = std::int16_t(p.height);
-            e.width = std::int16_t(p.width);
-            serialiseEntry(e, bytes + TableOffset + EntrySize * i);
+        std::optional<StiPicture> picture;
+        if (!readPicture(dir, i, manifest.pictures[std::size_t(i)], header, picture, error))
+            return false;
+        if (!budget.take(std::size_t(i), std::uint64_t(picture->DataSize))) {
+            error = StiWriter::tooMuchData();
+            return false;
         }
-        std::memcpy(bytes + prefix + position, p.data.constData(), std::size_t(p.data.size()));
-        position += std::uint32_t(p.data.size());
+        // The manifest lists the pictures in the order of their records.
+        if (!writer.add(*picture, true)) {
+            error = writer.errorString();
+            return false;
+        }
     }
-    if (records) {
-        const QByteArray r = animationRecords(pictures);
-        std::memcpy(bytes + prefix + total, r.constData(), std::size_t(r.size()));
+    if (!writer.finish()) {
+        error = writer.errorString();
+        return false;
     }
     return true;
 }
@@ -276,17 +264,14 @@ bool importSti(const QString &folder, const QString &outPath, QString &error)
     StiHeader header = palette.Header;
     forEachHeaderField(header, manifest, [](auto &to, const auto &from) { to = from; });
 
-    std::vector<EncodedPicture> pictures(manifest.pictures.size());
-    for (std::size_t i = 0; i < pictures.size(); ++i)
-        if (!readPicture(dir, int(i), manifest.pictures[i], header, pictures[i], error))
-            return false;
-
-    QByteArray bytes;
-    if (!serialise(header, pictures, bytes, error))
-        return false;
+    error.clear();
     QString reason;
-    if (!AtomicFile::write(outPath, bytes, &reason)) {
-        error = cannotWrite(outPath, reason);
+    if (!AtomicFile::write(
+            outPath, [&](QIODevice &out) { return writeFile(out, dir, manifest, header, error); },
+            &reason)) {
+        // A picture's own fault, or else the device's.
+        if (error.isEmpty())
+            error = cannotWrite(outPath, reason);
         return false;
     }
     return true;

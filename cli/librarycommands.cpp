@@ -5,6 +5,7 @@
 #include "slf/entryreference.h"
 #include "slf/library.h"
 #include "slf/librarywriter.h"
+#include "sti/atomicfile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
-#include <QThreadPool>
 #include <algorithm>
 
 namespace Cli {
@@ -21,8 +21,6 @@ namespace Cli {
 namespace {
 
 const QString OldEntriesFolder = QStringLiteral("library.old");
-// Writes in flight at once while extracting; they mostly wait for the disk.
-constexpr int ParallelWrites = 32;
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString &error)
 {
@@ -152,7 +150,6 @@ void extractLibrary(const QString &libraryPath, const QString &folder, const QSt
     {
         QString target;
         QByteArray bytes;
-        QString failure;
     };
     std::vector<Extraction> extractions;
     QSet<QString> taken; // without regard to case, as the game compares paths
@@ -165,7 +162,7 @@ void extractLibrary(const QString &libraryPath, const QString &folder, const QSt
         const QString where = QStringLiteral("%1: entry %2").arg(libraryPath).arg(i);
         QString reason;
         const QString file = extractedFile(index, i, reason);
-        Extraction e{dir.filePath(file), {}, {}};
+        Extraction e{dir.filePath(file), {}};
         if (file.isEmpty()) {
             failures << QStringLiteral("%1: %2; not extracted").arg(where, reason);
             continue;
@@ -192,16 +189,15 @@ void extractLibrary(const QString &libraryPath, const QString &folder, const QSt
         extractions.push_back(std::move(e));
     }
 
-    // ...then the files, side by side: each write waits for the disk to
-    // confirm it, and those waits overlap instead of adding up.
-    QThreadPool pool;
-    pool.setMaxThreadCount(ParallelWrites);
-    for (Extraction &e : extractions)
-        pool.start([&e] { writeFile(e.target, e.bytes, e.failure); });
-    pool.waitForDone();
+    // ...then the files together, so that they share one wait for the disk.
+    std::vector<AtomicFile::Contents> files;
+    files.reserve(extractions.size());
     for (const Extraction &e : extractions)
-        if (!e.failure.isEmpty())
-            failures << e.failure;
+        files.push_back({e.target, e.bytes});
+    const std::vector<QString> reasons = AtomicFile::writeAll(files);
+    for (std::size_t i = 0; i < reasons.size(); ++i)
+        if (!reasons[i].isEmpty())
+            failures << QStringLiteral("%1: cannot write (%2)").arg(files[i].path, reasons[i]);
 
     // A partial extraction is no library to pack again.
     QString reason;

@@ -16,6 +16,12 @@ struct StiPalette;
 class PaletteMatcher
 {
 public:
+    // Pictures of at least this many pixels are matched through smaller
+    // cells and without remembering answers (their colours seldom repeat);
+    // pictures of fewer than SmallPicture search the whole palette.
+    static constexpr qsizetype LargePicture = qsizetype(1) << 16;
+    static constexpr qsizetype SmallPicture = qsizetype(1) << 10;
+
     explicit PaletteMatcher(const StiPalette &palette, qsizetype expectedPixels = 4096);
     ~PaletteMatcher();
     PaletteMatcher(const PaletteMatcher &) = delete;
@@ -23,6 +29,8 @@ public:
 
     // The index for a pixel; its top (alpha/reserved) byte plays no part.
     std::uint8_t indexOf(QRgb pixel);
+    // The indices of count pixels in a row.
+    void matchRow(const QRgb *pixels, int count, uchar *indices);
 
 private:
     struct Finder;

@@ -103,26 +103,45 @@ QString dataHome()
     return xdgDir("XDG_DATA_HOME", QStringLiteral(".local/share"));
 }
 
-QString writeError(const QString &path)
+FileAssociation::Result writeError(const QString &path, const QString &reason = QString())
 {
-    return FileAssociation::tr("Die Datei „%1“ konnte nicht geschrieben werden.")
-        .arg(QDir::toNativeSeparators(path));
+    return {false,
+            FileAssociation::tr("Die Datei „%1“ konnte nicht geschrieben werden.")
+                .arg(QDir::toNativeSeparators(path)),
+            reason};
 }
 
-QString removeError(const QString &path)
+FileAssociation::Result removeError(const QString &path, const QString &reason)
 {
-    return FileAssociation::tr("Die Datei „%1“ konnte nicht gelöscht werden.")
-        .arg(QDir::toNativeSeparators(path));
+    return {false,
+            FileAssociation::tr("Die Datei „%1“ konnte nicht gelöscht werden.")
+                .arg(QDir::toNativeSeparators(path)),
+            reason};
 }
 
-bool writeFile(const QString &path, const QByteArray &contents)
+bool removeFile(const QString &path, QString *reason)
+{
+    QFile file(path);
+    if (file.remove())
+        return true;
+    *reason = file.errorString();
+    return false;
+}
+
+bool writeFile(const QString &path, const QByteArray &contents, QString *reason)
 {
     // A file kept elsewhere and linked here stays a link.
     const QFileInfo info(path);
     const QString target = info.isSymLink() ? info.symLinkTarget() : path;
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        // mkpath gives no reason; the usual one is a file standing where a
+        // folder of the path should be.
+        *reason = FileAssociation::tr("Der Ordner „%1“ kann nicht angelegt werden.")
+                      .arg(QDir::toNativeSeparators(folder));
         return false;
-    return AtomicFile::write(target, contents);
+    }
+    return AtomicFile::write(target, contents, reason);
 }
 
 QByteArray resourceText(const QString &name)
@@ -265,7 +284,7 @@ struct MimeAppsList
     QByteArray text() const { return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(); }
 };
 
-QByteArray readMimeAppsList(bool *ok = nullptr)
+QByteArray readMimeAppsList(bool *ok = nullptr, QString *reason = nullptr)
 {
     QFile file(FileAssociation::mimeAppsListPath());
     if (!file.exists()) {
@@ -276,6 +295,8 @@ QByteArray readMimeAppsList(bool *ok = nullptr)
     const bool opened = file.open(QIODevice::ReadOnly);
     if (ok)
         *ok = opened;
+    if (!opened && reason)
+        *reason = file.errorString();
     return opened ? file.readAll() : QByteArray();
 }
 
@@ -336,26 +357,27 @@ FileAssociation::Result FileAssociation::registerProgram(const QString &executab
 {
     // The type and the program first, the default last: a failure on the way
     // leaves the type unregistered.
+    QString reason;
     const QByteArray mimePackage = resourceText(QStringLiteral(":/desktop/varnelo-mime.xml"));
-    if (mimePackage.isEmpty() || !writeFile(mimePackagePath(), mimePackage))
-        return {false, writeError(mimePackagePath())};
+    if (mimePackage.isEmpty() || !writeFile(mimePackagePath(), mimePackage, &reason))
+        return writeError(mimePackagePath(), reason);
 
     QByteArray entry = resourceText(QStringLiteral(":/desktop/varnelo.desktop.in"));
     entry.replace("@VARNELO_EXEC@",
                   execLine(QFileInfo(executablePath).absoluteFilePath()).toUtf8());
-    if (entry.isEmpty() || !writeFile(desktopEntryPath(), entry))
-        return {false, writeError(desktopEntryPath())};
+    if (entry.isEmpty() || !writeFile(desktopEntryPath(), entry, &reason))
+        return writeError(desktopEntryPath(), reason);
 
     bool readable = false;
-    MimeAppsList list(readMimeAppsList(&readable));
+    MimeAppsList list(readMimeAppsList(&readable, &reason));
     if (!readable)
-        return {false, writeError(mimeAppsListPath())};
+        return writeError(mimeAppsListPath(), reason);
     QStringList handlers = list.handlers();
     handlers.removeAll(desktopFileName());
     handlers.prepend(desktopFileName());
     list.setHandlers(handlers);
-    if (!writeFile(mimeAppsListPath(), list.text()))
-        return {false, writeError(mimeAppsListPath())};
+    if (!writeFile(mimeAppsListPath(), list.text(), &reason))
+        return writeError(mimeAppsListPath(), reason);
 
     refreshCaches();
     return {};
@@ -364,25 +386,26 @@ FileAssociation::Result FileAssociation::registerProgram(const QString &executab
 FileAssociation::Result FileAssociation::unregister()
 {
     bool readable = false;
-    const QByteArray text = readMimeAppsList(&readable);
+    QString reason;
+    const QByteArray text = readMimeAppsList(&readable, &reason);
     if (!readable)
-        return {false, writeError(mimeAppsListPath())};
+        return writeError(mimeAppsListPath(), reason);
     MimeAppsList list(text);
     QStringList handlers = list.handlers();
     if (handlers.removeAll(desktopFileName()) > 0) {
         list.setHandlers(handlers);
         if (list.isBlank()) {
             // Nothing but our entry was in it.
-            if (!QFile::remove(mimeAppsListPath()))
-                return {false, removeError(mimeAppsListPath())};
-        } else if (!writeFile(mimeAppsListPath(), list.text())) {
-            return {false, writeError(mimeAppsListPath())};
+            if (!removeFile(mimeAppsListPath(), &reason))
+                return removeError(mimeAppsListPath(), reason);
+        } else if (!writeFile(mimeAppsListPath(), list.text(), &reason)) {
+            return writeError(mimeAppsListPath(), reason);
         }
     }
 
     for (const QString &path : {desktopEntryPath(), mimePackagePath()}) {
-        if (QFileInfo::exists(path) && !QFile::remove(path))
-            return {false, removeError(path)};
+        if (QFileInfo::exists(path) && !removeFile(path, &reason))
+            return removeError(path, reason);
     }
     refreshCaches();
     return {};

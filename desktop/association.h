@@ -21,7 +21,8 @@ public:
     struct Result
     {
         bool ok = true;
-        QString error; // a user-readable text when ok is false
+        QString error;  // a user-readable text when ok is false
+        QString reason; // the system's reason for the failure, when it gave one
     };
 
     // True when STI files open with this program by default.

@@ -26,9 +26,13 @@
 namespace {
 
 constexpr std::size_t HeaderSize = 10;
-// Pictures may be larger than the pixel budget of the other targets: the
-// matching searches pictures from 65536 pixels on in a different way.
-constexpr std::int64_t MaxSourcePixels = Fuzz::MaxPixels + Fuzz::MaxPixels / 4;
+// Small pictures and pages: every format, fit and stretch shows on them, and
+// larger ones only make each execution slower (in a picture of many colours
+// nearly every pixel costs a search of the whole palette, or a cell of the
+// matching's search through cells). The matching's ways for larger pictures
+// are reached by asking for them (see checkMatched).
+constexpr std::int64_t MaxSourcePixels = 16 * 16;
+constexpr std::int64_t MaxPagePixels = 32 * 32;
 constexpr std::size_t PaletteBytes = 768;
 
 int word(const std::uint8_t *bytes)
@@ -95,7 +99,7 @@ void checkFit(QSize source, QSize page, const QRect &target)
 // Stretching onto the page covers the target and nothing else.
 void checkPlacedOnPage(const QImage &trueColour, QSize pageSize, const QRect &target)
 {
-    if (std::int64_t(pageSize.width()) * pageSize.height() > Fuzz::MaxPixels)
+    if (std::int64_t(pageSize.width()) * pageSize.height() > MaxPagePixels)
         return;
     // Transparent, which no stretched pixel of a true-colour picture is.
     constexpr QRgb Untouched = 0x00ABCDEF;
@@ -112,8 +116,9 @@ void checkPlacedOnPage(const QImage &trueColour, QSize pageSize, const QRect &ta
     }
 }
 
-// Every pixel gets the nearest palette entry; a sample of them is compared
-// with the plain search over all 256 entries.
+// Every pixel gets the nearest palette entry. A sample of them is compared
+// with the plain search over all 256 entries, and matched as well in the
+// ways of larger pictures, through large and through small cells.
 void checkMatched(const QImage &source, const StiHeader &header)
 {
     const QImage matched = MatchToPalette(source, header);
@@ -125,13 +130,18 @@ void checkMatched(const QImage &source, const StiHeader &header)
     const QImage rgb = source.format() == QImage::Format_ARGB32
                            ? source
                            : source.convertToFormat(QImage::Format_RGB32);
+    PaletteMatcher largeCells(header.Palette, PaletteMatcher::SmallPicture);
+    PaletteMatcher smallCells(header.Palette, PaletteMatcher::LargePicture);
     const std::int64_t pixels = std::int64_t(source.width()) * source.height();
-    const std::int64_t step = std::max<std::int64_t>(1, pixels / 31);
+    const std::int64_t step = std::max<std::int64_t>(1, pixels / 7);
     for (std::int64_t i = 0; i < pixels; i += step) {
         const int x = int(i % source.width());
         const int y = int(i / source.width());
         const QRgb pixel = reinterpret_cast<const QRgb *>(rgb.constScanLine(y))[x];
-        FUZZ_CHECK(matched.constScanLine(y)[x] == nearestPaletteIndex(header, fromQRgb(pixel)));
+        const int nearest = nearestPaletteIndex(header, fromQRgb(pixel));
+        FUZZ_CHECK(matched.constScanLine(y)[x] == nearest);
+        FUZZ_CHECK(largeCells.indexOf(pixel) == nearest);
+        FUZZ_CHECK(smallCells.indexOf(pixel) == nearest);
     }
 }
 

@@ -27,6 +27,8 @@ constexpr int SeedPictures = 24;
 // A single page is cut down to this corner.
 constexpr int PageCornerWidth = 48;
 constexpr int PageCornerHeight = 32;
+// Pictures to import are cut to the largest the import target takes.
+constexpr int ImportSide = 16;
 
 class Seeds
 {
@@ -175,12 +177,12 @@ void writeGenerated(Seeds &seeds)
     seeds.write("import", QStringLiteral("raw-rgb888"),
                 importInput(pixels.convertToFormat(QImage::Format_RGB888), palette, {3, 2}));
     seeds.write("import", QStringLiteral("png"), importInput(pixels, palette, {6, 9}, "png"));
-    // Large enough for the matching's search of large pictures; the target
-    // fills the rows beyond the input with zeros.
-    QImage large = indexed(260, 256, 4);
+    // The largest picture the target takes, cut short: it fills the rows
+    // beyond the input with zeros.
+    QImage large = indexed(16, 16, 4);
     large.setColorTable(collection.Header.PaletteHandle);
     seeds.write("import", QStringLiteral("raw-large"),
-                importInput(large, palette, {640, 480}).left(48 * 1024));
+                importInput(large, palette, {64, 64}).left(900));
     seeds.write("import", QStringLiteral("bmp"), importInput(eightBit, palette, {20, 1}, "bmp"));
 
     Cli::Manifest manifest;
@@ -277,11 +279,15 @@ void writeFromSample(Seeds &seeds, const QFileInfo &sample)
         return;
     const QImage picture =
         first->copy(0, 0, std::min(first->width(), 64), std::min(first->height(), 64));
+    // Its middle, where a sprite has its colours.
+    const int side = std::min({ImportSide, first->width(), first->height()});
+    const QImage middle =
+        first->copy((first->width() - side) / 2, (first->height() - side) / 2, side, side);
     const QByteArray palette = sti.Header.isSinglePage() ? QByteArray() : paletteBytes(sti);
     seeds.write("import", name + QStringLiteral(".raw"),
-                importInput(picture, palette, {picture.width() / 2 + 1, picture.height()}));
+                importInput(middle, palette, {middle.width() / 2 + 1, middle.height()}));
     seeds.write("import", name + QStringLiteral(".png"),
-                importInput(picture, palette, {640, 480}, "png"));
+                importInput(middle, palette, {640, 480}, "png"));
     seeds.write("palette", name + QStringLiteral(".bmp"), '\3' + imageFile(picture, "bmp"));
 }
 

@@ -18,6 +18,69 @@
         <source>Die Datei „%1“ konnte nicht gelöscht werden.</source>
         <translation>The file &quot;%1&quot; could not be deleted.</translation>
     </message>
+    <message>
+        <source>Der Ordner „%1“ kann nicht angelegt werden.</source>
+        <translation>The folder &quot;%1&quot; cannot be created.</translation>
+    </message>
+</context>
+<context>
+    <name>GameLibrary</name>
+    <message>
+        <location filename="../app/documentsource.cpp" line="+71"/>
+        <source>%1 enthält keinen Eintrag %2</source>
+        <translation>%1 holds no entry %2</translation>
+    </message>
+    <message>
+        <location filename="../app/librarycommands.cpp" line="+20"/>
+        <source>STI-Datei oder Spielbibliothek|*.sti;*.slf</source>
+        <translation>STI file or game library|*.sti;*.slf</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Spielbibliothek|*.slf</source>
+        <translation>Game library|*.slf</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryBrowser</name>
+    <message>
+        <location filename="../app/librarybrowser.cpp" line="+13"/>
+        <source>Bibliothek</source>
+        <translation>Library</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Suchen</source>
+        <translation>Search</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryEntriesModel</name>
+    <message>
+        <location filename="../app/libraryentriesmodel.cpp" line="+44"/>
+        <source>kein STI</source>
+        <translation>no STI</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Pfad</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Größe</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Art</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Bilder</source>
+        <translation>Pictures</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -542,14 +605,14 @@
         <translation>Set the size of the tool tip</translation>
     </message>
     <message>
-        <location filename="../app/filecommands.cpp" line="+100"/>
-        <location filename="../app/palettecommands.cpp" line="+58"/>
+        <location filename="../app/filecommands.cpp" line="+109"/>
+        <location filename="../app/palettecommands.cpp" line="+59"/>
         <source>Datei Laden</source>
         <translation>Load file</translation>
     </message>
     <message>
-        <location line="+34"/>
-        <location filename="../app/palettecommands.cpp" line="-15"/>
+        <location line="+33"/>
+        <location filename="../app/palettecommands.cpp" line="-16"/>
         <source>Datei Speichern</source>
         <translation>Save file</translation>
     </message>
@@ -558,12 +621,12 @@
         <translation type="vanished">Bitmaps (*.bmp)|*.bmp</translation>
     </message>
     <message>
-        <location filename="../app/bitmapexchange.cpp" line="+142"/>
+        <location filename="../app/bitmapexchange.cpp" line="+134"/>
         <source>Bild speichern</source>
         <translation>Save picture</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+8"/>
         <source>Das Bild konnte nicht in die Datei „%1“ geschrieben werden.</source>
         <translation>The picture could not be written to the file &quot;%1&quot;.</translation>
     </message>
@@ -593,7 +656,7 @@
         <translation>STI palette|*.stp|Sirtech palette|*.col|Photoshop palette|*.act</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+34"/>
         <source>Die Datei ist keine lesbare Bitmap-Datei.</source>
         <translation>The file is not a readable bitmap file.</translation>
     </message>

@@ -1,12 +1,19 @@
 #include "library.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 
 namespace Slf {
 
 bool Library::open(const QString &fileName)
 {
     close();
+    // Only regular files: opening a pipe or a device may wait for ever.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile()) {
+        m_error = QStringLiteral("%1: not a regular file").arg(fileName);
+        return false;
+    }
     m_file.setFileName(fileName);
     if (!m_file.open(QIODevice::ReadOnly)) {
         m_error = QStringLiteral("%1: cannot open (%2)").arg(fileName, m_file.errorString());

@@ -10,6 +10,15 @@
 #else
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -38,6 +47,67 @@ QString deviceReason(const QSaveFile &file)
 {
     return file.error() == QFileDevice::NoError ? QString() : file.errorString();
 }
+
+#ifdef Q_OS_LINUX
+// Several files on their way: each in a temporary file beside its target.
+// QSaveFile would sync every one of them on its own when it commits.
+struct Pending
+{
+    std::size_t index;
+    std::unique_ptr<QTemporaryFile> file;
+    // Whether the rename replaces an existing file. Only then must the new
+    // bytes be on the disk first: a new name had nothing to lose.
+    bool replaces = false;
+};
+
+// Writes bytes to a new temporary file beside path; false with the reason.
+bool writePending(const QString &path, QByteArrayView bytes, Pending &pending, QString &why)
+{
+    auto file = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
+    bool ok = file->open();
+    if (ok) {
+        // A new file gets what a file written the ordinary way gets.
+        const QFileInfo target(path);
+        pending.replaces = target.exists();
+        file->setPermissions(pending.replaces
+                                 ? target.permissions()
+                                 : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        errno = 0;
+        ok = file->write(bytes.data(), bytes.size()) == bytes.size() && file->flush();
+    }
+    if (!ok) {
+        why = file->error() != QFileDevice::NoError ? file->errorString()
+              : errno != 0                          ? systemReason(errno)
+                                                    : QStringLiteral("cannot write");
+        return false;
+    }
+    pending.file = std::move(file);
+    return true;
+}
+
+// Syncs every pending file with one wait per file system.
+bool syncAllToDisk(const std::vector<Pending> &files, QString &reason)
+{
+    std::set<dev_t> synced;
+    for (const Pending &pending : files) {
+        if (!pending.replaces)
+            continue;
+        struct stat info;
+        const int handle = pending.file->handle();
+        if (::fstat(handle, &info) != 0 ||
+            (synced.insert(info.st_dev).second && ::syncfs(handle) != 0)) {
+            reason = systemReason(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Files open at once while writing several: few enough for any system's
+// limit on open files, many enough that the one sync is shared widely.
+constexpr std::size_t FilesPerSync = 256;
+#endif
 
 } // namespace
 
@@ -88,6 +158,41 @@ bool write(const QString &path, QByteArrayView contents, QString *reason)
             return device.write(contents.data(), contents.size()) == contents.size();
         },
         reason);
+}
+
+std::vector<QString> writeAll(const std::vector<Contents> &files)
+{
+    std::vector<QString> reasons(files.size());
+#ifdef Q_OS_LINUX
+    for (std::size_t first = 0; first < files.size(); first += FilesPerSync) {
+        const std::size_t end = std::min(files.size(), first + FilesPerSync);
+        std::vector<Pending> written;
+        for (std::size_t i = first; i < end; ++i) {
+            Pending pending{i, nullptr};
+            if (writePending(files[i].path, files[i].bytes, pending, reasons[i]))
+                written.push_back(std::move(pending));
+        }
+        // Nothing replaces its target before all of them are on the disk; a
+        // temporary file that is not renamed goes with its object.
+        QString why;
+        const bool synced = syncAllToDisk(written, why);
+        for (Pending &pending : written) {
+            QString &reason = reasons[pending.index];
+            if (!synced)
+                reason = why;
+            else if (::rename(QFile::encodeName(pending.file->fileName()).constData(),
+                              QFile::encodeName(files[pending.index].path).constData()) != 0)
+                reason = systemReason(errno);
+            else
+                pending.file->setAutoRemove(false);
+        }
+    }
+#else
+    // Without a sync of a whole file system each file waits for the disk.
+    for (std::size_t i = 0; i < files.size(); ++i)
+        write(files[i].path, files[i].bytes, &reasons[i]);
+#endif
+    return reasons;
 }
 
 bool writeImage(const QString &path, const QImage &image, const char *format, QString *reason)

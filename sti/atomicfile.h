@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QImage;
 class QIODevice;
@@ -23,6 +24,18 @@ using Writer = std::function<bool(QIODevice &)>;
 // then the caller's to tell).
 bool write(const QString &path, const Writer &writer, QString *reason = nullptr);
 bool write(const QString &path, QByteArrayView contents, QString *reason = nullptr);
+// Several files written together, with one wait for the disk instead of one
+// per file: each goes to a temporary file beside its target, all of them that
+// replace an existing file are synced at once, and only then do they take
+// their targets' names, in order. A
+// file that fails keeps its old contents; the others are written all the same.
+// Returns, per file, the reason it failed, or an empty text when it was written.
+struct Contents
+{
+    QString path;
+    QByteArrayView bytes;
+};
+std::vector<QString> writeAll(const std::vector<Contents> &files);
 // Writes image in format ("png", "bmp"); reason is the image writer's own
 // when the device did not fail.
 bool writeImage(const QString &path, const QImage &image, const char *format,

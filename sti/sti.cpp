@@ -2,6 +2,7 @@
 
 #include "animationrecords.h"
 #include "stiformat.h"
+#include "stiwriter.h"
 
 #include <QIODevice>
 #include <algorithm>
@@ -42,32 +43,22 @@ void parsePalette(const std::uint8_t *bytes, int entries, StiPalette &palette)
     }
 }
 
-void serialisePalette(const StiPalette &palette, std::uint8_t *bytes)
-{
-    for (int i = 0; i < PaletteColours; ++i) {
-        const StiPaletteEntry &e = palette.palPalEntry[std::size_t(i)];
-        bytes[3 * i] = e.peRed;
-        bytes[3 * i + 1] = e.peGreen;
-        bytes[3 * i + 2] = e.peBlue;
-    }
-}
-
-// Bytes [position, position + size) of block as an array that shares block's
-// storage (reference-counted, so it stays valid on its own) instead of copying.
-QByteArray sharedSlice(QByteArray block, qsizetype position, qsizetype size)
-{
-    QByteArray::DataPointer d = block.data_ptr();
-    d.ptr += position;
-    d.size = size;
-    return QByteArray(std::move(d));
-}
-
 } // namespace
+
+Sti::~Sti()
+{
+    ClearPictures();
+}
 
 void Sti::ClearPictures()
 {
-    Pictures.clear();
+    // The pictures go first: they may view the block. Last first, the
+    // reverse of their coming, which is what the picture registry undoes at
+    // the least cost.
+    while (!Pictures.empty())
+        Pictures.pop_back();
     m_block = QByteArray();
+    ++m_loadKey;
     m_recordCount = -1;
 }
 
@@ -134,19 +125,25 @@ bool Sti::loadIndexed(QIODevice &stream, std::int64_t fileSize)
     // Check every entry before allocating pixel data: sizes inside the file,
     // sane picture sizes, and no more data in all than the file holds (entries
     // sharing bytes could otherwise multiply the memory a small file asks for).
+    // The span the data covers is noted on the way.
     const std::int64_t region = fileSize - Header.DataStart;
     std::int64_t total = 0;
-    std::vector<SubImageEntry> entries(static_cast<std::size_t>(count));
+    std::int64_t low = region;
+    std::int64_t high = 0;
     for (int i = 0; i < count; ++i) {
         const SubImageEntry e = parseEntry(table.get() + std::size_t(i) * EntrySize);
         if (e.width < 0 || e.height < 0 || std::int64_t(e.width) * e.height > MaxPicturePixels)
             return false;
-        if (std::int64_t(e.position) + e.size > region)
+        const std::int64_t end = std::int64_t(e.position) + e.size;
+        if (end > region)
             return false;
         total += e.size;
         if (total > region)
             return false;
-        entries[std::size_t(i)] = e;
+        if (e.size != 0) {
+            low = std::min<std::int64_t>(low, e.position);
+            high = std::max(high, end);
+        }
     }
 
     const bool animation = Header.isAnimation();
@@ -154,28 +151,26 @@ bool Sti::loadIndexed(QIODevice &stream, std::int64_t fileSize)
     if (animation && recordBytes > fileSize)
         return false;
 
-    // The pixel data is read in one piece and every picture's Data shares its
+    // The pixel data is read in one piece and every picture's Data views its
     // bytes: loading costs one allocation, not one per picture.
-    std::int64_t low = region;
-    std::int64_t high = 0;
-    for (const SubImageEntry &e : entries) {
-        if (e.size == 0)
-            continue;
-        low = std::min<std::int64_t>(low, e.position);
-        high = std::max<std::int64_t>(high, std::int64_t(e.position) + e.size);
-    }
     QByteArray block;
     if (high > low) {
         block = QByteArray(qsizetype(high - low), Qt::Uninitialized);
         if (!stream.seek(Header.DataStart + low) || !readExactly(stream, block.data(), high - low))
             return false;
     }
+    // The table is parsed once more rather than kept: it is still in the
+    // cache, and a file of many small pictures loads at the pace of its read.
     Pictures.reserve(std::size_t(count));
-    for (const SubImageEntry &e : entries) {
-        StiPicture &p = Pictures.emplace_back(&Header);
-        p.setEncoded(e.size ? sharedSlice(block, qsizetype(e.position - low), qsizetype(e.size))
-                            : QByteArray(),
-                     e.width, e.height);
+    for (int i = 0; i < count; ++i) {
+        const SubImageEntry e = parseEntry(table.get() + std::size_t(i) * EntrySize);
+        // A view of raw data is never written through: a change detaches a copy.
+        StiPicture &p = Pictures.emplace_back(
+            &Header,
+            e.size
+                ? QByteArray::fromRawData(block.constData() + (e.position - low), qsizetype(e.size))
+                : QByteArray(),
+            e.width, e.height);
         p.OffsetX = e.offsetX;
         p.OffsetY = e.offsetY;
     }
@@ -208,106 +203,28 @@ bool Sti::writesRecords() const
     return Header.isAnimation() || (Header.TypeCode == MultiPage && m_recordCount >= 0);
 }
 
-// The records as read when the list and its key frames are as they were
-// loaded; otherwise bytes 8 and 9 are rebuilt from the key-frame flags and the
-// other bytes kept from each picture's own record (zero for pictures that came
-// without one).
-QByteArray Sti::animationRecords() const
-{
-    const std::size_t n = Pictures.size();
-    QByteArray out(qsizetype(n * AnimationRecordSize), '\0');
-    auto *bytes = reinterpret_cast<std::uint8_t *>(out.data());
-    bool asRead = m_recordCount == int(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const StiPicture &p = Pictures[i];
-        if (p.HasAnimationRecord)
-            std::memcpy(bytes + i * AnimationRecordSize, p.AnimationRecord.data(),
-                        AnimationRecordSize);
-        if (!p.HasAnimationRecord || p.m_recordIndex != int(i) ||
-            p.KeyFrame != AnimationRecords::isKeyFrame(p.AnimationRecord.data()))
-            asRead = false;
-    }
-    if (!asRead) {
-        std::unique_ptr<bool[]> keyFrames(new bool[n ? n : 1]);
-        for (std::size_t i = 0; i < n; ++i)
-            keyFrames[i] = Pictures[i].KeyFrame;
-        AnimationRecords::setKeyFrameGroups(bytes, n, keyFrames.get());
-    }
-    return out;
-}
-
 bool Sti::Save(QIODevice &stream)
 {
     if (!stream.isOpen() || !stream.isWritable())
         return false;
-    const bool singlePage = Header.isSinglePage();
     const int count = this->count();
-    // What the file cannot describe is refused before anything is written: a
-    // single page holds exactly one picture, a collection 1 to 32767.
-    if (singlePage ? count != 1 : (count < 1 || count > MaxPictureCount))
+    StiWriter writer(stream, Header);
+    if (!writer.begin(count, writesRecords()))
         return false;
-
-    EncodeAll();
-    std::uint64_t total = 0;
-    for (const StiPicture &p : Pictures) {
-        if (!singlePage && std::int64_t(p.Width()) * p.Height() > MaxPicturePixels)
-            return false;
-        total += std::uint64_t(p.DataSize);
-    }
-    if (total > std::numeric_limits<std::uint32_t>::max())
-        return false;
-
-    // Every indexed kind stores the list length: only then do count, table and
-    // records agree.
-    Header.PictureCount = std::int16_t(singlePage ? 1 : count);
-    Header.TotalDataSize = std::uint32_t(total);
-    if (singlePage) {
-        // Keep the header's width and height in step with a page whose size a
-        // reader could not otherwise tell from them.
-        const StiPicture &page = Pictures.front();
-        if (singlePageSize(Header) != QSize(page.Width(), page.Height())) {
-            Header.FileWidth = page.Width();
-            Header.FileHeight = page.Height();
-        }
-    }
-    Header.DataStart = std::int32_t(singlePage ? TableOffset : dataStart(count));
     // Records kept for a collection: a header that announced exactly the
     // records read keeps announcing all of them when the list changed length.
     if (writesRecords() && !Header.isAnimation() && count != m_recordCount &&
         announcedRecordBytes(Header) == std::uint32_t(m_recordCount) * AnimationRecordSize)
         setAnnouncedRecordBytes(Header, std::uint32_t(count) * AnimationRecordSize);
-
-    // Header, palette and table go out in one write.
-    const std::size_t prefix = singlePage ? HeaderSize : std::size_t(Header.DataStart);
-    std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[prefix]);
-    serialiseHeader(Header, singlePage ? SinglePageGreenMaskLow : Header.PictureCount, bytes.get());
-    if (!singlePage) {
-        serialisePalette(Header.Palette, bytes.get() + PaletteOffset);
-        std::uint32_t position = 0;
-        for (int i = 0; i < count; ++i) {
-            const StiPicture &p = Pictures[std::size_t(i)];
-            SubImageEntry e;
-            e.position = position;
-            e.size = std::uint32_t(p.DataSize);
-            e.offsetX = p.OffsetX;
-            e.offsetY = p.OffsetY;
-            e.height = p.Height();
-            e.width = p.Width();
-            serialiseEntry(e, bytes.get() + TableOffset + std::size_t(i) * EntrySize);
-            position += e.size;
-        }
-    }
-    if (!writeAll(stream, bytes.get(), std::int64_t(prefix)))
-        return false;
-    for (const StiPicture &p : Pictures)
-        if (!p.WriteData(stream))
-            return false;
-    if (writesRecords()) {
-        const QByteArray records = animationRecords();
-        if (!writeAll(stream, records.constData(), records.size()))
+    EncodeAll();
+    // A picture's record is still in place when the list has the length and
+    // order it was read with.
+    for (int i = 0; i < count; ++i) {
+        const StiPicture &p = Pictures[std::size_t(i)];
+        if (!writer.add(p, m_recordCount == count && p.m_recordIndex == i))
             return false;
     }
-    return true;
+    return writer.finish();
 }
 
 bool Sti::New(std::uint32_t typeCode)

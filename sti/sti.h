@@ -18,13 +18,18 @@ class Sti
 {
 public:
     Sti() = default;
+    ~Sti();
     Sti(const Sti &) = delete; // pictures point at Header
     Sti &operator=(const Sti &) = delete;
 
     StiHeader Header;
+    // The pictures of a file just read view its pixel data, which the
+    // document keeps (see StiPicture::Data): they stay in this list, or are
+    // copied out, never moved out.
     std::vector<StiPicture> Pictures;
 
     bool Load(QIODevice &stream);
+    // Writes the file; the device must allow seeking (see StiWriter).
     bool Save(QIODevice &stream);
     bool New(std::uint32_t typeCode);
     void ClearPictures();
@@ -48,15 +53,18 @@ public:
 
     void EncodeAll();
 
+    // Changes whenever the pictures are emptied (every Load and New): pixel
+    // data seen before may have been released, and its addresses reused.
+    std::uint64_t loadKey() const { return m_loadKey; }
+
 private:
     bool loadIndexed(QIODevice &stream, std::int64_t fileSize);
-    QByteArray animationRecords() const;
     // Animations, and collections that came with records, write them back.
     bool writesRecords() const;
 
     // Number of animation records read with the file; -1 when none were.
     int m_recordCount = -1;
-    // The pixel data as read; pictures that are still encoded share its bytes.
-    // Holding it keeps their shares read-only (a write detaches a copy).
+    // The pixel data as read, in one allocation; the pictures' Data view it.
     QByteArray m_block;
+    std::uint64_t m_loadKey = 0;
 };

@@ -36,6 +36,16 @@ void serialiseHeader(const StiHeader &header, std::int16_t countField, std::uint
     std::memcpy(bytes + HeaderTailOffset, header.HeaderTail.data(), HeaderTailSize);
 }
 
+void serialisePalette(const StiPalette &palette, std::uint8_t *bytes)
+{
+    for (int i = 0; i < PaletteColours; ++i) {
+        const StiPaletteEntry &e = palette.palPalEntry[std::size_t(i)];
+        bytes[3 * i] = e.peRed;
+        bytes[3 * i + 1] = e.peGreen;
+        bytes[3 * i + 2] = e.peBlue;
+    }
+}
+
 std::uint32_t announcedRecordBytes(const StiHeader &header)
 {
     return qFromLittleEndian<std::uint32_t>(header.HeaderTail.data() + RecordBytesOffset -

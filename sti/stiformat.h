@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class StiHeader;
+struct StiPalette;
 
 namespace StiFormat {
 
@@ -98,6 +99,8 @@ inline void serialiseEntry(const SubImageEntry &e, std::uint8_t *p)
 bool parseHeader(const std::uint8_t *bytes, StiHeader &header);
 // Writes header as 64 bytes; countField goes to offset 28.
 void serialiseHeader(const StiHeader &header, std::int16_t countField, std::uint8_t *bytes);
+// Writes the palette's 256 entries as 768 bytes of red, green, blue.
+void serialisePalette(const StiPalette &palette, std::uint8_t *bytes);
 
 // The size of the one picture of a single page: the header's width and height
 // (offsets 22 and 20) when the pixel data size at offset 8 is exactly two bytes

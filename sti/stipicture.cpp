@@ -42,6 +42,28 @@ StiPicture::StiPicture(StiHeader *header, const QImage &bitmap) : Header(header)
     takeBitmap(bitmap);
 }
 
+// Built in place rather than through setEncoded: a load makes thousands.
+StiPicture::StiPicture(StiHeader *header, QByteArray encoded, int width, int height)
+    : Data(std::move(encoded)), DataSize(std::int32_t(Data.size())), Header(header),
+      m_height(clampSide(height)), m_width(clampSide(width)), m_hasData(true)
+{
+    PictureRegistryInternal::add(this, m_registrySlot);
+}
+
+StiPicture::StiPicture(StiHeader *header, int width, int height)
+    : StiPicture(header, QByteArray(width == 0 ? std::max(height, 0) : 0, '\0'), width, height)
+{
+}
+
+StiPicture StiPicture::fromImage(StiHeader *header, const QImage &image,
+                                 StiCodec::LiteralZeros literalZeros)
+{
+    std::sort(literalZeros.begin(), literalZeros.end());
+    QSize size;
+    QByteArray data = encodeImage(header, image, literalZeros, size);
+    return StiPicture(header, std::move(data), size.width(), size.height());
+}
+
 StiPicture::StiPicture(const StiPicture &other)
     : OffsetX(other.OffsetX), OffsetY(other.OffsetY), KeyFrame(other.KeyFrame), Header(other.Header)
 {
@@ -91,7 +113,9 @@ StiPicture &StiPicture::operator=(StiPicture &&other) noexcept
 
 StiPicture::~StiPicture()
 {
-    releasePixels();
+    // The members release themselves; only the registry needs telling.
+    if (!Bitmap.isNull())
+        PictureRegistryInternal::removeDecoded(this);
     PictureRegistryInternal::remove(m_registrySlot);
 }
 
@@ -230,10 +254,17 @@ QImage StiPicture::decodeData(StiCodec::LiteralZeros *literalZeros) const
     if (!m_hasData || m_width <= 0 || m_height <= 0)
         return QImage();
     const bool singlePage = Header && Header->isSinglePage();
-    return singlePage ? StiCodec::decodeHighColour(Data, m_width, m_height)
-                      : StiCodec::decodeRle(Data, m_width, m_height,
-                                            Header ? colourTableOf(*Header) : QList<QRgb>(),
-                                            literalZeros);
+    return singlePage
+               ? StiCodec::decodeHighColour(Data, m_width, m_height)
+               : StiCodec::decodeRle(Data, m_width, m_height,
+                                     Header ? colourTableOf(*Header) : QList<QRgb>(), literalZeros);
+}
+
+bool StiPicture::holdsItsSize() const
+{
+    if (!m_hasData || !Bitmap.isNull() || (Header && Header->isSinglePage()) || m_width == 0)
+        return true;
+    return DataSize >= m_height;
 }
 
 QImage StiPicture::PeekBitmap() const
@@ -249,29 +280,30 @@ void StiPicture::Encode()
         releaseBitmap();
         return;
     }
-    const bool singlePage = Header && Header->isSinglePage();
+    QSize size;
+    QByteArray data = encodeImage(Header, Bitmap, m_literalZeros, size);
+    StiCodec::LiteralZeros literalZeros = std::move(m_literalZeros);
+    releaseBitmap();
+    setEncoded(std::move(data), size.width(), size.height());
+    m_literalZeros = std::move(literalZeros);
+}
+
+QByteArray StiPicture::encodeImage(const StiHeader *header, QImage bitmap,
+                                   const StiCodec::LiteralZeros &literalZeros, QSize &size)
+{
     // The bitmap's own size is the true one; the file cannot hold more than
     // 16-bit sides.
-    QImage bitmap = Bitmap;
     if (bitmap.width() > MaxPictureSide || bitmap.height() > MaxPictureSide)
         bitmap = bitmap.copy(0, 0, std::min(bitmap.width(), MaxPictureSide),
                              std::min(bitmap.height(), MaxPictureSide));
-    QByteArray data;
-    if (singlePage) {
-        data = StiCodec::encodeHighColour(bitmap);
-    } else {
-        if (bitmap.format() != QImage::Format_Indexed8)
-            bitmap = bitmap.convertToFormat(QImage::Format_Indexed8,
-                                            Header ? colourTableOf(*Header) : QList<QRgb>(),
-                                            Qt::ThresholdDither | Qt::AvoidDither);
-        data = StiCodec::encodeRle(bitmap, m_literalZeros);
-    }
-    const int width = bitmap.width();
-    const int height = bitmap.height();
-    StiCodec::LiteralZeros literalZeros = std::move(m_literalZeros);
-    releaseBitmap();
-    setEncoded(std::move(data), width, height);
-    m_literalZeros = std::move(literalZeros);
+    size = bitmap.size();
+    if (header && header->isSinglePage())
+        return StiCodec::encodeHighColour(bitmap);
+    if (bitmap.format() != QImage::Format_Indexed8)
+        bitmap = bitmap.convertToFormat(QImage::Format_Indexed8,
+                                        header ? colourTableOf(*header) : QList<QRgb>(),
+                                        Qt::ThresholdDither | Qt::AvoidDither);
+    return StiCodec::encodeRle(bitmap, literalZeros);
 }
 
 bool StiPicture::ReadData(QIODevice &stream)

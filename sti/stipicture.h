@@ -24,6 +24,17 @@ class StiPicture
 public:
     explicit StiPicture(StiHeader *header);
     StiPicture(StiHeader *header, const QImage &bitmap);
+    // A picture of pixels already encoded for header's kind (see Data).
+    StiPicture(StiHeader *header, QByteArray encoded, int width, int height);
+    // A picture of width x height without pixels, transparent throughout: no
+    // data, except that a width of 0 keeps its rows as end-of-row bytes.
+    StiPicture(StiHeader *header, int width, int height);
+    // The image encoded for header's kind (an indexed kind takes the image's
+    // bytes as palette indices) without the picture ever holding it decoded,
+    // so without counting against DecodedLimit. literalZeros as for
+    // setLiteralZeros.
+    static StiPicture fromImage(StiHeader *header, const QImage &image,
+                                StiCodec::LiteralZeros literalZeros = {});
     // A copy holds a decoded bitmap whenever the source has pixels.
     StiPicture(const StiPicture &other);
     StiPicture &operator=(const StiPicture &other);
@@ -36,7 +47,9 @@ public:
     std::int16_t OffsetX = 0;
     std::int16_t OffsetY = 0;
     bool KeyFrame = false;
-    QByteArray Data; // run-length stream, or the 16-bit words of a single page
+    // The run-length stream, or the 16-bit words of a single page. After a
+    // load it views the bytes its document read in one piece (see Sti::Pictures).
+    QByteArray Data;
     std::int32_t DataSize = 0;
     QImage Bitmap; // null while the picture is encoded
     StiHeader *Header = nullptr;
@@ -65,6 +78,11 @@ public:
     // many pictures never push the edited ones out of it. Null without
     // pixels or when the image cannot be allocated.
     QImage PeekBitmap() const;
+    // False when the compressed data is too short for the picture's size (a
+    // damaged file): every row of the stream takes at least one byte, so a
+    // few bytes cannot describe millions of pixels. Always true for pictures
+    // holding a bitmap or no data, and for a single page.
+    bool holdsItsSize() const;
     bool isDecoded() const { return !Bitmap.isNull(); }
     // Holds compressed pixels (possibly an empty stream read from a file).
     bool isEncoded() const { return m_hasData; }
@@ -94,6 +112,10 @@ private:
     void releasePixels();
     void takeOver(StiPicture &other) noexcept;
     void setEncoded(QByteArray data, int width, int height);
+    // The bitmap in the compressed form of header's kind, cut to the sides a
+    // file can hold; size receives the size encoded.
+    static QByteArray encodeImage(const StiHeader *header, QImage bitmap,
+                                  const StiCodec::LiteralZeros &literalZeros, QSize &size);
 
     std::int16_t m_height = 0;
     std::int16_t m_width = 0;

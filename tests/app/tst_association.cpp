@@ -227,6 +227,7 @@ private slots:
         const FileAssociation::Result result = association.registerProgram(programPath);
         QVERIFY(!result.ok);
         QVERIFY(result.error.contains(blocker));
+        QVERIFY2(!result.reason.isEmpty(), "the system's reason is missing");
         QVERIFY(!association.isRegistered());
     }
 
@@ -252,6 +253,7 @@ private slots:
             association.registerProgram(home->filePath(QStringLiteral("elsewhere/varnelo")));
         QVERIFY(!result.ok);
         QVERIFY2(result.error.contains(QStringLiteral("varnelo")), qPrintable(result.error));
+        QVERIFY2(!result.reason.isEmpty(), "the system's reason is missing");
         for (qsizetype i = 0; i < files.size(); ++i)
             QCOMPARE(readAll(files[i]), before[i]);
     }
@@ -263,6 +265,7 @@ private slots:
         const FileAssociation::Result registered = association.registerProgram(programPath);
         QVERIFY(!registered.ok);
         QVERIFY(registered.error.contains("mimeapps.list"));
+        QVERIFY2(!registered.reason.isEmpty(), "the system's reason is missing");
         const FileAssociation::Result unregistered = association.unregister();
         QVERIFY(!unregistered.ok);
         QVERIFY(QFileInfo(FileAssociation::mimeAppsListPath()).isDir());

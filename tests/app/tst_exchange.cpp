@@ -415,6 +415,10 @@ void TestExchange::unreadableSource_data()
             << document << "notes.bmp" << fileText.arg(QDir::toNativeSeparators(path("notes.bmp")));
         QTest::newRow(qPrintable(prefix + "cut BMP"))
             << document << "cut.bmp" << fileText.arg(QDir::toNativeSeparators(path("cut.bmp")));
+        // The platform's reader takes it and leaves the missing rows as
+        // whatever the memory held.
+        QTest::newRow(qPrintable(prefix + "BMP cut in its pixel rows"))
+            << document << "half.bmp" << fileText.arg(QDir::toNativeSeparators(path("half.bmp")));
         QTest::newRow(qPrintable(prefix + "missing file"))
             << document << "missing.png"
             << fileText.arg(QDir::toNativeSeparators(path("missing.png")));
@@ -441,6 +445,10 @@ void TestExchange::unreadableSource()
     QVERIFY(cut.open(QIODevice::WriteOnly));
     cut.write(bmp.left(40));
     cut.close();
+    QFile half(path("half.bmp"));
+    QVERIFY(half.open(QIODevice::WriteOnly));
+    half.write(bmp.left(bmp.size() / 2));
+    half.close();
     QFile::remove(path("missing.png"));
 
     open(file);

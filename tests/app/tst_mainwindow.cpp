@@ -181,7 +181,9 @@ void TestMainWindow::startWithoutSettings()
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].title, QStringLiteral("Datei Laden"));
     QCOMPARE(requests[0].directory, QDir::homePath() + "/");
-    QCOMPARE(requests[0].filter, QStringLiteral("STI-Datei|*.sti"));
+    // STI files and game libraries, together first.
+    QCOMPARE(requests[0].filter, QStringLiteral("STI-Datei oder Spielbibliothek|*.sti;*.slf|"
+                                                "STI-Datei|*.sti|Spielbibliothek|*.slf"));
     QCOMPARE(requests[0].defaultSuffix, QStringLiteral("sti"));
     QCOMPARE(w().Edit.State.CurrentPicture, -1);
 }
@@ -500,6 +502,7 @@ void TestMainWindow::saveAs()
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].title, QStringLiteral("Datei Speichern"));
     QCOMPARE(requests[0].directory, DirectoryPart(source));
+    // Save as writes a loose STI file only.
     QCOMPARE(requests[0].filter, QStringLiteral("STI-Datei|*.sti"));
     QCOMPARE(requests[0].defaultSuffix, QStringLiteral("sti"));
     QVERIFY(requests[0].reuseLastName); // the document's dialog shows the last name

@@ -10,6 +10,7 @@
 #include "sti/stifixtures.h"
 #include "support/fullfilesystem.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImageReader>
@@ -111,6 +112,8 @@ private slots:
     void editedPicturesAreMatched();
     void brokenFolders_data();
     void brokenFolders();
+    void damagedPicturesAreRefused_data();
+    void damagedPicturesAreRefused();
     void infoText();
     void infoJson();
     void palette_data();
@@ -304,6 +307,15 @@ void TestCli::brokenFolders_data()
     QTest::newRow("single page with two pictures")
         << "type 4"
         << "a single page (type code 4) holds exactly one picture";
+    QTest::newRow("BMP cut in its pixel rows")
+        << "cut picture_0000.bmp"
+        << "picture 0 (picture_0000.bmp): cannot read the image (the file ends before all of its "
+           "pixels)";
+    // 2000 times 4096 x 4096 opaque pixels would need over 30 GiB of data: refused
+    // at the first picture, before the memory or the disk is taken.
+    QTest::newRow("one large picture listed 2000 times")
+        << "repeat picture_0000.png"
+        << "the pictures need more than 4 GiB of data";
 }
 
 void TestCli::brokenFolders()
@@ -352,6 +364,29 @@ void TestCli::brokenFolders()
         p.remove("file");
         pictures[2] = p;
         saveManifest();
+    } else if (damage.startsWith("cut picture")) {
+        const QImage image(dir.filePath("picture_0000.png"));
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "bmp"));
+        QVERIFY(writeFile(dir.filePath(target), bmp.left(bmp.size() - 100)));
+        QJsonObject p = pictures[0].toObject();
+        p["file"] = target;
+        pictures[0] = p;
+        saveManifest();
+    } else if (damage.startsWith("repeat")) {
+        QImage big(4096, 4096, QImage::Format_Indexed8);
+        const QByteArray act = readFile(dir.filePath("palette.act"));
+        // On the file's own palette, so that its indices are kept as they are.
+        big.setColorTable({qRgb(uchar(act[0]), uchar(act[1]), uchar(act[2])),
+                           qRgb(uchar(act[3]), uchar(act[4]), uchar(act[5]))});
+        big.fill(1);
+        QVERIFY(big.save(dir.filePath(target)));
+        const QJsonObject entry{{"file", target}, {"width", 4096}, {"height", 4096}};
+        pictures = QJsonArray();
+        while (pictures.size() < 2000)
+            pictures.append(entry);
+        saveManifest();
     } else if (damage == "type 4") {
         manifest["typeCode"] = 4;
         saveManifest();
@@ -365,6 +400,40 @@ void TestCli::brokenFolders()
     QCOMPARE(r.code, int(Cli::SomeFailed));
     QVERIFY2(r.err.contains(folder) && r.err.contains(reason), qPrintable(r.err));
     QCOMPARE(readFile(path("out.sti")), QByteArray("previous file"));
+}
+
+void TestCli::damagedPicturesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("no data for 4096 x 4096") << QByteArray() << 4096 << 4096;
+    QTest::newRow("two bytes for 1000 x 1000") << QByteArray::fromHex("8100") << 1000 << 1000;
+    QTest::newRow("two rows' ends for three rows") << QByteArray::fromHex("0000") << 130 << 3;
+}
+
+// A picture whose data cannot reach all its rows is refused before anything
+// is written, instead of millions of made-up pixels being decoded and written.
+void TestCli::damagedPicturesAreRefused()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    const QList<Fixture::Picture> pictures{picture(5, 5, 1), {data, width, height, 0, 0}};
+    QVERIFY(writeFile(path("damaged.sti"), Fixture::indexedFile(MultiPage, pictures)));
+    const Run r = cli({"export", path("damaged.sti"), path("out")});
+    QCOMPARE(r.code, int(Cli::SomeFailed));
+    const QString reason = QStringLiteral("picture 1: %1 bytes of data cannot hold %2 x %3 pixels")
+                               .arg(data.size())
+                               .arg(width)
+                               .arg(height);
+    QVERIFY2(r.err.contains(reason), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(path("out")));
+
+    // One end-of-row byte for each row is enough: such a picture is whole.
+    const QList<Fixture::Picture> whole{{QByteArray(height, '\0'), width, height, 0, 0}};
+    QVERIFY(writeFile(path("whole.sti"), Fixture::indexedFile(MultiPage, whole)));
+    QCOMPARE(cli({"export", path("whole.sti"), path("out")}).code, int(Cli::Success));
 }
 
 void TestCli::infoText()

@@ -175,6 +175,10 @@ void TestMatching::agreesWithFullSearch_data()
         QTest::newRow(qPrintable(palette)) << palette << int(QImage::Format_RGB32) << 200;
     QTest::newRow("random, RGB888 source") << "random" << int(QImage::Format_RGB888) << 200;
     QTest::newRow("random, RGB16 source") << "random" << int(QImage::Format_RGB16) << 200;
+    // Small pictures search the whole palette.
+    for (const char *palette : {"random", "random with repeats", "few colours"})
+        QTest::newRow(qPrintable(QString(palette) + ", 24 x 18"))
+            << QString(palette) << int(QImage::Format_RGB32) << 24;
     // Large pictures are matched through smaller cells.
     for (const char *palette : {"random", "grey ramp", "clustered", "few colours"})
         QTest::newRow(qPrintable(QString(palette) + ", 640 x 480"))

@@ -37,6 +37,8 @@ private slots:
     void fullDiskKeepsTheOldFile_data();
     void fullDiskKeepsTheOldFile();
     void unwritableFolderSaysWhy();
+    void writeAllTellsEachFile();
+    void writeAllOnFullDiskKeepsWhatFailed();
 };
 
 void TestAtomicFile::replacesTheFileWhole()
@@ -110,6 +112,52 @@ void TestAtomicFile::unwritableFolderSaysWhy()
     QVERIFY(!AtomicFile::write(QStringLiteral("/nonexistent-folder/a.bin"), QByteArrayView("x"),
                                &reason));
     QVERIFY2(!reason.isEmpty() && !reason.contains(QLatin1String("Unknown")), qPrintable(reason));
+}
+
+// Several files at once: each is written or keeps its old contents, and
+// each failure is told on its own.
+void TestAtomicFile::writeAllTellsEachFile()
+{
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("old.bin"));
+    QVERIFY(AtomicFile::write(old, QByteArrayView("old contents")));
+    const QByteArray big = pattern(300000);
+    const std::vector<QString> reasons = AtomicFile::writeAll({
+        {dir.filePath(QStringLiteral("new.bin")), big},
+        {dir.filePath(QStringLiteral("missing/a.bin")), QByteArrayView("x")},
+        {old, QByteArrayView("new contents")},
+        {dir.filePath(QStringLiteral("empty.bin")), QByteArrayView()},
+    });
+    QCOMPARE(reasons.size(), std::size_t(4));
+    QCOMPARE(reasons[0], QString());
+    QVERIFY2(!reasons[1].isEmpty(), "a file that cannot be written says so");
+    QCOMPARE(reasons[2], QString());
+    QCOMPARE(reasons[3], QString());
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("new.bin"))), big);
+    QCOMPARE(readAll(old), QByteArray("new contents"));
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("empty.bin"))), QByteArray());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"empty.bin", "new.bin", "old.bin"}));
+}
+
+// The disk fills up part way: the files before are written, the one that did
+// not fit keeps its old contents and says why, and no temporary file stays.
+void TestAtomicFile::writeAllOnFullDiskKeepsWhatFailed()
+{
+    FullFileSystem disk;
+    if (const QString why = disk.mount(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const QByteArray old = pattern(1000);
+    QVERIFY(disk.put(QStringLiteral("b.bin"), old));
+    const std::vector<QString> reasons = AtomicFile::writeAll({
+        {disk.filePath(QStringLiteral("a.bin")), pattern(20000)},
+        {disk.filePath(QStringLiteral("b.bin")), pattern(400000)},
+    });
+    QCOMPARE(reasons[0], QString());
+    QCOMPARE(reasons[1], QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    QCOMPARE(readAll(disk.filePath(QStringLiteral("a.bin"))), pattern(20000));
+    QCOMPARE(readAll(disk.filePath(QStringLiteral("b.bin"))), old);
+    QCOMPARE(disk.entries(), (QStringList{"a.bin", "b.bin"}));
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)

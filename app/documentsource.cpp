@@ -1,0 +1,93 @@
+#include "app/documentsource.h"
+#include "app/messages.h"
+#include "app/paths.h"
+#include "slf/entryreference.h"
+#include "slf/library.h"
+#include "sti/stiheader.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+DocumentSource::DocumentSource(const QString &path) : m_path(path)
+{
+    QString library;
+    QString entry;
+    m_entry = Slf::splitEntryReference(path, library, entry);
+    m_fileName = m_entry ? Slf::entryReference(QFileInfo(library).absoluteFilePath(), entry)
+                         : QFileInfo(path).absoluteFilePath();
+}
+
+DocumentSource::~DocumentSource() = default;
+
+bool DocumentSource::open()
+{
+    if (!m_entry) {
+        auto file = std::make_unique<QFile>(m_path);
+        // Only regular files: a read of a pipe or a device may wait for ever.
+        if (!QFileInfo(m_path).isFile() || !file->open(QIODevice::ReadOnly))
+            return false;
+        m_device = std::move(file);
+        return true;
+    }
+    QString libraryPath;
+    QString entry;
+    Slf::splitEntryReference(m_path, libraryPath, entry);
+    Slf::Library library;
+    if (!library.open(libraryPath)) {
+        m_error = library.errorString();
+        return false;
+    }
+    const int index = library.index().find(entry);
+    if (index < 0) {
+        m_error = missingEntryReason(libraryPath, entry);
+        return false;
+    }
+    // The entry goes by the library's own spelling of its path.
+    m_fileName =
+        Slf::entryReference(QFileInfo(libraryPath).absoluteFilePath(), library.index().path(index));
+    QByteArray bytes;
+    if (!library.read(index, bytes)) {
+        m_error = library.errorString();
+        return false;
+    }
+    bytes.detach(); // the library and its mapping close when this returns
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    m_device = std::move(buffer);
+    return true;
+}
+
+QString DocumentSource::errorDetails() const
+{
+    if (m_entry)
+        return fileErrorDetails(m_path, m_error);
+    if (const auto *file = qobject_cast<const QFile *>(m_device.get()))
+        return fileErrorDetails(*file);
+    return openErrorDetails(m_path);
+}
+
+QString missingEntryReason(const QString &library, const QString &entry)
+{
+    return QCoreApplication::translate("GameLibrary", "%1 enthält keinen Eintrag %2")
+        .arg(library, entry);
+}
+
+QString stiKindName(std::uint32_t typeCode)
+{
+    // Fixed words, the same in every language, like the caption around them.
+    return typeCode == SinglePage  ? QStringLiteral("single page")
+           : typeCode == Animation ? QStringLiteral("animation")
+                                   : QStringLiteral("multi page");
+}
+
+QString documentCaptionName(const QString &fileName)
+{
+    QString library;
+    QString entry;
+    if (!Slf::splitEntryReference(fileName, library, entry))
+        return FileNamePart(fileName);
+    return FileNamePart(library).toUpper() + QLatin1Char('\\') + entry;
+}

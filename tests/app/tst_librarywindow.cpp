@@ -1,0 +1,372 @@
+// Game libraries in the real main window, offscreen: a library opened through
+// the open button lists its STI entries (searchable, headers read on demand),
+// an entry opens as a document, is painted and saved back into the library
+// with every other entry kept, comes back from the recent list, and a broken
+// library leaves the open document alone.
+
+#include "app/librarybrowser.h"
+#include "app/libraryentriesmodel.h"
+#include "app/tstimain.h"
+#include "canvas/viewimage.h"
+#include "slf/library.h"
+#include "slf/slffixtures.h"
+#include "stifixtures.h"
+#include "support/scripteddialogs.h"
+#include "windowdriver.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+QImage pictureOf(Sti &document, int index)
+{
+    const QImage *bitmap = document.picture(index).GetBitmap();
+    return bitmap ? bitmap->convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// The bytes of entry path of the library at file.
+QByteArray entryBytes(const QString &file, const QString &path)
+{
+    Slf::Library library;
+    QByteArray bytes;
+    if (!library.open(file) || !library.read(library.index().find(path), bytes))
+        return {};
+    return QByteArray(bytes.constData(), bytes.size());
+}
+
+} // namespace
+
+class TestLibraryWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void listSearchAndLazyHeaders();
+    void paintSaveIntoLibraryAndReload();
+    void saveAsWritesLooseFile();
+    void entryOnCommandLine();
+    void brokenLibraryKeepsDocument_data();
+    void brokenLibraryKeepsDocument();
+    void unreadableEntryKeepsDocument_data();
+    void unreadableEntryKeepsDocument();
+    void failedSaveIntoLibraryKeepsBoth_data();
+    void failedSaveIntoLibraryKeepsBoth();
+
+private:
+    TSTIMain &w() { return *m_window; }
+    // Opens the library through the open button; its list must show.
+    void openLibrary(const QString &file);
+    // Chooses entry in the list as a user does: search, select, Enter.
+    void chooseEntry(const QString &entry);
+    // A pen stroke across picture 0; returns the picture as painted.
+    QImage paint();
+
+    QTemporaryDir m_dir;
+    QString m_library;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<TSTIMain> m_window;
+};
+
+void TestLibraryWindow::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("VARNELO_INI", m_dir.filePath("Varnelo.ini").toUtf8());
+}
+
+void TestLibraryWindow::init()
+{
+    const QString sample = SlfFixture::sampleLibrary();
+    if (sample.isEmpty())
+        QSKIP("the sample library editor.slf is not there");
+    m_library = m_dir.filePath("editor.slf");
+    QFile::remove(m_library);
+    QVERIFY(QFile::copy(sample, m_library));
+    QFile::setPermissions(m_library, QFile::ReadOwner | QFile::WriteOwner);
+    m_window = std::make_unique<TSTIMain>(QString(), &m_dialogs);
+    QVERIFY(showAtStart(w()));
+}
+
+void TestLibraryWindow::cleanup()
+{
+    m_window.reset();
+    m_dialogs.verifyAllTaken(true);
+}
+
+void TestLibraryWindow::openLibrary(const QString &file)
+{
+    openThroughButton(w(), m_dialogs, file);
+    const QList<FileDialogRequest> requests = m_dialogs.takeFileRequests();
+    QCOMPARE(requests.size(), 1);
+    QVERIFY2(requests[0].filter.contains("*.slf"), qPrintable(requests[0].filter));
+    QVERIFY(w().LibraryList);
+    QVERIFY(w().LibraryList->isVisible());
+}
+
+void TestLibraryWindow::chooseEntry(const QString &entry)
+{
+    LibraryBrowser &list = *w().LibraryList;
+    list.Filter->setText(entry);
+    QTableView &view = *list.Entries;
+    QCOMPARE(view.model()->rowCount(), 1);
+    view.setFocus();
+    view.setCurrentIndex(view.model()->index(0, 0));
+    QTest::keyClick(&view, Qt::Key_Return);
+}
+
+QImage TestLibraryWindow::paint()
+{
+    w().TBPen->click();
+    const QImage before = pictureOf(w().Edit.State.Document, 0);
+    QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseMove(w().I1, QPoint(before.width() - 2, before.height() - 2));
+    QTest::mouseRelease(w().I1, Qt::LeftButton, {},
+                        QPoint(before.width() - 2, before.height() - 2));
+    w().Edit.CommitView(w().Edit.State.ShownPicture);
+    const QImage after = pictureOf(w().Edit.State.Document, 0);
+    if (after == before)
+        qWarning("the stroke changed nothing");
+    return after;
+}
+
+void TestLibraryWindow::listSearchAndLazyHeaders()
+{
+    openLibrary(m_library);
+    // Opening a library opens no document.
+    QVERIFY(!w().Edit.State.documentOpen());
+    QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo"));
+
+    LibraryBrowser &list = *w().LibraryList;
+    QCOMPARE(list.Model->rowCount(), 79);
+    // Only the rows on show had their headers read.
+    QVERIFY2(list.Model->headersRead() < 79,
+             qPrintable(QString::number(list.Model->headersRead())));
+
+    list.Filter->setText("arrow");
+    QTableView &view = *list.Entries;
+    QCOMPARE(view.model()->rowCount(), 8);
+    QStringList shown;
+    for (int row = 0; row < view.model()->rowCount(); ++row)
+        shown << view.model()->index(row, LibraryEntriesModel::PathColumn).data().toString();
+    QVERIFY(shown.contains("LGUPARROW.STI") && shown.contains("ARROWSOFF.STI"));
+
+    // Kind and picture count, as the entry itself says.
+    list.Filter->setText("ADDROOM");
+    QCOMPARE(view.model()->rowCount(), 1);
+    Sti document;
+    QByteArray bytes = entryBytes(m_library, "ADDROOM.STI");
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly) && document.Load(buffer));
+    QCOMPARE(view.model()->index(0, LibraryEntriesModel::KindColumn).data().toString(),
+             QStringLiteral("multi page"));
+    QCOMPARE(view.model()->index(0, LibraryEntriesModel::PicturesColumn).data().toInt(),
+             document.count());
+    QCOMPARE(view.model()->index(0, LibraryEntriesModel::SizeColumn).data().toLongLong(),
+             qint64(bytes.size()));
+}
+
+void TestLibraryWindow::paintSaveIntoLibraryAndReload()
+{
+    const QByteArray original = fileBytes(m_library);
+    openLibrary(m_library);
+    chooseEntry("addroom");
+    QVERIFY(w().Edit.State.documentOpen());
+    QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo: EDITOR.SLF\\ADDROOM.STI [multi page]"));
+    QVERIFY(w().TBSave->isEnabled());
+
+    const QImage painted = paint();
+    QVERIFY(w().Edit.State.Modified);
+    w().TBSave->click();
+    QVERIFY(!w().Edit.State.Modified);
+    QCOMPARE(m_dialogs.takeMessages(), {});
+
+    // Only ADDROOM.STI changed: every other entry keeps its bytes and fields.
+    Slf::Library before;
+    Slf::Library after;
+    QVERIFY(writeBytes(m_dir.filePath("original.slf"), original));
+    QVERIFY(before.open(m_dir.filePath("original.slf")));
+    QVERIFY(after.open(m_library));
+    QCOMPARE(after.count(), before.count());
+    QCOMPARE(after.index().headerBytes(), before.index().headerBytes());
+    for (int i = 0; i < before.count(); ++i) {
+        Slf::EntryRecord a = before.index().entry(i);
+        Slf::EntryRecord b = after.index().entry(i);
+        QByteArray dataA;
+        QByteArray dataB;
+        QVERIFY(before.read(i, dataA) && after.read(i, dataB));
+        QCOMPARE(b.path, a.path);
+        QCOMPARE(b.state, a.state);
+        if (a.path == "ADDROOM.STI") {
+            QVERIFY(dataB != dataA);
+            continue;
+        }
+        QCOMPARE(b.time, a.time);
+        QVERIFY2(dataB == dataA, a.path.constData());
+    }
+
+    // The list shows the entry's new size at once.
+    w().LibraryList->Filter->setText("ADDROOM");
+    QCOMPARE(w().LibraryList->Entries->model()
+                 ->index(0, LibraryEntriesModel::SizeColumn)
+                 .data()
+                 .toLongLong(),
+             qint64(entryBytes(m_library, "ADDROOM.STI").size()));
+
+    // Another entry is one choice away; the painted one comes back from the
+    // recent list as a library entry.
+    chooseEntry("leftarrow");
+    QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo: EDITOR.SLF\\LEFTARROW.STI [multi page]"));
+    const QString reference = m_library + ":ADDROOM.STI";
+    QVERIFY(w().LMDMRUList1.entries().contains(reference));
+    QAction *recent = nullptr;
+    for (QAction *a : w().MRUMenu->actions())
+        if (a->text().contains("editor.slf:ADDROOM.STI"))
+            recent = a;
+    QVERIFY(recent);
+    recent->trigger();
+    QCOMPARE(w().FileName, reference);
+    QCOMPARE(pictureOf(w().Edit.State.Document, 0), painted);
+}
+
+void TestLibraryWindow::saveAsWritesLooseFile()
+{
+    const QByteArray original = fileBytes(m_library);
+    openLibrary(m_library);
+    chooseEntry("ok.sti");
+    const QImage painted = paint();
+    const QString loose = m_dir.filePath("ok-edited.sti");
+    m_dialogs.saveFile(loose);
+    w().TBSaveAs->click();
+    QCOMPARE(m_dialogs.takeFileRequests().size(), 1);
+    QCOMPARE(fileBytes(m_library), original);
+    QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo: ok-edited.sti [multi page]"));
+
+    Sti saved;
+    QFile file(loose);
+    QVERIFY(file.open(QIODevice::ReadOnly) && saved.Load(file));
+    QCOMPARE(pictureOf(saved, 0), painted);
+}
+
+// "varnelo LIB.slf:ENTRY" opens the entry and lists its library beside it.
+void TestLibraryWindow::entryOnCommandLine()
+{
+    m_window = std::make_unique<TSTIMain>(m_library + ":arrowson.sti", &m_dialogs);
+    QVERIFY(showAtStart(w()));
+    QTRY_VERIFY(w().Edit.State.documentOpen());
+    // The entry goes by the library's spelling of its path.
+    QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo: EDITOR.SLF\\ARROWSON.STI [multi page]"));
+    QCOMPARE(w().FileName, m_library + ":ARROWSON.STI");
+    QVERIFY(w().LibraryList && w().LibraryList->isVisible());
+}
+
+void TestLibraryWindow::brokenLibraryKeepsDocument_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cut short") << QByteArray(300, '\0') << "cut short";
+    QByteArray wrongCount = SlfFixture::library(SlfFixture::threeEntries());
+    SlfFixture::put32(wrongCount, 512, 1000);
+    QTest::newRow("table does not fit") << wrongCount << "does not fit";
+}
+
+void TestLibraryWindow::brokenLibraryKeepsDocument()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString loose = m_dir.filePath("single.sti");
+    QVERIFY(writeSinglePage(loose, 40, 30));
+    openThroughButton(w(), m_dialogs, loose);
+    QVERIFY(w().Edit.State.documentOpen());
+    const QString bad = m_dir.filePath("broken.slf");
+    QVERIFY(writeBytes(bad, bytes));
+    openThroughButton(w(), m_dialogs, bad);
+    m_dialogs.takeFileRequests();
+
+    const QList<ScriptedDialogs::Box> boxes = m_dialogs.takeMessages();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].informative.contains("broken.slf") && boxes[0].informative.contains(reason),
+             qPrintable(boxes[0].informative));
+    QCOMPARE(w().FileName, QFileInfo(loose).absoluteFilePath());
+    QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo: single.sti [single page]"));
+}
+
+// An entry named from the recent list or the command line whose library
+// cannot give it: a message naming the library and why; the open document
+// stays, and nothing waits for ever on a pipe.
+void TestLibraryWindow::unreadableEntryKeepsDocument_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no such entry") << "editor.slf"
+                                   << "NOPE.STI";
+    QTest::newRow("library gone") << "gone.slf"
+                                  << "gone.slf";
+    QTest::newRow("pipe") << "pipe.slf"
+                          << "not a regular file";
+}
+
+void TestLibraryWindow::unreadableEntryKeepsDocument()
+{
+    QFETCH(QString, library);
+    QFETCH(QString, reason);
+    const QString lib = m_dir.filePath(library);
+    if (library == "pipe.slf") {
+        QFile::remove(lib);
+        QVERIFY(::mkfifo(QFile::encodeName(lib).constData(), 0600) == 0);
+    }
+    const QString loose = m_dir.filePath("single.sti");
+    QVERIFY(writeSinglePage(loose, 40, 30));
+    openThroughButton(w(), m_dialogs, loose);
+    m_dialogs.takeFileRequests();
+
+    w().OpenFile(lib + ":NOPE.STI", true);
+    const QList<ScriptedDialogs::Box> boxes = m_dialogs.takeMessages();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].informative.contains(library) && boxes[0].informative.contains(reason),
+             qPrintable(boxes[0].informative));
+    QCOMPARE(w().FileName, QFileInfo(loose).absoluteFilePath());
+    QVERIFY(w().Edit.State.documentOpen());
+}
+
+// Save into a library that changed under the open entry: a message, the
+// library file exactly as it was, and the edit still unsaved.
+void TestLibraryWindow::failedSaveIntoLibraryKeepsBoth_data()
+{
+    QTest::addColumn<QByteArray>("replacement");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("entry gone") << SlfFixture::library(SlfFixture::threeEntries()) << "ADDROOM.STI";
+    QTest::newRow("cut short") << QByteArray(300, '\0') << "cut short";
+}
+
+void TestLibraryWindow::failedSaveIntoLibraryKeepsBoth()
+{
+    QFETCH(QByteArray, replacement);
+    QFETCH(QString, reason);
+    openLibrary(m_library);
+    chooseEntry("addroom");
+    const QImage painted = paint();
+    QVERIFY(writeBytes(m_library, replacement));
+
+    w().TBSave->click();
+    const QList<ScriptedDialogs::Box> boxes = m_dialogs.takeMessages();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].informative.contains("editor.slf") && boxes[0].informative.contains(reason),
+             qPrintable(boxes[0].informative));
+    QCOMPARE(fileBytes(m_library), replacement);
+    QVERIFY(w().Edit.State.Modified);
+    QCOMPARE(pictureOf(w().Edit.State.Document, 0), painted);
+}
+
+QTEST_MAIN(TestLibraryWindow)
+#include "tst_librarywindow.moc"
