@@ -89,9 +89,8 @@ void TSTIMain::TBOpenClick()
 {
     if (!QuerySaveChanges())
         return;
-    const QString path =
-        Modal().openFileName(this, fileRequestBeside(FileName, tr("Datei Laden"),
-                                                     documentOpenFilter(), StiSuffix));
+    const QString path = Modal().openFileName(
+        this, fileRequestBeside(FileName, tr("Datei Laden"), documentOpenFilter(), StiSuffix));
     if (!path.isEmpty())
         OpenFile(path, true);
     RefreshMainWindow();
