@@ -6,10 +6,6 @@
 #include "app/messages.h"
 #include "app/paths.h"
 #include "app/tstimain.h"
-#include "canvas/canvasview.h"
-#include "canvas/drawing.h"
-#include "colour/bitmapfit.h"
-#include "colour/matching.h"
 #include "sti/atomicfile.h"
 #include "sti/picturefile.h"
 
@@ -23,44 +19,6 @@ namespace {
 
 const QString BitmapSuffix = QStringLiteral("bmp");
 const QString PngSuffix = QStringLiteral("png");
-
-// The size of a single page that has no pixels yet.
-constexpr QSize HighColourFrame{640, 480};
-
-// The view at zoom 1 while it runs; the zoom the user chose comes back
-// however the command ends.
-class RealSize
-{
-public:
-    explicit RealSize(TSTIMain &window) : m_window(window), m_zoom(window.State.Zoom)
-    {
-        m_window.ChangeZoom(0);
-    }
-    ~RealSize() { restore(); }
-    RealSize(const RealSize &) = delete;
-    RealSize &operator=(const RealSize &) = delete;
-
-    void restore()
-    {
-        if (m_active) {
-            m_active = false;
-            m_window.P1->setZoom(m_zoom);
-        }
-    }
-
-private:
-    TSTIMain &m_window;
-    int m_zoom;
-    bool m_active = true;
-};
-
-// The picture as the view shows it, at its real size. The copy shares the
-// view's pixels until either side changes them.
-QImage realSizePicture(TSTIMain &window)
-{
-    RealSize realSize(window);
-    return window.P1->view();
-}
 
 // Writes picture to path, as PNG when the name ends in ".png" and as a
 // true-colour BMP otherwise. The file is replaced only when all of it was
@@ -88,54 +46,28 @@ QImage readPicture(const QString &path, QString &reason)
     return PictureFile::read(reader, reason);
 }
 
-// Puts an imported bitmap into the view at zoom 1: a single page gets it
-// fitted into its own size and centred over what it showed; an indexed
-// document gets it at its own size in the nearest palette colours.
-void placeImported(TSTIMain &window, const QImage &source)
-{
-    EditorState &state = window.State;
-    CanvasView &canvas = *window.P1;
-    const QImage trueColour = CopyAsTrueColor(source);
-    if (state.isSinglePage()) {
-        if (canvas.view().isNull()) {
-            QImage page(HighColourFrame, QImage::Format_RGB32);
-            page.fill(Qt::black);
-            window.RenderView(page, 1);
-        }
-        QImage &view = canvas.view();
-        const QRect target = fitToPage(trueColour.size(), view.size());
-        drawing::stretch(view, target, trueColour, trueColour.rect());
-        canvas.viewChanged(target);
-    } else {
-        const QImage converted = MatchToPalette(trueColour, state.Document.Header);
-        canvas.setTransparencyShown(false);
-        window.RenderView(converted, 1);
-    }
-    state.ViewDirty = true;
-}
-
 } // namespace
 
 void TSTIMain::TBBmToClipClick()
 {
-    if (!State.documentOpen())
+    if (!Edit.State.documentOpen())
         return;
-    QGuiApplication::clipboard()->setImage(realSizePicture(*this));
+    QGuiApplication::clipboard()->setImage(Edit.realSizeView());
 }
 
 void TSTIMain::TBBmToFileClick()
 {
-    if (!State.documentOpen())
+    if (!Edit.State.documentOpen())
         return;
     const QString path = Modal().saveFileName(
         this,
-        fileRequestBeside(State.FileName, tr("Bild speichern"),
+        fileRequestBeside(FileName, tr("Bild speichern"),
                           Message(MsgBitmapFilter) + QStringLiteral("|PNG|*.png"), BitmapSuffix));
     if (path.isEmpty())
         return;
 
     QString reason;
-    if (!writePicture(realSizePicture(*this), path, reason)) {
+    if (!writePicture(Edit.realSizeView(), path, reason)) {
         Modal().message(this, Message(MsgErrorCaption),
                         tr("Das Bild konnte nicht in die Datei „%1“ geschrieben werden.")
                             .arg(QDir::toNativeSeparators(path)),
@@ -143,30 +75,29 @@ void TSTIMain::TBBmToFileClick()
     }
 }
 
+// An import that found no picture still records its undo entry.
+void TSTIMain::importPicture(const QImage &source, const QString &failure, const QString &details)
+{
+    const EditorChanges changes = Edit.importPicture(source);
+    if (source.isNull())
+        Modal().message(this, Message(MsgErrorCaption), failure, details);
+    RefreshFor(changes);
+}
+
 void TSTIMain::TBBmFromClipClick()
 {
-    if (!State.documentOpen())
+    if (!Edit.State.documentOpen())
         return;
-    PushUndo();
-    RealSize realSize(*this);
-    const QImage source = QGuiApplication::clipboard()->image();
-    if (source.isNull()) {
-        realSize.restore();
-        Modal().message(this, Message(MsgErrorCaption),
-                        tr("Die Zwischenablage enthält kein Bild."));
-    } else {
-        placeImported(*this, source);
-        realSize.restore();
-    }
-    RefreshMainWindow();
+    importPicture(QGuiApplication::clipboard()->image(),
+                  tr("Die Zwischenablage enthält kein Bild."), QString());
 }
 
 void TSTIMain::TBBmFromFileClick()
 {
-    if (!State.documentOpen())
+    if (!Edit.State.documentOpen())
         return;
     const QString path = Modal().openFileName(
-        this, fileRequestBeside(State.FileName, tr("Bild laden"),
+        this, fileRequestBeside(FileName, tr("Bild laden"),
                                 tr("Bilder|*.bmp;*.png|Bitmaps|*.bmp|PNG|*.png"), BitmapSuffix));
     if (!path.isEmpty())
         ImportPictureFile(path);
@@ -174,21 +105,12 @@ void TSTIMain::TBBmFromFileClick()
 
 void TSTIMain::ImportPictureFile(const QString &path)
 {
-    if (!State.documentOpen())
+    if (!Edit.State.documentOpen())
         return;
-    PushUndo();
-    RealSize realSize(*this);
     QString reason;
     const QImage source = readPicture(path, reason);
-    if (source.isNull()) {
-        realSize.restore();
-        Modal().message(
-            this, Message(MsgErrorCaption),
-            tr("Die Datei „%1“ enthält kein lesbares Bild.").arg(QDir::toNativeSeparators(path)),
-            fileErrorDetails(path, reason));
-    } else {
-        placeImported(*this, source);
-        realSize.restore();
-    }
-    RefreshMainWindow();
+    importPicture(
+        source,
+        tr("Die Datei „%1“ enthält kein lesbares Bild.").arg(QDir::toNativeSeparators(path)),
+        fileErrorDetails(path, reason));
 }

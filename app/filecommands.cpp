@@ -7,7 +7,6 @@
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
 #include "slf/entryreference.h"
-#include "sti/atomicfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -54,42 +53,26 @@ void TSTIMain::OpenFile(const QString &path, bool addToRecent)
         // The open document stays as it was.
         Modal().message(this, Message(MsgErrorCaption), Message(MsgCannotOpenFile),
                         source.errorDetails());
-        State.AnimDirection = 0;
+        AnimDirection = 0;
         return;
     }
 
     try {
         WaitCursor wait;
-        State.CurrentPicture = -1;
-        // A file without pictures gives nothing to show or edit; it counts as
-        // unreadable like a damaged one.
-        const bool loaded = State.Document.Load(source.device()) && State.Document.count() > 0;
-        if (loaded) {
-            State.OffsetRunRecorded = false;
-            State.FileName = source.fileName();
-            State.CurrentPicture = 0;
-            Undo.Reset(State);
-            PaintPaletteBar(-1, -1);
-            State.Zoom = 1;
-            State.ViewDirty = false;
-            if (State.isSinglePage())
-                TBDefPalClick();
-            State.ReloadView = true;
-            State.Modified = false;
+        Edit.open(source.device());
+        if (Edit.State.documentOpen()) {
+            FileName = source.fileName();
             if (addToRecent) {
-                LMDMRUList1.add(State.FileName);
+                LMDMRUList1.add(FileName);
                 saveRecentFiles();
             }
-            ComputeDisplayOrigin();
             P1->scrollToTopLeft();
             // An entry opened from the recent list brings its library's list.
             QString library, entry;
-            if (Slf::splitEntryReference(State.FileName, library, entry))
+            if (Slf::splitEntryReference(FileName, library, entry))
                 ShowLibrary(library);
         } else {
-            State.Document.ClearPictures();
-            P1->replaceView(QImage(), 0, 0); // nothing of the old document stays on show
-            State.FileName = DirectoryPart(State.FileName);
+            FileName = DirectoryPart(FileName);
             wait.restore();
             // A read error has a reason; a damaged file only its name.
             Modal().message(this, Message(MsgErrorCaption), Message(MsgLoadStiFailed),
@@ -98,16 +81,16 @@ void TSTIMain::OpenFile(const QString &path, bool addToRecent)
     } catch (...) {
         // Any other failure ends the load quietly.
     }
-    State.AnimDirection = 0;
+    AnimDirection = 0;
+    PaintPaletteBar(-1, -1);
 }
 
 void TSTIMain::TBOpenClick()
 {
     if (!QuerySaveChanges())
         return;
-    const QString path =
-        Modal().openFileName(this, fileRequestBeside(State.FileName, tr("Datei Laden"),
-                                                     documentOpenFilter(), StiSuffix));
+    const QString path = Modal().openFileName(
+        this, fileRequestBeside(FileName, tr("Datei Laden"), documentOpenFilter(), StiSuffix));
     if (!path.isEmpty())
         OpenFile(path, true);
     RefreshMainWindow();
@@ -116,39 +99,36 @@ void TSTIMain::TBOpenClick()
 bool TSTIMain::TBSaveClick()
 {
     // Also reached by Ctrl+S while the button is disabled.
-    if (!State.documentOpen() || FileNamePart(State.FileName).isEmpty())
+    if (!Edit.State.documentOpen() || FileNamePart(FileName).isEmpty())
         return false;
-    if (Slf::isEntryReference(State.FileName))
+    if (Slf::isEntryReference(FileName))
         return SaveIntoLibrary();
 
     // A failed save leaves the previous file as it was.
-    CommitView(-1);
     QString reason;
-    if (!AtomicFile::write(
-            State.FileName, [this](QIODevice &out) { return State.Document.Save(out); }, &reason)) {
+    if (!Edit.save(FileName, &reason)) {
         Modal().message(this, Message(MsgErrorCaption), Message(MsgSaveStiFailed),
-                        fileErrorDetails(State.FileName, reason));
+                        fileErrorDetails(FileName, reason));
         return false;
     }
-    State.Modified = false;
     return true;
 }
 
 bool TSTIMain::TBSaveAsClick()
 {
-    if (!State.documentOpen())
+    if (!Edit.State.documentOpen())
         return false;
     FileDialogRequest request =
-        fileRequestBeside(State.FileName, tr("Datei Speichern"), Message(MsgStiFilter), StiSuffix);
+        fileRequestBeside(FileName, tr("Datei Speichern"), Message(MsgStiFilter), StiSuffix);
     request.reuseLastName = true;
     const QString path = Modal().saveFileName(this, request);
     if (path.isEmpty())
         return false;
 
-    CommitView(-1);
+    Edit.CommitView(-1);
     // The new name stays, in FileName and in the list, also when writing fails.
-    State.FileName = QFileInfo(path).absoluteFilePath();
-    LMDMRUList1.add(State.FileName);
+    FileName = QFileInfo(path).absoluteFilePath();
+    LMDMRUList1.add(FileName);
     saveRecentFiles();
     const bool saved = TBSaveClick();
     RefreshMainWindow();

@@ -48,7 +48,7 @@ bool acceptsDrop(TSTIMain &window, const QMimeData *mime, QPoint position)
     case DropKind::Document:
         return true;
     case DropKind::Picture:
-        return window.State.documentOpen() &&
+        return window.Edit.State.documentOpen() &&
                window.P1->rect().contains(window.P1->mapFrom(&window, position));
     case DropKind::None:
         break;

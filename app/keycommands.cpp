@@ -4,7 +4,6 @@
 
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
-#include "canvas/eyedropper.h"
 #include "canvas/viewimage.h"
 #include "colour/palettebar.h"
 
@@ -63,7 +62,7 @@ void TSTIMain::buildKeys()
         makeAction(QStringLiteral("ASaveAs"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                    [this] { TBSaveAsClick(); });
     for (const auto &[button, action] : std::initializer_list<std::pair<QToolButton *, QAction *>>{
-             {TBNewSti, ANew}, {TBSaveAs, ASaveAs}, {TBUndo, AUndo}}) {
+             {TBNewSti, ANew}, {TBSaveAs, ASaveAs}, {TBUndo, AUndo}, {TBRedo, ARedo}}) {
         if (!button->toolTip().isEmpty())
             button->setToolTip(withKeys(button->toolTip(), action->shortcuts()));
     }
@@ -75,29 +74,29 @@ bool TSTIMain::letterKeysHeld(QEvent *event) const
     // window's letter shortcuts must not take them first.
     const auto *key = static_cast<QKeyEvent *>(event);
     const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    return ToolController::isTyping(State) && !(key->modifiers() & commands);
+    return ToolController::isTyping(Edit.State) && !(key->modifiers() & commands);
 }
 
 void TSTIMain::TBPickClick()
 {
-    State.Tool = ToolKind::Pick;
+    Edit.State.Tool = ToolKind::Pick;
     I1->setCursor(ViewCursor());
 }
 
 void TSTIMain::SwapColoursClick()
 {
-    SwapColours(State);
+    Edit.swapColours();
     PBPal->update();
 }
 
 bool TSTIMain::PickFromView(Qt::MouseButton button, const QPoint &position)
 {
-    const bool wanted = State.Tool == ToolKind::Pick ||
+    const bool wanted = Edit.State.Tool == ToolKind::Pick ||
                         QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier);
     if (!wanted)
         return false;
     if (button == Qt::LeftButton || button == Qt::RightButton) {
-        if (PickColour(State, P1->view(), position, button == Qt::LeftButton, KeptColours))
+        if (Edit.pickColour(position, button == Qt::LeftButton))
             PBPal->update();
     }
     return true;

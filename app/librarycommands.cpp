@@ -54,12 +54,12 @@ bool TSTIMain::SaveIntoLibrary()
 {
     QString libraryPath;
     QString entry;
-    Slf::splitEntryReference(State.FileName, libraryPath, entry);
-    CommitView(-1);
+    Slf::splitEntryReference(FileName, libraryPath, entry);
+    Edit.CommitView(-1);
     QBuffer buffer;
     Slf::Library library;
     int index = -1;
-    const bool saved = buffer.open(QIODevice::WriteOnly) && State.Document.Save(buffer) &&
+    const bool saved = buffer.open(QIODevice::WriteOnly) && Edit.State.Document.Save(buffer) &&
                        library.open(libraryPath) && (index = library.index().find(entry)) >= 0 &&
                        library.replace(index, buffer.data());
     if (!saved) {
@@ -69,7 +69,7 @@ bool TSTIMain::SaveIntoLibrary()
         Modal().message(this, Message(MsgErrorCaption), Message(MsgSaveStiFailed), reason);
         return false;
     }
-    State.Modified = false;
+    Edit.saved();
     // The list shows the new sizes and lets go of the replaced file.
     if (LibraryList && LibraryList->libraryPath() == libraryPath)
         LibraryList->setLibrary(libraryPath);

@@ -9,74 +9,50 @@
 #include <QSlider>
 
 #include <algorithm>
-
-namespace {
-
-// index moved by step through the count pictures, wrapping at both ends.
-int Wrapped(int index, int step, int count)
-{
-    const int next = index + step;
-    if (next < 0)
-        return count - 1;
-    if (next >= count)
-        return 0;
-    return next;
-}
-
-} // namespace
+#include <climits>
 
 void TSTIMain::TBPrivPicClick()
 {
-    if (!State.documentOpen() || State.Document.count() <= 0)
-        return;
-    State.CurrentPicture = Wrapped(State.CurrentPicture, -1, State.Document.count());
-    State.OffsetRunRecorded = false;
-    State.AnimDirection = 0;
-    State.ReloadView = true;
-    RefreshMainWindow();
+    const EditorChanges changes = Edit.stepPicture(-1);
+    if (changes)
+        AnimDirection = 0;
+    RefreshFor(changes);
 }
 
 void TSTIMain::TBNextPicClick()
 {
-    if (!State.documentOpen() || State.Document.count() <= 0)
-        return;
-    State.CurrentPicture = Wrapped(State.CurrentPicture, 1, State.Document.count());
-    State.OffsetRunRecorded = false;
-    State.AnimDirection = 0;
-    State.ReloadView = true;
-    RefreshMainWindow();
+    const EditorChanges changes = Edit.stepPicture(1);
+    if (changes)
+        AnimDirection = 0;
+    RefreshFor(changes);
 }
 
 // The picture does not change at the press; the first step follows one
 // delay later.
 void TSTIMain::TBPrivPicMouseDown(Qt::MouseButton button)
 {
-    if (!State.documentOpen() || button != Qt::RightButton)
+    if (!Edit.State.documentOpen() || button != Qt::RightButton)
         return;
-    State.AnimDirection = -1;
+    AnimDirection = -1;
     RefreshMainWindow();
 }
 
 void TSTIMain::TBNextPicMouseDown(Qt::MouseButton button)
 {
-    if (!State.documentOpen() || button != Qt::RightButton)
+    if (!Edit.State.documentOpen() || button != Qt::RightButton)
         return;
-    State.AnimDirection = 1;
+    AnimDirection = 1;
     RefreshMainWindow();
 }
 
 void TSTIMain::TBSelPicChange()
 {
-    if (!State.documentOpen() || State.Document.count() <= 0)
-        return;
-    State.CurrentPicture = std::clamp(TBSelPic->value(), 0, State.Document.count() - 1);
-    State.ReloadView = true;
-    RefreshMainWindow();
+    RefreshFor(Edit.goToPicture(TBSelPic->value()));
 }
 
 void TSTIMain::CSENrPicChange()
 {
-    if (!State.documentOpen() || State.Document.count() <= 0)
+    if (!Edit.State.documentOpen() || Edit.State.Document.count() <= 0)
         return;
     try {
         const QString text = CSENrPic->text();
@@ -91,9 +67,7 @@ void TSTIMain::CSENrPicChange()
             const QSignalBlocker quiet(CSENrPic);
             CSENrPic->setText(QStringLiteral("0"));
         }
-        State.CurrentPicture = int(std::clamp<long long>(number, 0, State.Document.count() - 1));
-        State.ReloadView = true;
-        RefreshMainWindow();
+        RefreshFor(Edit.goToPicture(int(std::clamp<long long>(number, 0, INT_MAX))));
     } catch (...) {
     }
 }
@@ -102,7 +76,7 @@ void TSTIMain::CSENrPicChange()
 // playback.
 void TSTIMain::CSEDelayChange()
 {
-    if (!State.documentOpen())
+    if (!Edit.State.documentOpen())
         return;
     try {
         if (!CSEDelay->text().isEmpty())
@@ -113,10 +87,5 @@ void TSTIMain::CSEDelayChange()
 
 void TSTIMain::TAniTimer()
 {
-    if (!State.documentOpen() || State.Document.count() <= 0)
-        return;
-    State.CurrentPicture =
-        Wrapped(State.CurrentPicture, State.AnimDirection, State.Document.count());
-    State.ReloadView = true;
-    RefreshMainWindow();
+    RefreshFor(Edit.stepPicture(AnimDirection));
 }

@@ -48,15 +48,15 @@ void TSTIMain::FirstPictureKey()
 
 void TSTIMain::LastPictureKey()
 {
-    CSENrPic->setText(QString::number(State.Document.count() - 1));
+    CSENrPic->setText(QString::number(Edit.State.Document.count() - 1));
 }
 
 // Stops a running playback where it is, otherwise plays forwards as a right
 // press on the next button does.
 void TSTIMain::PlaybackKey()
 {
-    if (State.AnimDirection != 0) {
-        State.AnimDirection = 0;
+    if (AnimDirection != 0) {
+        AnimDirection = 0;
         RefreshMainWindow();
     } else {
         TBNextPicMouseDown(Qt::RightButton);

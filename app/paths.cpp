@@ -48,7 +48,8 @@ QString SettingsFilePath()
     // program keeps them in the user's configuration folder, even when its
     // own folder happens to be writable (root, a prefix in the home folder).
     const QDir programDir(QCoreApplication::applicationDirPath());
-    const bool portable = programDir.exists(fileName) || programDir.exists(QStringLiteral("pals.bin"));
+    const bool portable =
+        programDir.exists(fileName) || programDir.exists(QStringLiteral("pals.bin"));
     if (portable && QFileInfo(programDir.path()).isWritable())
         return programDir.filePath(fileName);
     const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);

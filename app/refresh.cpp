@@ -7,8 +7,8 @@
 #include "app/picturestrip.h"
 #include "app/spinedit.h"
 #include "app/tstimain.h"
-#include "canvas/canvasview.h"
 #include "canvas/viewimage.h"
+#include "colour/palettebar.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -23,50 +23,73 @@
 
 bool TSTIMain::undoAvailable() const
 {
-    return State.documentOpen() && State.UndoTop >= 0;
+    return Edit.State.documentOpen() && Edit.History.UndoTop() >= 0;
 }
 
-// Recording an undo entry makes undo usable at once, without a whole refresh.
+bool TSTIMain::redoAvailable() const
+{
+    return Edit.State.documentOpen() && Edit.History.redoAvailable();
+}
+
+// Recording an undo entry makes undo usable at once (and redo unusable),
+// without a whole refresh.
 void TSTIMain::RefreshUndoButton()
 {
     TBUndo->setEnabled(undoAvailable());
+    TBRedo->setEnabled(redoAvailable());
+}
+
+void TSTIMain::RefreshFor(EditorChanges changes)
+{
+    const EditorChanges shown =
+        EditorChange::Document | EditorChange::Picture | EditorChange::View | EditorChange::Palette;
+    if (changes & shown)
+        RefreshMainWindow();
+    else if (changes & EditorChange::History)
+        RefreshUndoButton();
+    if (changes & EditorChange::Palette)
+        PaintPaletteBar(-1, -1);
 }
 
 void TSTIMain::RefreshMainWindow()
 {
     try {
-        const bool open = State.documentOpen();
-        const std::uint32_t type = State.Document.Header.TypeCode;
-        const int count = State.Document.count();
+        const EditorState &state = Edit.State;
+        const bool open = state.documentOpen();
+        const std::uint32_t type = state.Document.Header.TypeCode;
+        const int count = state.Document.count();
         // The picture the fields describe; none while no document is open.
-        StiPicture *current = open && State.CurrentPicture < count
-                                  ? &State.Document.picture(State.CurrentPicture)
-                                  : nullptr;
+        const StiPicture *current = open && state.CurrentPicture < count
+                                        ? &state.Document.picture(state.CurrentPicture)
+                                        : nullptr;
 
-        // 1. Caption.
+        // The caption names the file and its kind.
         if (!open) {
             setWindowTitle(QStringLiteral("Varnelo"));
         } else {
-            setWindowTitle(QStringLiteral("Varnelo: ") + documentCaptionName(State.FileName) +
+            setWindowTitle(QStringLiteral("Varnelo: ") + documentCaptionName(FileName) +
                            QStringLiteral(" [") + stiKindName(type) + QLatin1Char(']'));
         }
 
-        // 2. Key frame box: set from the picture, which is no user click.
+        // The key-frame box follows the picture; setting it is no user click.
         {
             const QSignalBlocker quiet(CBKeyFrame);
             CBKeyFrame->setEnabled(open && type == Animation);
             CBKeyFrame->setChecked(open && type == Animation && current && current->KeyFrame);
         }
 
-        // 3. Enabled states, as the control table gives them.
-        const bool indexed = open && type != SinglePage; // "open and type is not 4"
+        // Which controls are usable: most need a document, those of the
+        // picture list and the palette order an indexed one, insert and
+        // delete a collection.
+        const bool indexed = open && type != SinglePage;
         const bool collection = open && type == MultiPage;
-        const bool named = open && !FileNamePart(State.FileName).isEmpty();
+        const bool named = open && !FileNamePart(FileName).isEmpty();
         const std::initializer_list<std::pair<QWidget *, bool>> rules = {
             {TBSave, named},
             {TBSaveAs, open},
             {TBTransparent, indexed},
             {TBUndo, undoAvailable()},
+            {TBRedo, redoAvailable()},
             {TBBmToClip, open},
             {TBBmToFile, open},
             {TBBmFromClip, open},
@@ -112,7 +135,7 @@ void TSTIMain::RefreshMainWindow()
         for (const auto &[control, enabled] : rules)
             control->setEnabled(enabled);
 
-        // 4. Selector limits; the track bar's maximum may not fall below 0.
+        // Selector limits; the track bar's maximum may not fall below 0.
         {
             const QSignalBlocker quietTrack(TBSelPic);
             const QSignalBlocker quietNumber(CSENrPic);
@@ -126,14 +149,14 @@ void TSTIMain::RefreshMainWindow()
         SB1->setVisible(open);
 
         if (open) {
-            // 5.1 Selectors show the current picture.
+            // The selectors show the current picture.
             {
                 const QSignalBlocker quietTrack(TBSelPic);
                 const QSignalBlocker quietNumber(CSENrPic);
-                TBSelPic->setValue(State.CurrentPicture);
-                CSENrPic->setValue(State.CurrentPicture);
+                TBSelPic->setValue(state.CurrentPicture);
+                CSENrPic->setValue(state.CurrentPicture);
             }
-            // 5.2 Size and offsets. Every picture reports its real size, single
+            // Size and offsets. Every picture reports its real size, single
             // pages included.
             const QSignalBlocker quietX(CSEOx);
             const QSignalBlocker quietY(CSEOy);
@@ -143,19 +166,19 @@ void TSTIMain::RefreshMainWindow()
             const bool offsets = type != SinglePage && current;
             CSEOx->setValue(offsets ? current->OffsetX : 0);
             CSEOy->setValue(offsets ? current->OffsetY : 0);
-            // 5.3 The view, with the chosen tool's cursor (a document opened
-            // after a failed load gets it back).
+            // The view, with the chosen tool's cursor (a document opened after
+            // a failed load gets it back).
             I1->setCursor(ViewCursor());
-            UpdateView();
+            Edit.UpdateView(SeeThroughView());
             // A picture imported into the view has its new size before it is
             // committed; the label shows what the user sees.
-            const QImage &view = P1->view();
-            if (State.ShownPicture == State.CurrentPicture && !view.isNull() && State.Zoom > 0)
+            const QImage &view = Edit.view();
+            if (state.ShownPicture == state.CurrentPicture && !view.isNull() && state.Zoom > 0)
                 LESize->setText(QStringLiteral("%1x%2")
-                                    .arg(view.width() / State.Zoom)
-                                    .arg(view.height() / State.Zoom));
+                                    .arg(view.width() / state.Zoom)
+                                    .arg(view.height() / state.Zoom));
         } else {
-            // 6. No document.
+            // No document: nothing to size, place or draw on.
             LESize->setText(QStringLiteral("-x-"));
             const QSignalBlocker quietX(CSEOx);
             const QSignalBlocker quietY(CSEOy);
@@ -165,11 +188,11 @@ void TSTIMain::RefreshMainWindow()
         }
 
         // The strip follows the list; a commit above shows in it.
-        DStrip->sync(open ? count : 0, open ? State.CurrentPicture : -1);
+        DStrip->sync(open ? count : 0, open ? state.CurrentPicture : -1);
         RefreshOverlays();
         RefreshStatus();
 
-        // 7. Playback timer: the delay spin edit gives the interval; the timer
+        // Playback timer: the delay spin edit gives the interval; the timer
         // runs while a direction is set and the delay is positive. Interval and
         // running state are only touched when they change, so that a refresh
         // does not restart the countdown.
@@ -177,12 +200,12 @@ void TSTIMain::RefreshMainWindow()
         {
             const QSignalBlocker quietBack(TBPrivPic);
             const QSignalBlocker quietForward(TBNextPic);
-            TBPrivPic->setChecked(State.AnimDirection < 0);
-            TBNextPic->setChecked(State.AnimDirection > 0);
+            TBPrivPic->setChecked(AnimDirection < 0);
+            TBNextPic->setChecked(AnimDirection > 0);
         }
         if (TAni->interval() != delay)
             TAni->setInterval(delay);
-        const bool run = State.AnimDirection != 0 && delay > 0;
+        const bool run = AnimDirection != 0 && delay > 0;
         if (run && !TAni->isActive())
             TAni->start();
         else if (!run && TAni->isActive())

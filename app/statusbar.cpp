@@ -38,13 +38,14 @@ void TSTIMain::ShowStatus(std::optional<QPoint> viewPosition)
 {
     m_mouseOnView = viewPosition;
     StatusFacts facts;
-    facts.documentOpen = State.documentOpen() && State.ShownPicture >= 0;
+    facts.documentOpen = Edit.State.documentOpen() && Edit.State.ShownPicture >= 0;
     if (facts.documentOpen && viewPosition)
-        facts.pixel = ReadPixel(P1->view(), State.Zoom, *viewPosition, State.Document.Header);
-    facts.picture = State.CurrentPicture;
-    facts.count = State.Document.count();
-    facts.zoom = State.Zoom;
-    facts.modified = State.Modified;
+        facts.pixel =
+            ReadPixel(Edit.view(), Edit.State.Zoom, *viewPosition, Edit.State.Document.Header);
+    facts.picture = Edit.State.CurrentPicture;
+    facts.count = Edit.State.Document.count();
+    facts.zoom = Edit.State.Zoom;
+    facts.modified = Edit.State.Modified;
     const StatusTexts texts = StatusBarTexts(facts);
     LStatusPixel->setText(texts.position);
     LStatusColour->setText(texts.colour);

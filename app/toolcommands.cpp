@@ -1,9 +1,8 @@
 // Drawing tools, tip size, airbrush and text: selection and mouse protocol.
-// The tools themselves live behind ToolController; these handlers choose the
-// tool, build the context of each event and hand the event on.
+// The tools themselves work in the editor; these handlers choose the tool
+// and hand each event on.
 
 #include "app/tstimain.h"
-#include "canvas/canvasview.h"
 #include "canvas/viewimage.h"
 #include "colour/tfcolselect.h"
 #include "resources/resources.h"
@@ -15,7 +14,7 @@
 
 QCursor TSTIMain::ViewCursor() const
 {
-    const ::ToolCursor cursor = cursorForTool(State.Tool);
+    const ::ToolCursor cursor = cursorForTool(Edit.State.Tool);
     if (cursor.resource.isEmpty())
         return QCursor(cursor.shape);
     int slot = CrPen;
@@ -28,63 +27,58 @@ QCursor TSTIMain::ViewCursor() const
     return ToolCursor(slot);
 }
 
-namespace {
-
-// The tool and its cursor over the view; nothing else changes (a text being
-// typed stays as drawn when another tool takes over).
-void chooseTool(TSTIMain &window, ToolKind tool)
+// The tool and its cursor over the view.
+void TSTIMain::chooseTool(ToolKind tool)
 {
-    window.State.Tool = tool;
-    window.I1->setCursor(window.ViewCursor());
+    Edit.chooseTool(tool);
+    I1->setCursor(ViewCursor());
 }
-
-} // namespace
 
 void TSTIMain::TBErazorClick()
 {
-    chooseTool(*this, ToolKind::Eraser);
+    chooseTool(ToolKind::Eraser);
 }
 
 void TSTIMain::TBFillClick()
 {
-    chooseTool(*this, ToolKind::Fill);
+    chooseTool(ToolKind::Fill);
 }
 
 void TSTIMain::TBPenClick()
 {
-    chooseTool(*this, ToolKind::Pen);
+    chooseTool(ToolKind::Pen);
 }
 
 void TSTIMain::TBTextClick()
 {
-    chooseTool(*this, ToolKind::TextPlace);
+    chooseTool(ToolKind::TextPlace);
 }
 
 void TSTIMain::TPAirBrushClick()
 {
-    chooseTool(*this, ToolKind::Airbrush);
+    chooseTool(ToolKind::Airbrush);
 }
 
 void TSTIMain::TBLineClick()
 {
-    chooseTool(*this, ToolKind::Line);
+    chooseTool(ToolKind::Line);
 }
 
 void TSTIMain::TBBoxesClick()
 {
-    chooseTool(*this, ToolKind::Box);
+    chooseTool(ToolKind::Box);
 }
 
 void TSTIMain::TBElipsesClick()
 {
-    chooseTool(*this, ToolKind::Ellipse);
+    chooseTool(ToolKind::Ellipse);
 }
 
 void TSTIMain::FillModeClick()
 {
-    State.Fill = TBNoBorder->isChecked()     ? FillMode::NoBorder
-                 : TBFillBorder->isChecked() ? FillMode::FillBorder
-                                             : FillMode::Empty;
+    Edit.setFillMode(TBNoBorder->isChecked()     ? FillMode::NoBorder
+                     : TBFillBorder->isChecked() ? FillMode::FillBorder
+                                                 : FillMode::Empty);
 }
 
 void TSTIMain::MI5Click(QAction *entry)
@@ -92,7 +86,7 @@ void TSTIMain::MI5Click(QAction *entry)
     const int size = entry ? tipSizeFromCaption(entry->text()) : 0;
     if (size == 0)
         return;
-    State.TipSize = size;
+    Edit.setTipSize(size);
     const QIcon picture = varneloIcon(QStringLiteral("tip%1").arg(size));
     if (!picture.isNull()) {
         TBLineMen->setIcon(picture);
@@ -109,12 +103,12 @@ void TSTIMain::TBTextMouseUp(Qt::MouseButton button)
 {
     if (button != Qt::RightButton)
         return;
-    TextTool &text = Tools.text();
+    TextTool &text = Edit.Tools.text();
     const std::optional<QFont> chosen = Modal().font(this, text.font());
     if (!chosen)
         return;
     QColor colour = text.fontColour();
-    if (State.documentOpen() && State.isSinglePage()) {
+    if (Edit.State.documentOpen() && Edit.State.isSinglePage()) {
         FColSelect->ChosenColor = fromQRgb(colour.rgb());
         Modal().exec(*FColSelect);
         colour = QColor(toQRgb(FColSelect->ChosenColor));
@@ -124,44 +118,30 @@ void TSTIMain::TBTextMouseUp(Qt::MouseButton button)
 
 void TSTIMain::I1MouseDown(Qt::MouseButton button, const QPoint &position)
 {
-    if (!State.documentOpen() || PickFromView(button, position))
+    if (!Edit.State.documentOpen() || PickFromView(button, position))
         return;
-    ToolContext ctx = toolContext();
-    Tools.press(ctx, button, position);
+    RefreshFor(Edit.press(button, position));
 }
 
 void TSTIMain::I1MouseMove(const QPoint &position)
 {
-    if (!State.StrokeActive)
-        return;
-    ToolContext ctx = toolContext();
-    Tools.move(ctx, position);
+    Edit.move(position);
 }
 
 void TSTIMain::I1MouseUp(Qt::MouseButton button, const QPoint &position)
 {
-    if (!State.documentOpen()) {
-        State.StrokeActive = false;
-        return;
-    }
-    ToolContext ctx = toolContext();
-    Tools.release(ctx, button, position);
+    Edit.release(button, position);
 }
 
 // The window sees every key first. While text is being typed the key belongs
 // to the text alone (true: the key is taken); otherwise it passes on.
 bool TSTIMain::FormKeyDown(int key, const QString &text)
 {
-    if (!ToolController::isTyping(State))
-        return false;
-    ToolContext ctx = toolContext();
-    Tools.handleKey(ctx, key, text);
-    return true;
+    return Edit.textKey(key, text);
 }
 
 void TSTIMain::TSprayTimer()
 {
-    ToolContext ctx = toolContext();
-    if (!Tools.sprayTick(ctx))
+    if (!Edit.sprayTick())
         TSpray->stop();
 }

@@ -41,6 +41,7 @@
 namespace {
 
 const QString KeyWorkingDir = QStringLiteral("Common/WorkingDir");
+const QString KeyUndoDepth = QStringLiteral("Common/UndoDepth");
 const QString KeyPlacement = QStringLiteral("STIMain");
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption,
@@ -81,7 +82,7 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
     // offers no menu of its own for them.
     setContextMenuPolicy(Qt::NoContextMenu);
     setModalSeam(seam);
-    State.StartupPath = startupPath;
+    StartupPath = startupPath;
 
     buildActions();
     buildTopBars();
@@ -102,7 +103,10 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
     qApp->installEventFilter(this);
 
     ShowAssociationState();
-    State.FileName = m_ini->value(KeyWorkingDir, DefaultWorkingDir()).toString();
+    FileName = m_ini->value(KeyWorkingDir, DefaultWorkingDir()).toString();
+    bool depthGiven = false;
+    const int depth = m_ini->value(KeyUndoDepth).toInt(&depthGiven);
+    Edit.History.setDepth(depthGiven ? depth : UndoHistory::DefaultDepth);
     LMDMRUList1.load(*m_ini);
     rebuildRecentMenu();
     restorePlacement();
@@ -161,6 +165,9 @@ void TSTIMain::buildActions()
     AOpen = makeAction("AOpen", QKeySequence(Qt::CTRL | Qt::Key_O));
     ASave = makeAction("ASave", QKeySequence(Qt::CTRL | Qt::Key_S));
     AUndo = makeAction("AUndo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    ARedo = addWindowShortcut(
+        this, "ARedo",
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 
     TAni = new QTimer(this);
     TAni->setObjectName(QStringLiteral("TAni"));
@@ -213,6 +220,7 @@ void TSTIMain::buildTopBars()
     TB2 = makeBar("TB2");
     TBTransparent = makeButton(TB2, "TBTransparent", tr("Transparenz zeigen"), true);
     TBUndo = makeButton(TB2, "TBUndo", tr("Letzte Bildänderung rückgängig machen"));
+    TBRedo = makeButton(TB2, "TBRedo", tr("Wiederholen"));
     TBBmToClip = makeButton(TB2, "TBBmToClip", tr("Aktuelles Bild in die Zwischenablage kopieren"));
     TBBmToFile = makeButton(TB2, "TBBmToFile", tr("Aktuelles Bild als Bitmap speichern"));
     TBBmFromClip =
@@ -297,7 +305,8 @@ void TSTIMain::buildLeftBars()
 
     TBPalette = makeBar("TBPalette");
     PBPal = new PaletteBar(
-        State, State.Document.Header, [this] { return State.documentOpen(); }, TBPalette);
+        Edit.State, Edit.State.Document.Header, [this] { return Edit.State.documentOpen(); },
+        TBPalette);
     PBPal->setFocusPolicy(Qt::NoFocus);
     TBPalette->addWidget(PBPal);
     // The four palette buttons share one row under the grid.
@@ -370,7 +379,7 @@ void TSTIMain::buildLeftBars()
 
 void TSTIMain::buildCanvas()
 {
-    P1 = new CanvasView(State, this);
+    P1 = new CanvasView(Edit, this);
     P1->setFocusPolicy(Qt::ClickFocus);
     setCentralWidget(P1);
     SB1 = P1->scrollBox();
@@ -380,25 +389,14 @@ void TSTIMain::buildCanvas()
     connect(P1, &CanvasView::mousePressed, this, &TSTIMain::I1MouseDown);
     connect(P1, &CanvasView::mouseMoved, this, &TSTIMain::I1MouseMove);
     connect(P1, &CanvasView::mouseReleased, this, &TSTIMain::I1MouseUp);
-    connect(P1, &CanvasView::viewReplaced, this, [this] { Tools.viewReplaced(); });
+    connect(&Edit, &Editor::sprayStarted, TSpray, qOverload<>(&QTimer::start));
+    connect(&Edit, &Editor::paletteFileFailed, this, &TSTIMain::ShowPaletteFileError);
 
-    DStrip = new PictureStrip(State.Document, this);
+    DStrip = new PictureStrip(Edit.State.Document, this);
     addDockWidget(Qt::BottomDockWidgetArea, DStrip);
     // A click takes the path of typing the number into the picture-number box.
     connect(DStrip, &PictureStrip::pictureChosen, this,
             [this](int index) { CSENrPic->setText(QString::number(index)); });
-}
-
-ToolContext TSTIMain::toolContext()
-{
-    ToolContext ctx{P1->view(),
-                    State,
-                    [this] { PushUndo(); },
-                    [this] { TSpray->start(); },
-                    P1->TransparentColour(),
-                    [this](const QRect &rect) { P1->viewChanged(rect); }};
-    ctx.keptColour = &KeptColours;
-    return ctx;
 }
 
 void TSTIMain::connectControls()
@@ -406,6 +404,7 @@ void TSTIMain::connectControls()
     connect(AOpen, &QAction::triggered, this, &TSTIMain::TBOpenClick);
     connect(ASave, &QAction::triggered, this, [this] { TBSaveClick(); });
     connect(AUndo, &QAction::triggered, this, &TSTIMain::TBUndoClick);
+    connect(ARedo, &QAction::triggered, this, &TSTIMain::TBRedoClick);
     connect(ACopy, &QAction::triggered, this, &TSTIMain::TBBmToClipClick);
     connect(APaste, &QAction::triggered, this, &TSTIMain::TBBmFromClipClick);
     connect(TAni, &QTimer::timeout, this, &TSTIMain::TAniTimer);
@@ -420,6 +419,7 @@ void TSTIMain::connectControls()
 
     connect(TBTransparent, &QToolButton::clicked, this, &TSTIMain::TBTransparentppClick);
     connect(TBUndo, &QToolButton::clicked, this, &TSTIMain::TBUndoClick);
+    connect(TBRedo, &QToolButton::clicked, this, &TSTIMain::TBRedoClick);
     connect(TBBmToClip, &QToolButton::clicked, this, &TSTIMain::TBBmToClipClick);
     connect(TBBmToFile, &QToolButton::clicked, this, &TSTIMain::TBBmToFileClick);
     connect(TBBmFromClip, &QToolButton::clicked, this, &TSTIMain::TBBmFromClipClick);
@@ -516,7 +516,7 @@ void TSTIMain::FormShow()
 
 void TSTIMain::OpenStartupFile()
 {
-    const QString &path = State.StartupPath;
+    const QString &path = StartupPath;
     // A library entry ("LIB.slf:ENTRY") is no file of its own but opens alike.
     if (path.isEmpty() || !(QFileInfo(path).isFile() || Slf::isEntryReference(path)))
         return;
@@ -579,7 +579,7 @@ void TSTIMain::placeToolBars()
 
 bool TSTIMain::QuerySaveChanges()
 {
-    if (!State.Modified)
+    if (!Edit.State.Modified)
         return true;
     switch (Modal().askYesNoCancel(this, Message(MsgAttentionCaption),
                                    Message(MsgSaveChangesQuestion))) {
@@ -607,7 +607,7 @@ void TSTIMain::closeEvent(QCloseEvent *event)
 bool TSTIMain::FormCloseQuery()
 {
     const bool mayClose = QuerySaveChanges();
-    m_ini->setValue(KeyWorkingDir, DirectoryPart(State.FileName));
+    m_ini->setValue(KeyWorkingDir, DirectoryPart(FileName));
     m_ini->sync();
     return mayClose;
 }

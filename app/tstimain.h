@@ -1,18 +1,15 @@
 #pragma once
-// The main window: owns the document and the editor state, holds every
-// control under its own name, and forwards each control's event to the
-// handler of the subsystem that does the work. The handlers live in one file
-// per subsystem (filecommands.cpp, navigation.cpp, ...); RefreshMainWindow
-// (refresh.cpp) is the only place that enables or disables controls.
+// The main window: owns the editor (document, editor state, view bitmap,
+// history, tools), holds every control under its own name, and forwards each
+// control's event to the editor operation that does the work, then refreshes.
+// The handlers live in one file per subsystem (filecommands.cpp,
+// navigation.cpp, ...); RefreshMainWindow (refresh.cpp) is the only place
+// that enables or disables controls.
 
 #include "app/modalseam.h"
 #include "app/mrulist.h"
-#include "canvas/editorstate.h"
-#include "canvas/toolcontext.h"
-#include "canvas/tools.h"
-#include "canvas/undohistory.h"
+#include "canvas/editor.h"
 #include "canvas/viewoverlays.h"
-#include "canvas/wholecells.h"
 
 #include <QCursor>
 #include <QMainWindow>
@@ -54,12 +51,18 @@ public:
                       QWidget *parent = nullptr);
     ~TSTIMain() override;
 
-    // Document, current picture, view flags, tool state, ...
-    EditorState State;
+    // Document, current picture, view flags, view bitmap, history, tools.
+    Editor Edit;
+    // The path of the open file; while no file name is known, the folder the
+    // file dialogs start in (ending in a separator).
+    QString FileName;
+    // The command line, taken as one path of a file to open at start.
+    QString StartupPath;
+    // Playback: -1 backwards, 0 stopped, +1 forwards.
+    int AnimDirection = 0;
 
     ModalSeam &Modal() { return m_seam; }
     void setModalSeam(ModalSeam *seam);
-    QSettings &MainIni() const { return *m_ini; }
     MRUList LMDMRUList1;
 
     // Screen cursor slots filled at creation (arrow where an image is missing).
@@ -81,7 +84,7 @@ public:
     QMenu *MRUMenu;
     // TB2: transparency, undo, picture exchange
     QToolBar *TB2;
-    QToolButton *TBTransparent, *TBUndo, *TBBmToClip, *TBBmToFile, *TBBmFromClip, *TBBmFromFile;
+    QToolButton *TBTransparent, *TBUndo, *TBRedo, *TBBmToClip, *TBBmToFile, *TBBmFromClip, *TBBmFromFile;
     // TB3: size and display offsets
     QToolBar *TB3;
     QLabel *Label2, *LESize, *LPosX, *LPosY;
@@ -120,24 +123,21 @@ public:
     // Non-visual parts
     QTimer *TAni;   // playback
     QTimer *TSpray; // airbrush
-    QAction *AOpen, *ASave, *AUndo, *ACopy, *APaste;
+    QAction *AOpen, *ASave, *AUndo, *ARedo, *ACopy, *APaste;
     QAction *ANew, *ASaveAs, *ASwapColours;
     // The three dialogs, created with the window and reused.
     TFColSelect *FColSelect;
     TFNew *FNew;
     TFAbout *FAbout;
 
-    // Subsystems that work on State.
-    UndoHistory Undo;
-    ToolController Tools;
-    // The colours the commit keeps, so that every tool event shows them at once.
-    KeptColour KeptColours;
-    // What a tool needs for one mouse event, key or spray tick.
-    ToolContext toolContext();
-
     // --- refresh (refresh.cpp) ----------------------------------------------
     void RefreshMainWindow();
+    // The undo and redo buttons alone.
     void RefreshUndoButton();
+    // What an editor operation's changes need: nothing when there were none,
+    // the undo button alone after a recording without other visible change,
+    // otherwise the whole refresh and, for the palette, the palette bar.
+    void RefreshFor(EditorChanges changes);
 
     // --- start-up and close (tstimain.cpp) ------------------------------------
     bool QuerySaveChanges();
@@ -193,9 +193,8 @@ public:
     void TBDefPalClick();
     // A negative column or row means all of them.
     void PaintPaletteBar(int column, int row);
-    void PBPalClick(const QPoint &position);
-    void PBPalMouseUp(Qt::MouseButton button, const QPoint &position);
-    void PBPalDblClick(const QPoint &position);
+    // The message for a palette file the editor could not read.
+    void ShowPaletteFileError(PaletteFileResult result, const QString &path, const QString &reason);
     // The colour picker for one entry (the bar's double click).
     void PaletteEntryEdit(int entry);
     void TBExchangeClick();
@@ -216,11 +215,6 @@ public:
     void CSEOxChange();
     void CSEOyChange();
     void P1Resize();
-    void CommitView(int pictureIndex);
-    void ChangeZoom(int step);
-    void RenderView(const QImage &bitmap, int factor);
-    void UpdateView();
-    void ComputeDisplayOrigin();
     // Ctrl+wheel, Ctrl+plus and Ctrl+minus (zoomcommands.cpp): the next
     // zoom level up (direction > 0) or down, keeping the picture pixel at
     // anchor (a point of the scroll box's viewport; its centre when none)
@@ -275,8 +269,7 @@ public:
 
     // --- undo (undocommands.cpp) ----------------------------------------------
     void TBUndoClick();
-    void PushUndo();
-    void RestoreUndo();
+    void TBRedoClick();
 
     // --- association and about (desktopcommands.cpp) --------------------------
     void TBAssoClick();
@@ -296,6 +289,10 @@ protected:
 
 private:
     bool undoAvailable() const;
+    bool redoAvailable() const;
+    void applyOffsetEdit(SpinEdit &box, Qt::Orientation axis);
+    void chooseTool(ToolKind tool);
+    void importPicture(const QImage &source, const QString &failure, const QString &details);
     void buildActions();
     // The keys of tools, colours, new and save as; after the controls.
     void buildKeys();

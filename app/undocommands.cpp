@@ -1,25 +1,14 @@
-// Undo history: recording before each change, restoring the newest entry.
+// Undo and redo: taking back the newest recorded change, and taking an
+// undone one again.
 
 #include "app/tstimain.h"
-#include "canvas/canvasview.h"
 
 void TSTIMain::TBUndoClick()
 {
-    if (!State.documentOpen())
-        return;
-    RestoreUndo();
+    RefreshFor(Edit.undo());
 }
 
-void TSTIMain::PushUndo()
+void TSTIMain::TBRedoClick()
 {
-    Undo.PushUndo(State, *P1);
-    RefreshUndoButton();
-}
-
-void TSTIMain::RestoreUndo()
-{
-    if (Undo.RestoreUndo(State, *P1)) {
-        RefreshMainWindow();
-        PaintPaletteBar(-1, -1);
-    }
+    RefreshFor(Edit.redo());
 }

@@ -86,27 +86,27 @@ void TSTIMain::buildViewBar()
     strip->setToolTip(tr("Bildleiste zeigen oder verbergen"));
     TBView->addAction(strip);
 
-    TBGrid->setChecked(MainIni().value(KeyGrid, false).toBool());
-    TBChecker->setChecked(MainIni().value(KeyChecker, false).toBool());
-    OnionMode = std::clamp(MainIni().value(KeyOnion, 0).toInt(), 0, 2);
+    TBGrid->setChecked(m_ini->value(KeyGrid, false).toBool());
+    TBChecker->setChecked(m_ini->value(KeyChecker, false).toBool());
+    OnionMode = std::clamp(m_ini->value(KeyOnion, 0).toInt(), 0, 2);
     TBOnion->setChecked(OnionMode > 0);
 
     connect(TBGrid, &QToolButton::clicked, this, &TSTIMain::TBGridClick);
     connect(TBChecker, &QToolButton::clicked, this, &TSTIMain::TBCheckerClick);
     connect(TBOnion, &QToolButton::clicked, this, &TSTIMain::TBOnionClick);
     // A rebuilt view may show another picture or zoom: the layers follow.
-    connect(P1, &CanvasView::viewReplaced, this, [this] { m_onionStale = true; });
+    connect(&Edit, &Editor::viewReplaced, this, [this] { m_onionStale = true; });
 }
 
 void TSTIMain::TBGridClick()
 {
-    MainIni().setValue(KeyGrid, TBGrid->isChecked());
+    m_ini->setValue(KeyGrid, TBGrid->isChecked());
     RefreshOverlays();
 }
 
 void TSTIMain::TBCheckerClick()
 {
-    MainIni().setValue(KeyChecker, TBChecker->isChecked());
+    m_ini->setValue(KeyChecker, TBChecker->isChecked());
     RefreshOverlays();
 }
 
@@ -115,33 +115,33 @@ void TSTIMain::TBOnionClick()
 {
     OnionMode = (OnionMode + 1) % 3;
     TBOnion->setChecked(OnionMode > 0);
-    MainIni().setValue(KeyOnion, OnionMode);
+    m_ini->setValue(KeyOnion, OnionMode);
     // The onion shows through see-through pixels, which the refresh switches.
     RefreshMainWindow();
 }
 
 bool TSTIMain::SeeThroughView() const
 {
-    return TBTransparent->isChecked() || (OnionMode > 0 && !State.isSinglePage());
+    return TBTransparent->isChecked() || (OnionMode > 0 && !Edit.State.isSinglePage());
 }
 
 void TSTIMain::RefreshOverlays()
 {
     ViewOverlays overlays;
-    overlays.zoom = State.Zoom;
+    overlays.zoom = Edit.State.Zoom;
     overlays.grid = TBGrid->isChecked();
     overlays.checkerboard = TBChecker->isChecked() && TBTransparent->isChecked();
-    const int shown = State.ShownPicture;
-    const int count = State.Document.count();
-    if (State.documentOpen() && OnionMode > 0 && !State.isSinglePage() && shown >= 0 &&
+    const int shown = Edit.State.ShownPicture;
+    const int count = Edit.State.Document.count();
+    if (Edit.State.documentOpen() && OnionMode > 0 && !Edit.State.isSinglePage() && shown >= 0 &&
         shown < count) {
         if (m_onionStale || m_onionPicture != shown || m_onionMode != OnionMode) {
             m_onion.clear();
-            const StiPicture &current = State.Document.picture(shown);
+            const StiPicture &current = Edit.State.Document.picture(shown);
             if (shown > 0)
-                m_onion.append(MakeOnionLayer(State.Document.picture(shown - 1), current));
+                m_onion.append(MakeOnionLayer(Edit.State.Document.picture(shown - 1), current));
             if (OnionMode > 1 && shown + 1 < count)
-                m_onion.append(MakeOnionLayer(State.Document.picture(shown + 1), current));
+                m_onion.append(MakeOnionLayer(Edit.State.Document.picture(shown + 1), current));
             m_onionPicture = shown;
             m_onionMode = OnionMode;
             m_onionStale = false;

@@ -1,4 +1,4 @@
-// The canvas view: zoom, commit, transparency, display offsets, layout.
+// The canvas view: zoom, transparency, display offsets, layout.
 
 #include "app/spinedit.h"
 #include "app/tstimain.h"
@@ -9,8 +9,6 @@
 
 #include <QCheckBox>
 #include <QToolButton>
-
-#include <cstdint>
 
 namespace {
 
@@ -38,43 +36,11 @@ std::optional<int> OffsetEdit(SpinEdit &box)
     return value;
 }
 
-// CSEOxChange and CSEOyChange: store the edit of box in the current
-// picture's offset member.
-void ApplyOffsetEdit(TSTIMain &window, SpinEdit &box, std::int16_t StiPicture::*offset)
-{
-    EditorState &state = window.State;
-    // Single pages have no display offsets.
-    if (!state.documentOpen() || state.isSinglePage() ||
-        state.CurrentPicture >= state.Document.count())
-        return;
-    const std::optional<int> value = OffsetEdit(box);
-    StiPicture &picture = state.Document.picture(state.CurrentPicture);
-    if (!value || *value == picture.*offset)
-        return;
-    // One undo entry covers a run of edits on one picture.
-    if (!state.OffsetRunRecorded) {
-        window.PushUndo();
-        state.OffsetRunRecorded = true;
-    }
-    picture.*offset = std::int16_t(*value);
-    // Also after a save in the middle of a run, which records nothing new.
-    state.Modified = true;
-    if (window.CBShowPos->isChecked()) {
-        state.ReloadView = true;
-        window.RefreshMainWindow();
-    }
-}
-
 } // namespace
 
 void TSTIMain::TBMagClick()
 {
-    if (!State.documentOpen())
-        return;
-    // The button keeps its cycle; levels beyond it come from the wheel.
-    const QSize picture = P1->view().size() / std::max(State.Zoom, 1);
-    P1->setZoom(CycledZoom(State.Zoom, State.isSinglePage(), picture));
-    RefreshMainWindow();
+    RefreshFor(Edit.zoomStep());
 }
 
 void TSTIMain::TBTransparentppClick()
@@ -89,43 +55,28 @@ void TSTIMain::CBShowPosClick()
     RefreshMainWindow();
 }
 
+// CSEOxChange and CSEOyChange: the edit of box becomes the current picture's
+// offset along axis.
+void TSTIMain::applyOffsetEdit(SpinEdit &box, Qt::Orientation axis)
+{
+    // Single pages have no display offsets; their boxes are not read.
+    if (!Edit.State.documentOpen() || Edit.State.isSinglePage())
+        return;
+    if (const std::optional<int> value = OffsetEdit(box))
+        RefreshFor(Edit.setOffset(axis, *value, CBShowPos->isChecked()));
+}
+
 void TSTIMain::CSEOxChange()
 {
-    ApplyOffsetEdit(*this, *CSEOx, &StiPicture::OffsetX);
+    applyOffsetEdit(*CSEOx, Qt::Horizontal);
 }
 
 void TSTIMain::CSEOyChange()
 {
-    ApplyOffsetEdit(*this, *CSEOy, &StiPicture::OffsetY);
+    applyOffsetEdit(*CSEOy, Qt::Vertical);
 }
 
 void TSTIMain::P1Resize()
 {
     P1->P1Resize();
-}
-
-void TSTIMain::CommitView(int pictureIndex)
-{
-    P1->CommitView(pictureIndex);
-}
-
-void TSTIMain::ChangeZoom(int step)
-{
-    P1->ChangeZoom(step);
-}
-
-void TSTIMain::RenderView(const QImage &bitmap, int factor)
-{
-    P1->RenderView(bitmap, factor);
-}
-
-void TSTIMain::UpdateView()
-{
-    if (State.documentOpen())
-        P1->UpdateView(SeeThroughView());
-}
-
-void TSTIMain::ComputeDisplayOrigin()
-{
-    P1->ComputeDisplayOrigin();
 }

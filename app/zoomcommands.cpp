@@ -39,18 +39,17 @@ void TSTIMain::buildZoomKeys()
 
 void TSTIMain::ZoomStep(int direction, std::optional<QPoint> anchor)
 {
-    if (!State.documentOpen() || State.Zoom < 1)
+    if (!Edit.State.documentOpen() || Edit.State.Zoom < 1)
         return;
-    const QSize picture = P1->view().size() / State.Zoom;
-    const int level = SteppedZoom(State.Zoom, direction, picture);
-    if (level == State.Zoom)
+    const int level = SteppedZoom(Edit.State.Zoom, direction, Edit.pictureSize());
+    if (level == Edit.State.Zoom)
         return;
     // The box may move and change its size with the view, so the anchor is
     // carried over in panel coordinates.
     const QPoint at = anchor.value_or(SB1->viewport()->rect().center());
     const QPoint atInPanel = SB1->viewport()->mapTo(P1, at);
-    const QPointF point = PicturePointAt(at, scrollOf(*SB1), State.Zoom);
-    P1->setZoom(level);
+    const QPointF point = PicturePointAt(at, scrollOf(*SB1), Edit.State.Zoom);
+    Edit.zoomTo(level);
     RefreshMainWindow();
     const QPoint target = ScrollKeeping(point, SB1->viewport()->mapFrom(P1, atInPanel), level);
     SB1->horizontalScrollBar()->setValue(target.x());
@@ -59,12 +58,8 @@ void TSTIMain::ZoomStep(int direction, std::optional<QPoint> anchor)
 
 void TSTIMain::ZoomToFit()
 {
-    if (!State.documentOpen() || State.Zoom < 1)
+    if (!Edit.State.documentOpen() || Edit.State.Zoom < 1)
         return;
-    const QSize picture = P1->view().size() / State.Zoom;
-    const int level = FittingZoom(picture, P1->contentsRect().size(), ScrollBoxBorder);
-    if (level == State.Zoom)
-        return;
-    P1->setZoom(level);
-    RefreshMainWindow();
+    const int level = FittingZoom(Edit.pictureSize(), P1->contentsRect().size(), ScrollBoxBorder);
+    RefreshFor(Edit.zoomTo(level));
 }

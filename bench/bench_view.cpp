@@ -5,8 +5,7 @@
 // of the view's bytes.
 
 #include "canvas/canvasview.h"
-#include "canvas/editorstate.h"
-#include "canvas/undohistory.h"
+#include "canvas/editor.h"
 
 #include <QRandomGenerator>
 
@@ -25,10 +24,12 @@ constexpr int PictureHeight = 480;
 constexpr int Zoom = 4;
 
 // Two pictures of smooth gradients with noise over a palette of 256
-// different colours, the first one shown at zoom 4.
+// different colours, the first one shown at zoom 4 by the editor and a
+// canvas that follows it.
 struct Fixture
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     std::unique_ptr<CanvasView> canvas;
 
     Fixture()
@@ -51,9 +52,9 @@ struct Fixture
         }
         state.CurrentPicture = 0;
         state.Zoom = Zoom;
-        canvas = std::make_unique<CanvasView>(state);
+        canvas = std::make_unique<CanvasView>(editor);
         canvas->resize(1000, 700);
-        canvas->UpdateView(false);
+        editor.UpdateView(false);
     }
 };
 
@@ -74,13 +75,13 @@ void BM_MemcpyView(benchmark::State &st)
 void BM_ZoomChangeUpTo4(benchmark::State &st)
 {
     Fixture f;
-    f.canvas->ChangeZoom(0);
-    f.canvas->ChangeZoom(1);
+    f.editor.ChangeZoom(0);
+    f.editor.ChangeZoom(1);
     for (auto _ : st) {
-        f.canvas->ChangeZoom(1);
+        f.editor.ChangeZoom(1);
         st.PauseTiming();
-        f.canvas->ChangeZoom(0);
-        f.canvas->ChangeZoom(1);
+        f.editor.ChangeZoom(0);
+        f.editor.ChangeZoom(1);
         st.ResumeTiming();
     }
 }
@@ -90,9 +91,9 @@ void BM_ZoomChangeDownFrom4(benchmark::State &st)
 {
     Fixture f;
     for (auto _ : st) {
-        f.canvas->ChangeZoom(0);
+        f.editor.ChangeZoom(0);
         st.PauseTiming();
-        f.canvas->ChangeZoom(3);
+        f.editor.ChangeZoom(3);
         st.ResumeTiming();
     }
 }
@@ -103,7 +104,7 @@ void BM_RebuildAtZoom4(benchmark::State &st)
     Fixture f;
     for (auto _ : st) {
         f.state.ReloadView = true;
-        f.canvas->UpdateView(false);
+        f.editor.UpdateView(false);
     }
 }
 
@@ -116,20 +117,30 @@ void BM_StepWithCommitAtZoom4(benchmark::State &st)
         f.state.ViewDirty = true;
         f.state.CurrentPicture = 1 - f.state.CurrentPicture;
         f.state.ReloadView = true;
-        f.canvas->UpdateView(false);
+        f.editor.UpdateView(false);
     }
 }
 
-// Recording an undo entry at zoom 4 (a copy of the whole view) into a full
-// history, which reuses the oldest slot's storage.
+// Recording an undo entry at zoom 4 into a full history. An entry holds the
+// picture, not the view, so it costs the same at every zoom: the counter
+// EntryZoom4OverZoom1 is an entry's memory at zoom 4 over its memory at
+// zoom 1, EntryOverView its memory over the zoom-4 view's.
 void BM_PushUndoAtZoom4(benchmark::State &st)
 {
     Fixture f;
-    UndoHistory history;
-    for (int i = 0; i < UndoHistory::SlotCount; ++i)
-        history.PushUndo(f.state, *f.canvas);
+    for (int i = 0; i < f.editor.History.depth(); ++i)
+        f.editor.PushUndo();
     for (auto _ : st)
-        history.PushUndo(f.state, *f.canvas);
+        f.editor.PushUndo();
+    const auto newestBytes = [&f] {
+        return double(f.editor.History.slot(f.editor.History.UndoTop()).Snapshot.sizeInBytes());
+    };
+    const double atZoom4 = newestBytes();
+    const double view = double(f.editor.view().sizeInBytes());
+    f.editor.setZoom(1);
+    f.editor.PushUndo();
+    st.counters["EntryZoom4OverZoom1"] = atZoom4 / newestBytes();
+    st.counters["EntryOverView"] = atZoom4 / view;
 }
 
 } // namespace

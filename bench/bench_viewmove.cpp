@@ -65,7 +65,7 @@ struct Fixture
         window->resize(1366, 768);
         window->show();
         // The start-up file opens once the window is shown.
-        for (int i = 0; i < 100 && !window->State.documentOpen(); ++i)
+        for (int i = 0; i < 100 && !window->Edit.State.documentOpen(); ++i)
             QApplication::processEvents();
         window->TBNextPic->click();
         window->TBMag->click();

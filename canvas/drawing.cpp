@@ -2,7 +2,10 @@
 
 #include "canvas/nearestsample.h"
 
+#include <QList>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -353,10 +356,11 @@ void copyRect(QImage &dest, QPoint destPos, const QImage &source, const QRect &s
 namespace {
 
 // Shared body of both stretches; keyed leaves source pixels of key alone.
+// source is 32-bit or 8-bit indexed (read through lut).
 void stretchImpl(QImage &dest, const QRect &destRect, const QImage &source, const QRect &sourceRect,
-                 bool keyed, QRgb key)
+                 bool keyed, QRgb key, const std::array<QRgb, 256> *lut)
 {
-    if (!usable(dest) || !usable(source) || destRect.isEmpty() || sourceRect.isEmpty())
+    if (!usable(dest) || source.isNull() || destRect.isEmpty() || sourceRect.isEmpty())
         return;
     QRect clip = destRect.intersected(dest.rect());
     const int dw = destRect.width();
@@ -379,6 +383,7 @@ void stretchImpl(QImage &dest, const QRect &destRect, const QImage &source, cons
         columns[std::size_t(i)] = sourceX(clip.left() + i);
 
     const Raster r(dest);
+    const int width = clip.width();
     int previousSy = -1;
     QRgb *previous = nullptr;
     for (int y = clip.top(); y <= clip.bottom(); ++y) {
@@ -388,18 +393,26 @@ void stretchImpl(QImage &dest, const QRect &destRect, const QImage &source, cons
         QRgb *to = r.row(y) + clip.left();
         if (!keyed && sy == previousSy) {
             // An enlarged row repeats the one above.
-            std::memcpy(to, previous, std::size_t(clip.width()) * sizeof(QRgb));
+            std::memcpy(to, previous, std::size_t(width) * sizeof(QRgb));
             continue;
         }
-        const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
-        if (keyed) {
-            for (int i = 0; i < clip.width(); ++i) {
+        if (lut) {
+            const uchar *from = source.constScanLine(sy);
+            for (int i = 0; i < width; ++i) {
+                const QRgb p = (*lut)[from[columns[std::size_t(i)]]];
+                if (!keyed || (p & RgbMask) != key)
+                    to[i] = p;
+            }
+        } else if (keyed) {
+            const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
+            for (int i = 0; i < width; ++i) {
                 const QRgb p = from[columns[std::size_t(i)]];
                 if ((p & RgbMask) != key)
                     to[i] = p | 0xFF000000u;
             }
         } else {
-            for (int i = 0; i < clip.width(); ++i)
+            const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(sy));
+            for (int i = 0; i < width; ++i)
                 to[i] = from[columns[std::size_t(i)]] | 0xFF000000u;
         }
         previousSy = sy;
@@ -407,28 +420,48 @@ void stretchImpl(QImage &dest, const QRect &destRect, const QImage &source, cons
     }
 }
 
+// Brings source into a form stretchImpl reads: 32-bit and 8-bit indexed as
+// they are (a copy when it shares dest's pixels), anything else converted.
+void stretchAny(QImage &dest, const QRect &destRect, const QImage &source, const QRect &sourceRect,
+                bool keyed, QRgb key)
+{
+    if (source.format() == QImage::Format_Indexed8) {
+        // Indices past the end of the colour table read black.
+        std::array<QRgb, 256> lut{};
+        const QList<QRgb> table = source.colorTable();
+        for (int i = 0; i < 256; ++i)
+            lut[std::size_t(i)] = (i < table.size() ? table[i] : 0) | 0xFF000000u;
+        stretchImpl(dest, destRect, source, sourceRect, keyed, key, &lut);
+    } else if (source.depth() != 32) {
+        stretchImpl(dest, destRect, source.convertToFormat(QImage::Format_RGB32), sourceRect, keyed,
+                    key, nullptr);
+    } else if (dest.constBits() == source.constBits() && !dest.isNull()) {
+        stretchImpl(dest, destRect, source.copy(), sourceRect, keyed, key, nullptr);
+    } else {
+        stretchImpl(dest, destRect, source, sourceRect, keyed, key, nullptr);
+    }
+}
+
 } // namespace
 
 void stretch(QImage &dest, const QRect &destRect, const QImage &source, const QRect &sourceRect)
 {
-    if (dest.constBits() == source.constBits() && !dest.isNull()) {
-        const QImage copy = source.copy();
-        stretchImpl(dest, destRect, copy, sourceRect, false, 0);
-        return;
-    }
-    stretchImpl(dest, destRect, source, sourceRect, false, 0);
+    stretchAny(dest, destRect, source, sourceRect, false, 0);
+}
+
+QImage stretched(const QImage &source, QSize size)
+{
+    if (source.isNull() || size.isEmpty())
+        return QImage();
+    QImage target(size, QImage::Format_RGB32);
+    stretch(target, target.rect(), source, source.rect());
+    return target;
 }
 
 void stretchTransparent(QImage &dest, const QRect &destRect, const QImage &source,
                         const QRect &sourceRect, ColourValue key)
 {
-    const QRgb k = toQRgb(key) & RgbMask;
-    if (dest.constBits() == source.constBits() && !dest.isNull()) {
-        const QImage copy = source.copy();
-        stretchImpl(dest, destRect, copy, sourceRect, true, k);
-        return;
-    }
-    stretchImpl(dest, destRect, source, sourceRect, true, k);
+    stretchAny(dest, destRect, source, sourceRect, true, toQRgb(key) & RgbMask);
 }
 
 } // namespace drawing

@@ -4,7 +4,8 @@
 // point left out, right and bottom edges of rectangles and ellipses left out,
 // round wide pens, surface flood fill, colour-keyed stretching). Everything
 // works on 32-bit images (Format_RGB32) row by row; images of another depth
-// are left alone. Colours are 0x00BBGGRR values.
+// are left alone (the stretches read sources of any format). Colours are
+// 0x00BBGGRR values.
 
 #include "sti/colourvalue.h"
 
@@ -75,10 +76,15 @@ void floodFill(QImage &image, QPoint seed, ColourValue colour);
 // both ends are clipped (pixels outside either image are skipped).
 void copyRect(QImage &dest, QPoint destPos, const QImage &source, const QRect &sourceRect);
 
-// Nearest-neighbour stretch of sourceRect over destRect. Every target pixel
-// takes the source pixel under its centre, so an enlargement by n gives n x n
-// cells and a reduction by n keeps the middle pixel of each n x n cell.
+// Nearest-neighbour stretch of sourceRect over destRect, without blending.
+// Every target pixel takes the source pixel under its centre, so an
+// enlargement by n gives n x n cells and a reduction by n keeps the middle
+// pixel of each n x n cell. The source may have any format: an indexed one
+// is read through its colour table (indices past its end read black).
 void stretch(QImage &dest, const QRect &destRect, const QImage &source, const QRect &sourceRect);
+// The whole of source stretched over a new Format_RGB32 image of size; a
+// null image for an empty source or size.
+QImage stretched(const QImage &source, QSize size);
 
 // As stretch, but source pixels of the key colour leave the target unchanged.
 void stretchTransparent(QImage &dest, const QRect &destRect, const QImage &source,

@@ -1,6 +1,6 @@
 #pragma once
-// The editor state that the main window owns and every subsystem of the
-// window works on. A plain struct: lower layers receive it by reference.
+// The editor state that the editor owns and the tools and the window read.
+// A plain struct: lower layers receive it by reference.
 
 #include "colour/paletteselection.h"
 #include "sti/colourvalue.h"
@@ -42,15 +42,10 @@ struct EditorState : PaletteSelection
     bool ReloadView = true;
     bool ViewDirty = false;
     bool Modified = false;
-    int AnimDirection = 0;
     int Zoom = 1;
-    QString FileName;
-    int UndoTop = -1;
-    bool HistoryOverflowed = false;
     bool OffsetRunRecorded = false;
     int DisplayOriginX = 0;
     int DisplayOriginY = 0;
-    QString StartupPath;
 
     // Tools
     ToolKind Tool = ToolKind::None;

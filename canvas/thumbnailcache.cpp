@@ -1,6 +1,6 @@
 #include "thumbnailcache.h"
 
-#include "viewscale.h"
+#include "canvas/drawing.h"
 
 #include "sti/sti.h"
 
@@ -35,7 +35,7 @@ QImage ThumbnailCache::make(const StiPicture &picture) const
 {
     const QImage pixels = picture.PeekBitmap();
     const QSize size = ThumbnailSize(pixels.size(), m_side);
-    return size.isEmpty() ? QImage() : StretchNearest(pixels, size.width(), size.height());
+    return size.isEmpty() ? QImage() : drawing::stretched(pixels, size);
 }
 
 QImage ThumbnailCache::thumbnail(const Sti &document, int index)

@@ -23,11 +23,6 @@ ToolCursor cursorForTool(ToolKind tool);
 
 // The tip-size menu (MI5Click): "x1".."x5" give 1..5; anything else 0.
 int tipSizeFromCaption(const QString &caption);
-// The tool image-list picture that shows a tip size (28..32).
-constexpr int tipSizePicture(int tipSize)
-{
-    return 27 + tipSize;
-}
 
 // A view position moved to the centre of its Zoom x Zoom cell.
 QPoint snapToCell(QPoint p, int zoom);
@@ -52,9 +47,7 @@ public:
     // starts again from the defaults, and so does the text font.
     void viewReplaced();
 
-    Airbrush &airbrush() { return m_airbrush; }
     TextTool &text() { return m_text; }
-    const drawing::CanvasState &canvas() const { return m_canvas; }
 
 private:
     void rubberBand(ToolContext &ctx, QPoint p);

@@ -1,64 +1,120 @@
 #pragma once
-// The undo history: up to ten entries, each the view bitmap, the current
-// picture's index, offsets and key-frame flag, the whole palette and the
-// zoom, recorded before a change. The ten slots are created once and their
-// storage is reused in rotation. UndoTop, HistoryOverflowed and
-// OffsetRunRecorded live in the editor state, which is the truth for them.
+// The undo and redo history. Each entry is what it takes to go back (or
+// forward) one step: a picture's pixels at picture resolution with its
+// offsets, key-frame flag and the whole palette; or a picture to take out of
+// the list again; or a removed picture, whole, to put back. Entries name
+// their picture by an identity that survives insertions and deletions, so
+// they follow their picture through the list. Every state of the document
+// has a revision number: a document is unmodified exactly when its revision
+// is the one last saved. Putting an entry into the document and the view is
+// the editor's business.
 
 #include "sti/colourvalue.h"
+#include "sti/stipicture.h"
 
 #include <QImage>
 
 #include <array>
+#include <deque>
+#include <optional>
+#include <vector>
 
-class CanvasView;
-struct EditorState;
+// What applying an entry does.
+enum class UndoKind
+{
+    Restore,  // the picture's pixels, offsets, key frame and the palette come back
+    Remove,   // the picture leaves the list (taking back its insertion)
+    Reinsert, // the removed picture comes back at PictureIndex
+};
 
 struct UndoEntry
 {
-    QImage Snapshot; // the view at the zoom of the time
-    bool SnapshotTransparent = false;
-    int PictureIndex = -1;
+    UndoKind Kind = UndoKind::Restore;
+    int PictureId = -1;
+    // Restore: the picture's pixels as the view showed them, one pixel per
+    // picture pixel (the same size at every zoom).
+    QImage Snapshot;
     int OffsetX = 0;
     int OffsetY = 0;
-    std::array<ColourValue, 256> Palette{};
-    int Zoom = 1;
     bool KeyFrame = false;
+    std::array<ColourValue, 256> Palette{};
+    // Reinsert: the picture with all its fields and where it goes.
+    std::optional<StiPicture> Picture;
+    int PictureIndex = -1;
+    // A copied picture leaves its record bytes behind; they travel here.
+    std::array<std::uint8_t, 16> AnimationRecord{};
+    bool HasAnimationRecord = false;
+    // The document's revision once the entry is applied.
+    int Revision = 0;
 };
 
 class UndoHistory
 {
 public:
-    static constexpr int SlotCount = 10;
+    static constexpr int DefaultDepth = 10;
+    static constexpr int MinDepth = 1;
+    static constexpr int MaxDepth = 1000;
 
-    // Records the present state as the newest entry (before a change):
-    // sets Modified, advances UndoTop (dropping the oldest entry and setting
-    // HistoryOverflowed when all slots are in use) and clears
-    // OffsetRunRecorded. Does nothing while no document is open.
-    void PushUndo(EditorState &state, const QImage &view, bool viewTransparent);
-    void PushUndo(EditorState &state, const CanvasView &canvas);
+    // How many undo entries are kept (held to MinDepth..MaxDepth); the
+    // oldest go when there are more.
+    void setDepth(int depth);
+    int depth() const { return m_depth; }
 
-    // Brings the newest entry back into the view, the picture's offsets and
-    // key-frame flag and the palette, and removes it. Pending edits of
-    // another shown picture are committed into it first. Afterwards the
-    // caller runs the refresh and repaints the palette bar. Returns false
-    // when there was nothing to restore.
-    bool RestoreUndo(EditorState &state, CanvasView &canvas);
+    // Empties both stacks for a document of pictureCount pictures; saved:
+    // the document is as its file holds it.
+    void Reset(int pictureCount, bool saved);
 
-    // Empties the history (opening a file, creating a document).
-    void Reset(EditorState &state);
+    // Records entry (taken before a change) as the newest undo entry; the
+    // document gets a new revision and the redo stack empties. When the depth
+    // is exceeded the oldest entry goes (HistoryOverflowed).
+    void record(UndoEntry entry);
+    // The document changed without an entry: a new revision, no redo.
+    void changedWithoutEntry();
 
-    // Keep entries attached to their pictures when the list changes: a
-    // picture inserted at index moves the entries of index and later up; the
-    // entries of a removed picture are dropped (which, like an overflow,
-    // keeps the document modified after everything is undone) and those of
-    // later pictures move down.
-    void pictureInserted(EditorState &state, int index);
-    void pictureRemoved(EditorState &state, int index);
+    // The newest undo (redo) entry, taken off its stack; nothing when empty.
+    std::optional<UndoEntry> takeUndo();
+    std::optional<UndoEntry> takeRedo();
+    // After applying an entry taken by takeUndo (takeRedo): inverse, which
+    // takes the step back again, goes on the redo (undo) stack, and the
+    // document has the applied entry's revision.
+    void undone(UndoEntry inverse, int revision);
+    void redone(UndoEntry inverse, int revision);
 
-    // Slot 0 is the oldest; slots above UndoTop hold no entry.
-    const UndoEntry &slot(int index) const { return m_slots[std::size_t(index)]; }
+    int revision() const { return m_revision; }
+    void markSaved() { m_savedRevision = m_revision; }
+    bool atSavedRevision() const { return m_revision == m_savedRevision; }
+
+    // Index of the newest undo entry; -1 when there is none.
+    int UndoTop() const { return int(m_undo.size()) - 1; }
+    bool redoAvailable() const { return !m_redo.empty(); }
+    int redoCount() const { return int(m_redo.size()); }
+    // An entry has been dropped since the last Reset.
+    bool HistoryOverflowed() const { return m_overflowed; }
+    // Undo entry index (0 is the oldest).
+    const UndoEntry &slot(int index) const { return m_undo[std::size_t(index)]; }
+
+    // Picture identities, kept in step with the document's list.
+    int pictureId(int index) const;
+    // The present index of the picture id; -1 when it is not in the list.
+    int pictureIndex(int id) const;
+    // A picture entered the list at index: id is its identity when it comes
+    // back, or -1 for a new one. Returns the identity.
+    int pictureInserted(int index, int id = -1);
+    void pictureRemoved(int index);
+    // A list that was filled without the history (pictureCount pictures):
+    // new pictures at its end get identities, missing ones lose theirs.
+    void followList(int pictureCount);
 
 private:
-    std::array<UndoEntry, SlotCount> m_slots;
+    void trim();
+
+    std::deque<UndoEntry> m_undo; // oldest first
+    std::deque<UndoEntry> m_redo; // oldest first
+    std::vector<int> m_ids;       // the identity of each picture, in list order
+    int m_nextId = 0;
+    int m_depth = DefaultDepth;
+    int m_revision = 0;
+    int m_nextRevision = 1;
+    int m_savedRevision = 0;
+    bool m_overflowed = false;
 };

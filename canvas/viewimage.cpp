@@ -15,23 +15,19 @@ QPoint viewPixel(const QPointF &position)
 
 } // namespace
 
-ViewImage::ViewImage(QWidget *parent) : QWidget(parent)
+ViewImage::ViewImage(const QImage &image, QWidget *parent) : QWidget(parent), m_image(image)
 {
     // Never fill the background: see-through pixels show the parent's.
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-QImage ViewImage::setImage(QImage image)
+void ViewImage::imageReplaced()
 {
-    if (!image.isNull() && image.format() != QImage::Format_RGB32)
-        image = image.convertToFormat(QImage::Format_RGB32);
-    std::swap(m_image, image);
     // The see-through copy keeps its storage when the size stays.
     m_stale = QRegion(m_image.rect());
     resize(m_image.size());
     update();
-    return image;
 }
 
 void ViewImage::imageChanged(const QRect &rect)

@@ -1,6 +1,6 @@
 #pragma once
-// The image I1: shows the view bitmap one to one, sized to it, and reports
-// the mouse in view pixels. With the transparency display on, pixels of the
+// The image I1: shows a view bitmap that someone else owns one to one, sized
+// to it, and reports the mouse in view pixels. With the transparency display on, pixels of the
 // key colour are not drawn, so the scroll box's background shows through.
 
 #include "canvas/viewoverlays.h"
@@ -13,15 +13,14 @@ class ViewImage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ViewImage(QWidget *parent = nullptr);
+    // image (Format_RGB32) must outlive the widget. Whoever paints on it
+    // reports the changed area with imageChanged, so that the screen and the
+    // see-through copy follow.
+    explicit ViewImage(const QImage &image, QWidget *parent = nullptr);
 
-    // The view bitmap. Whoever paints on it reports the changed area with
-    // imageChanged, so that the screen and the see-through copy follow.
-    QImage &image() { return m_image; }
     const QImage &image() const { return m_image; }
-    // Replaces the view bitmap (kept in Format_RGB32) and resizes to it;
-    // returns the previous bitmap, whose storage the caller may reuse.
-    QImage setImage(QImage image);
+    // The bitmap was replaced by another, possibly of another size.
+    void imageReplaced();
     // The pixels inside rect (view pixels; a null rect means all) changed.
     void imageChanged(const QRect &rect = QRect());
 
@@ -56,7 +55,7 @@ protected:
 private:
     void refreshMasked(const QRegion &region);
 
-    QImage m_image;
+    const QImage &m_image;
     bool m_transparent = false;
     QRgb m_key = 0;
     // The view with the key colour cut out, rebuilt only where the view

@@ -387,6 +387,11 @@
     </message>
     <message>
         <location line="+1"/>
+        <source>Wiederholen</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Aktuelles Bild in die Zwischenablage kopieren</source>
         <translation>Copy the current picture to the clipboard</translation>
     </message>

@@ -183,16 +183,16 @@ void TestExchange::open(const QString &file)
 {
     openThroughButton(w(), m_dialogs, path(file));
     m_dialogs.takeFileRequests();
-    QCOMPARE(w().State.CurrentPicture, 0);
-    QCOMPARE(w().State.Zoom, 1);
+    QCOMPARE(w().Edit.State.CurrentPicture, 0);
+    QCOMPARE(w().Edit.State.Zoom, 1);
 }
 
 QImage TestExchange::realSizeView()
 {
-    const int zoom = w().State.Zoom;
-    w().ChangeZoom(0);
-    const QImage view = w().P1->view().copy();
-    w().ChangeZoom(zoom - 1);
+    const int zoom = w().Edit.State.Zoom;
+    w().Edit.ChangeZoom(0);
+    const QImage view = w().Edit.view().copy();
+    w().Edit.ChangeZoom(zoom - 1);
     return view;
 }
 
@@ -242,22 +242,22 @@ void TestExchange::pasteIntoSinglePage()
     open(file);
     const QImage before = realSizeView();
     const QSize page = before.size();
-    w().ChangeZoom(zoom - 1);
-    QCOMPARE(w().State.Zoom, zoom);
+    w().Edit.ChangeZoom(zoom - 1);
+    QCOMPARE(w().Edit.State.Zoom, zoom);
 
     QGuiApplication::clipboard()->setImage(quadrants(source));
     w().TBBmFromClip->click();
 
-    QCOMPARE(w().State.Zoom, zoom);
-    QCOMPARE(w().P1->view().size(), page * zoom);
-    QVERIFY(w().State.ViewDirty);
-    QVERIFY(w().State.Modified);
+    QCOMPARE(w().Edit.State.Zoom, zoom);
+    QCOMPARE(w().Edit.view().size(), page * zoom);
+    QVERIFY(w().Edit.State.ViewDirty);
+    QVERIFY(w().Edit.State.Modified);
     const QImage expected = withQuadrants(before, target);
     COMPARE_PICTURES(realSizeView(), expected);
 
     // The picture takes the pending edit at the commit, at its own size.
-    w().CommitView(-1);
-    const QImage *picture = w().State.Document.picture(0).GetBitmap();
+    w().Edit.CommitView(-1);
+    const QImage *picture = w().Edit.State.Document.picture(0).GetBitmap();
     QVERIFY(picture);
     COMPARE_PICTURES(*picture, expected);
 }
@@ -279,27 +279,27 @@ void TestExchange::pasteIntoIndexed()
     QFETCH(int, zoom);
 
     open(file);
-    const QSize secondPicture(w().State.Document.picture(1).Width(),
-                              w().State.Document.picture(1).Height());
-    w().ChangeZoom(zoom - 1);
-    QCOMPARE(w().State.Zoom, zoom);
+    const QSize secondPicture(w().Edit.State.Document.picture(1).Width(),
+                              w().Edit.State.Document.picture(1).Height());
+    w().Edit.ChangeZoom(zoom - 1);
+    QCOMPARE(w().Edit.State.Zoom, zoom);
     const QImage source = colourField(QSize(300, 200));
     QGuiApplication::clipboard()->setImage(source);
     pressShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
 
-    QCOMPARE(w().State.Zoom, zoom);
-    QCOMPARE(w().P1->view().size(), QSize(300, 200) * zoom);
-    QVERIFY(w().State.ViewDirty);
+    QCOMPARE(w().Edit.State.Zoom, zoom);
+    QCOMPARE(w().Edit.view().size(), QSize(300, 200) * zoom);
+    QVERIFY(w().Edit.State.ViewDirty);
     QVERIFY(w().TBUndo->isEnabled());
     // The size label already shows the imported size, before the commit.
     QCOMPARE(w().LESize->text(), QStringLiteral("300x200"));
 
-    w().CommitView(-1);
-    const QImage *picture = w().State.Document.picture(0).GetBitmap();
+    w().Edit.CommitView(-1);
+    const QImage *picture = w().Edit.State.Document.picture(0).GetBitmap();
     QVERIFY(picture);
     QCOMPARE(picture->size(), QSize(300, 200));
     QCOMPARE(picture->format(), QImage::Format_Indexed8);
-    const StiHeader &header = w().State.Document.Header;
+    const StiHeader &header = w().Edit.State.Document.Header;
     QImage shown(source.size(), QImage::Format_RGB32);
     for (int y = 0; y < source.height(); ++y) {
         for (int x = 0; x < source.width(); ++x) {
@@ -312,7 +312,8 @@ void TestExchange::pasteIntoIndexed()
     }
     // The view shows the matched colours, not the pasted ones.
     COMPARE_PICTURES(realSizeView(), shown);
-    QCOMPARE(QSize(w().State.Document.picture(1).Width(), w().State.Document.picture(1).Height()),
+    QCOMPARE(QSize(w().Edit.State.Document.picture(1).Width(),
+                   w().Edit.State.Document.picture(1).Height()),
              secondPicture);
 }
 
@@ -343,7 +344,7 @@ void TestExchange::importSources()
     const QImage picture = quadrants(QSize(120, 60));
     open(file);
     const QImage before = realSizeView();
-    const QString directory = DirectoryPart(w().State.FileName);
+    const QString directory = DirectoryPart(w().FileName);
     if (source == QLatin1String("clipboard")) {
         QGuiApplication::clipboard()->setImage(picture);
         w().TBBmFromClip->click();
@@ -358,14 +359,14 @@ void TestExchange::importSources()
         QCOMPARE(requests[0].defaultSuffix, QStringLiteral("bmp"));
     }
 
-    QVERIFY(w().State.ViewDirty);
-    if (w().State.isSinglePage()) {
+    QVERIFY(w().Edit.State.ViewDirty);
+    if (w().Edit.State.isSinglePage()) {
         COMPARE_PICTURES(realSizeView(), withQuadrants(before, QRect(260, 210, 120, 60)));
     } else {
         // The four colours are matched to the palette, each to one entry.
         const QImage view = realSizeView();
         QCOMPARE(view.size(), picture.size());
-        const StiHeader &header = w().State.Document.Header;
+        const StiHeader &header = w().Edit.State.Document.Header;
         for (const QPoint probe : {QPoint(0, 0), QPoint(119, 0), QPoint(0, 59), QPoint(119, 59)}) {
             const QRgb pasted = picture.pixel(probe);
             const int nearest = nearestPaletteIndex(
@@ -379,7 +380,7 @@ void TestExchange::importSources()
 void TestExchange::importUndone()
 {
     open("page640.sti");
-    w().ChangeZoom(1);
+    w().Edit.ChangeZoom(1);
     const QImage before = realSizeView();
     QVERIFY(!w().TBUndo->isEnabled());
     QGuiApplication::clipboard()->setImage(quadrants(QSize(100, 50)));
@@ -389,9 +390,9 @@ void TestExchange::importUndone()
 
     w().TBUndo->click();
     COMPARE_PICTURES(realSizeView(), before);
-    QVERIFY(!w().State.Modified);
-    w().CommitView(-1);
-    COMPARE_PICTURES(*w().State.Document.picture(0).GetBitmap(), before);
+    QVERIFY(!w().Edit.State.Modified);
+    w().Edit.CommitView(-1);
+    COMPARE_PICTURES(*w().Edit.State.Document.picture(0).GetBitmap(), before);
 }
 
 // A clipboard without a picture or a file that holds none: an error box, and
@@ -451,9 +452,9 @@ void TestExchange::unreadableSource()
     QFile::remove(path("missing.png"));
 
     open(file);
-    w().ChangeZoom(1);
+    w().Edit.ChangeZoom(1);
     const QImage before = realSizeView();
-    const QSize viewSize = w().P1->view().size();
+    const QSize viewSize = w().Edit.view().size();
     if (source == QLatin1String("text")) {
         QGuiApplication::clipboard()->setText(QStringLiteral("no picture"));
         pressShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -466,9 +467,9 @@ void TestExchange::unreadableSource()
 
     const QList<Box> expected{{QStringLiteral("Fehler!"), text}};
     QCOMPARE(m_dialogs.takeMessages(), expected);
-    QCOMPARE(w().State.Zoom, 2);
-    QCOMPARE(w().P1->view().size(), viewSize);
-    QVERIFY(!w().State.ViewDirty);
+    QCOMPARE(w().Edit.State.Zoom, 2);
+    QCOMPARE(w().Edit.view().size(), viewSize);
+    QVERIFY(!w().Edit.State.ViewDirty);
     COMPARE_PICTURES(realSizeView(), before);
     // The undo entry made before reading stays.
     QVERIFY(w().TBUndo->isEnabled());
@@ -482,8 +483,8 @@ void TestExchange::openDialogCancelled()
     w().TBBmFromFile->click();
     QCOMPARE(m_dialogs.takeFileRequests().size(), 1);
     QVERIFY(!w().TBUndo->isEnabled());
-    QVERIFY(!w().State.Modified);
-    QVERIFY(!w().State.ViewDirty);
+    QVERIFY(!w().Edit.State.Modified);
+    QVERIFY(!w().Edit.State.ViewDirty);
     COMPARE_PICTURES(realSizeView(), before);
 }
 
@@ -508,22 +509,22 @@ void TestExchange::copyToClipboard()
 
     open(file);
     const QImage expected = realSizeView();
-    w().ChangeZoom(zoom - 1);
-    const QImage zoomed = w().P1->view().copy();
+    w().Edit.ChangeZoom(zoom - 1);
+    const QImage zoomed = w().Edit.view().copy();
     if (shortcut)
         pressShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     else
         w().TBBmToClip->click();
 
-    QCOMPARE(w().State.Zoom, zoom);
-    COMPARE_PICTURES(w().P1->view(), zoomed);
-    QVERIFY(!w().State.Modified);
+    QCOMPARE(w().Edit.State.Zoom, zoom);
+    COMPARE_PICTURES(w().Edit.view(), zoomed);
+    QVERIFY(!w().Edit.State.Modified);
     const QImage copied = QGuiApplication::clipboard()->image();
     COMPARE_PICTURES(copied, expected);
-    if (!w().State.isSinglePage()) {
+    if (!w().Edit.State.isSinglePage()) {
         // Picture 0 of the fixture is index 1 all over.
         QCOMPARE(copied.pixel(0, 0) & 0xFFFFFF,
-                 w().State.Document.Header.PaletteHandle.at(1) & 0xFFFFFF);
+                 w().Edit.State.Document.Header.PaletteHandle.at(1) & 0xFFFFFF);
     }
 
     // Painting into the view afterwards leaves the copy alone.
@@ -561,7 +562,7 @@ void TestExchange::saveToFile()
 
     open(file);
     const QImage expected = realSizeView();
-    w().ChangeZoom(zoom - 1);
+    w().Edit.ChangeZoom(zoom - 1);
     const QString target = path(name);
     QFile::remove(target);
     m_dialogs.saveFile(target);
@@ -571,10 +572,10 @@ void TestExchange::saveToFile()
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].filter, QStringLiteral("Bitmap|*.bmp|PNG|*.png"));
     QCOMPARE(requests[0].defaultSuffix, QStringLiteral("bmp"));
-    QCOMPARE(requests[0].directory, DirectoryPart(w().State.FileName));
+    QCOMPARE(requests[0].directory, DirectoryPart(w().FileName));
     QVERIFY(!requests[0].reuseLastName); // starts with an empty name
-    QCOMPARE(w().State.Zoom, zoom);
-    QVERIFY(!w().State.Modified);
+    QCOMPARE(w().Edit.State.Zoom, zoom);
+    QVERIFY(!w().Edit.State.Modified);
 
     QImageReader reader(target);
     reader.setDecideFormatFromContent(true);
@@ -610,7 +611,7 @@ void TestExchange::saveCancelledOrFailed()
              .arg(QDir::toNativeSeparators(unreachable))}};
     QCOMPARE(m_dialogs.takeMessages(), expected);
     QVERIFY(!QFile::exists(unreachable));
-    QCOMPARE(w().State.Zoom, 1);
+    QCOMPARE(w().Edit.State.Zoom, 1);
 }
 
 // With no document open the buttons and shortcuts do nothing.
@@ -625,8 +626,8 @@ void TestExchange::withoutDocument()
     w().TBBmFromFileClick();
     pressShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     pressShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    QCOMPARE(w().State.CurrentPicture, -1);
-    QVERIFY(!w().State.Modified);
+    QCOMPARE(w().Edit.State.CurrentPicture, -1);
+    QVERIFY(!w().Edit.State.Modified);
     QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(10, 10));
     QVERIFY(m_dialogs.takeFileRequests().isEmpty());
 }

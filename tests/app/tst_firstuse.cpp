@@ -189,7 +189,7 @@ void TestFirstUse::spaceNeverPressesABarControl()
             first = focus;
         QTest::keyClick(focus ? focus : &w(), Qt::Key_Tab);
     }
-    QCOMPARE(w().State.Modified, false);
+    QCOMPARE(w().Edit.State.Modified, false);
 }
 
 void TestFirstUse::documentsStartAtTopLeft_data()

@@ -248,7 +248,7 @@ private slots:
                 return f.result();
             });
             window.TBNewSti->click();
-            QVERIFY(window.State.documentOpen());
+            QVERIFY(window.Edit.State.documentOpen());
 
             QFile junk(home.filePath("junk.bmp"));
             QVERIFY(junk.open(QIODevice::WriteOnly));

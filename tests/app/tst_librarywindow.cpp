@@ -128,13 +128,13 @@ void TestLibraryWindow::chooseEntry(const QString &entry)
 QImage TestLibraryWindow::paint()
 {
     w().TBPen->click();
-    const QImage before = pictureOf(w().State.Document, 0);
+    const QImage before = pictureOf(w().Edit.State.Document, 0);
     QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(1, 1));
     QTest::mouseMove(w().I1, QPoint(before.width() - 2, before.height() - 2));
     QTest::mouseRelease(w().I1, Qt::LeftButton, {},
                         QPoint(before.width() - 2, before.height() - 2));
-    w().CommitView(w().State.ShownPicture);
-    const QImage after = pictureOf(w().State.Document, 0);
+    w().Edit.CommitView(w().Edit.State.ShownPicture);
+    const QImage after = pictureOf(w().Edit.State.Document, 0);
     if (after == before)
         qWarning("the stroke changed nothing");
     return after;
@@ -144,7 +144,7 @@ void TestLibraryWindow::listSearchAndLazyHeaders()
 {
     openLibrary(m_library);
     // Opening a library opens no document.
-    QVERIFY(!w().State.documentOpen());
+    QVERIFY(!w().Edit.State.documentOpen());
     QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo"));
 
     LibraryBrowser &list = *w().LibraryList;
@@ -181,14 +181,14 @@ void TestLibraryWindow::paintSaveIntoLibraryAndReload()
     const QByteArray original = fileBytes(m_library);
     openLibrary(m_library);
     chooseEntry("addroom");
-    QVERIFY(w().State.documentOpen());
+    QVERIFY(w().Edit.State.documentOpen());
     QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo: EDITOR.SLF\\ADDROOM.STI [multi page]"));
     QVERIFY(w().TBSave->isEnabled());
 
     const QImage painted = paint();
-    QVERIFY(w().State.Modified);
+    QVERIFY(w().Edit.State.Modified);
     w().TBSave->click();
-    QVERIFY(!w().State.Modified);
+    QVERIFY(!w().Edit.State.Modified);
     QCOMPARE(m_dialogs.takeMessages(), {});
 
     // Only ADDROOM.STI changed: every other entry keeps its bytes and fields.
@@ -235,8 +235,8 @@ void TestLibraryWindow::paintSaveIntoLibraryAndReload()
             recent = a;
     QVERIFY(recent);
     recent->trigger();
-    QCOMPARE(w().State.FileName, reference);
-    QCOMPARE(pictureOf(w().State.Document, 0), painted);
+    QCOMPARE(w().FileName, reference);
+    QCOMPARE(pictureOf(w().Edit.State.Document, 0), painted);
 }
 
 void TestLibraryWindow::saveAsWritesLooseFile()
@@ -263,10 +263,10 @@ void TestLibraryWindow::entryOnCommandLine()
 {
     m_window = std::make_unique<TSTIMain>(m_library + ":arrowson.sti", &m_dialogs);
     QVERIFY(showAtStart(w()));
-    QTRY_VERIFY(w().State.documentOpen());
+    QTRY_VERIFY(w().Edit.State.documentOpen());
     // The entry goes by the library's spelling of its path.
     QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo: EDITOR.SLF\\ARROWSON.STI [multi page]"));
-    QCOMPARE(w().State.FileName, m_library + ":ARROWSON.STI");
+    QCOMPARE(w().FileName, m_library + ":ARROWSON.STI");
     QVERIFY(w().LibraryList && w().LibraryList->isVisible());
 }
 
@@ -287,7 +287,7 @@ void TestLibraryWindow::brokenLibraryKeepsDocument()
     const QString loose = m_dir.filePath("single.sti");
     QVERIFY(writeSinglePage(loose, 40, 30));
     openThroughButton(w(), m_dialogs, loose);
-    QVERIFY(w().State.documentOpen());
+    QVERIFY(w().Edit.State.documentOpen());
     const QString bad = m_dir.filePath("broken.slf");
     QVERIFY(writeBytes(bad, bytes));
     openThroughButton(w(), m_dialogs, bad);
@@ -297,7 +297,7 @@ void TestLibraryWindow::brokenLibraryKeepsDocument()
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].informative.contains("broken.slf") && boxes[0].informative.contains(reason),
              qPrintable(boxes[0].informative));
-    QCOMPARE(w().State.FileName, QFileInfo(loose).absoluteFilePath());
+    QCOMPARE(w().FileName, QFileInfo(loose).absoluteFilePath());
     QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo: single.sti [single page]"));
 }
 
@@ -335,8 +335,8 @@ void TestLibraryWindow::unreadableEntryKeepsDocument()
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].informative.contains(library) && boxes[0].informative.contains(reason),
              qPrintable(boxes[0].informative));
-    QCOMPARE(w().State.FileName, QFileInfo(loose).absoluteFilePath());
-    QVERIFY(w().State.documentOpen());
+    QCOMPARE(w().FileName, QFileInfo(loose).absoluteFilePath());
+    QVERIFY(w().Edit.State.documentOpen());
 }
 
 // Save into a library that changed under the open entry: a message, the
@@ -364,8 +364,8 @@ void TestLibraryWindow::failedSaveIntoLibraryKeepsBoth()
     QVERIFY2(boxes[0].informative.contains("editor.slf") && boxes[0].informative.contains(reason),
              qPrintable(boxes[0].informative));
     QCOMPARE(fileBytes(m_library), replacement);
-    QVERIFY(w().State.Modified);
-    QCOMPARE(pictureOf(w().State.Document, 0), painted);
+    QVERIFY(w().Edit.State.Modified);
+    QCOMPARE(pictureOf(w().Edit.State.Document, 0), painted);
 }
 
 QTEST_MAIN(TestLibraryWindow)

@@ -55,7 +55,7 @@ const QStringList EnabledWhenIndexed{
     "TBSelPic",      "TBNextPic", "LPicNr", "CSENrPic", "LDelay", "CSEDelay",  "TBExchange"};
 const QStringList EnabledWhenCollection{"TBAddL", "TBAddR", "TBDelPic"};
 const QStringList EnabledWhenAnimation{"CBKeyFrame"};
-const QStringList NeverEnabledHere{"TBUndo"}; // nothing recorded yet
+const QStringList NeverEnabledHere{"TBUndo", "TBRedo"}; // nothing recorded yet
 
 } // namespace
 
@@ -161,9 +161,9 @@ void TestMainWindow::pressShortcut(const QKeySequence &keys)
 
 void TestMainWindow::startWithoutSettings()
 {
-    QCOMPARE(w().State.FileName, QDir::homePath() + "/");
+    QCOMPARE(w().FileName, QDir::homePath() + "/");
     QCOMPARE(w().size(), QSize(768, 467));
-    QCOMPARE(w().State.CurrentPicture, -1);
+    QCOMPARE(w().Edit.State.CurrentPicture, -1);
     QVERIFY(recent().isEmpty());
     QVERIFY(w().MRUMenu->actions().isEmpty());
     // Three bars share the first row, TB4 has the second.
@@ -185,7 +185,7 @@ void TestMainWindow::startWithoutSettings()
     QCOMPARE(requests[0].filter, QStringLiteral("STI-Datei oder Spielbibliothek|*.sti;*.slf|"
                                                 "STI-Datei|*.sti|Spielbibliothek|*.slf"));
     QCOMPARE(requests[0].defaultSuffix, QStringLiteral("sti"));
-    QCOMPARE(w().State.CurrentPicture, -1);
+    QCOMPARE(w().Edit.State.CurrentPicture, -1);
 }
 
 void TestMainWindow::startup_data()
@@ -223,12 +223,12 @@ void TestMainWindow::startup()
     QCOMPARE(shown, messages);
     for (const Box &box : shown)
         QVERIFY(box.overShownWindow); // not alone on the desktop before the window
-    QCOMPARE(w().State.StartupPath, argument);
-    QCOMPARE(w().State.CurrentPicture, opened ? 0 : -1);
+    QCOMPARE(w().StartupPath, argument);
+    QCOMPARE(w().Edit.State.CurrentPicture, opened ? 0 : -1);
     QCOMPARE(recent(), opened ? QStringList{target} : QStringList());
     if (opened) {
         QCOMPARE(w().windowTitle(), "Varnelo: " + QFileInfo(target).fileName() + " [animation]");
-        QCOMPARE(w().State.ShownPicture, 0);
+        QCOMPARE(w().Edit.State.ShownPicture, 0);
     }
 }
 
@@ -275,16 +275,16 @@ void TestMainWindow::documentState()
 
     if (!file.isEmpty()) {
         open(path(file));
-        QCOMPARE(w().State.CurrentPicture, 0);
-        QCOMPARE(w().State.FileName, path(file));
-        QCOMPARE(w().State.Modified, false);
-        QCOMPARE(w().State.AnimDirection, 0);
+        QCOMPARE(w().Edit.State.CurrentPicture, 0);
+        QCOMPARE(w().FileName, path(file));
+        QCOMPARE(w().Edit.State.Modified, false);
+        QCOMPARE(w().AnimDirection, 0);
         QCOMPARE(recent(), QStringList{path(file)});
         // The view shows picture 0 at its own size.
-        QCOMPARE(w().State.ShownPicture, 0);
-        QImage *picture = w().State.Document.picture(0).GetBitmap();
+        QCOMPARE(w().Edit.State.ShownPicture, 0);
+        QImage *picture = w().Edit.State.Document.picture(0).GetBitmap();
         QVERIFY(picture);
-        QCOMPARE(w().P1->view().size(), picture->size());
+        QCOMPARE(w().Edit.view().size(), picture->size());
     }
 
     QCOMPARE(w().windowTitle(), caption);
@@ -304,8 +304,8 @@ void TestMainWindow::documentState()
     QCOMPARE(w().TBSelPic->value(), 0);
     QCOMPARE(w().CSENrPic->text(), QStringLiteral("0"));
     // Refreshing wrote into the controls; that is no edit.
-    QCOMPARE(w().State.Modified, false);
-    QCOMPARE(w().State.UndoTop, -1);
+    QCOMPARE(w().Edit.State.Modified, false);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
 }
 
 void TestMainWindow::playbackTimer_data()
@@ -330,7 +330,7 @@ void TestMainWindow::playbackTimer()
     QFETCH(int, interval);
 
     open(path("multi.sti"));
-    w().State.AnimDirection = direction;
+    w().AnimDirection = direction;
     w().CSEDelay->setText(delay);
     w().RefreshMainWindow();
     QCOMPARE(w().TAni->isActive(), running);
@@ -358,13 +358,13 @@ void TestMainWindow::unreadableFile()
 
     if (!before.isEmpty())
         open(path(before));
-    const QString folderBefore = DirectoryPart(w().State.FileName);
+    const QString folderBefore = DirectoryPart(w().FileName);
     open(path(file));
 
     QCOMPARE(m_dialogs.takeMessages(), QList<Box>{LoadFailed});
-    QCOMPARE(w().State.CurrentPicture, -1);
-    QCOMPARE(w().State.Document.count(), 0);
-    QCOMPARE(w().State.FileName, folderBefore);
+    QCOMPARE(w().Edit.State.CurrentPicture, -1);
+    QCOMPARE(w().Edit.State.Document.count(), 0);
+    QCOMPARE(w().FileName, folderBefore);
     QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo"));
     QCOMPARE(w().LESize->text(), QStringLiteral("-x-"));
     QVERIFY(!w().TBSaveAs->isEnabled());
@@ -374,18 +374,18 @@ void TestMainWindow::unreadableFile()
 void TestMainWindow::missingFileKeepsDocument()
 {
     open(path("multi.sti"));
-    w().State.AnimDirection = 1;
+    w().AnimDirection = 1;
     w().RefreshMainWindow();
     QVERIFY(w().TAni->isActive());
 
     open(path("does-not-exist.sti"));
     QCOMPARE(m_dialogs.takeMessages(), QList<Box>{CannotOpen});
-    QCOMPARE(w().State.CurrentPicture, 0);
-    QCOMPARE(w().State.Document.count(), 3);
-    QCOMPARE(w().State.FileName, path("multi.sti"));
+    QCOMPARE(w().Edit.State.CurrentPicture, 0);
+    QCOMPARE(w().Edit.State.Document.count(), 3);
+    QCOMPARE(w().FileName, path("multi.sti"));
     QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo: multi.sti [multi page]"));
     // Playback stops all the same.
-    QCOMPARE(w().State.AnimDirection, 0);
+    QCOMPARE(w().AnimDirection, 0);
     QVERIFY(!w().TAni->isActive());
     QCOMPARE(recent(), QStringList{path("multi.sti")});
 }
@@ -445,8 +445,8 @@ void TestMainWindow::shortcutsWithoutDocument()
 
     // Any dialog would be unscripted and fail the test.
     pressShortcut(keys);
-    QCOMPARE(w().State.CurrentPicture, -1);
-    QCOMPARE(w().State.Modified, false);
+    QCOMPARE(w().Edit.State.CurrentPicture, -1);
+    QCOMPARE(w().Edit.State.Modified, false);
     QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo"));
     QCOMPARE(clipboard->text(), QStringLiteral("untouched"));
 
@@ -468,15 +468,15 @@ void TestMainWindow::save()
     QFETCH(bool, byShortcut);
     const QString file = copyOf("multi.sti", "save.sti");
     open(file);
-    w().State.Document.picture(1).OffsetX = 33;
-    w().State.Modified = true;
+    w().Edit.State.Document.picture(1).OffsetX = 33;
+    w().Edit.State.Modified = true;
 
     if (byShortcut)
         pressShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     else
         w().TBSave->click();
 
-    QCOMPARE(w().State.Modified, false);
+    QCOMPARE(w().Edit.State.Modified, false);
     Sti written;
     QFile stream(file);
     QVERIFY(stream.open(QIODevice::ReadOnly));
@@ -493,7 +493,7 @@ void TestMainWindow::saveAs()
     QFile::remove(target);
     open(source);
     m_dialogs.takeFileRequests();
-    w().State.Modified = true;
+    w().Edit.State.Modified = true;
 
     m_dialogs.saveFile(target);
     w().TBSaveAs->click();
@@ -507,8 +507,8 @@ void TestMainWindow::saveAs()
     QCOMPARE(requests[0].defaultSuffix, QStringLiteral("sti"));
     QVERIFY(requests[0].reuseLastName); // the document's dialog shows the last name
 
-    QCOMPARE(w().State.FileName, target);
-    QCOMPARE(w().State.Modified, false);
+    QCOMPARE(w().FileName, target);
+    QCOMPARE(w().Edit.State.Modified, false);
     QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo: saved as.sti [animation]"));
     QCOMPARE(recent(), (QStringList{target, source}));
     QCOMPARE(w().MRUMenu->actions().size(), 2);
@@ -522,14 +522,14 @@ void TestMainWindow::failedSaveKeepsPreviousFile()
     const QByteArray before = fileBytes(file);
     open(file);
     // A single page holds exactly one picture; the document cannot be written.
-    StiPicture extra(w().State.Document.picture(0));
-    w().State.Document.append(extra);
-    w().State.Modified = true;
+    StiPicture extra(w().Edit.State.Document.picture(0));
+    w().Edit.State.Document.append(extra);
+    w().Edit.State.Modified = true;
 
     w().TBSave->click();
 
     QCOMPARE(m_dialogs.takeMessages(), QList<Box>{SaveFailed});
-    QCOMPARE(w().State.Modified, true);
+    QCOMPARE(w().Edit.State.Modified, true);
     QCOMPARE(fileBytes(file), before);
     QCOMPARE(QDir(path("keep")).entryList(QDir::Files), QStringList{"page.sti"});
 }
@@ -537,16 +537,16 @@ void TestMainWindow::failedSaveKeepsPreviousFile()
 void TestMainWindow::failedSaveAsKeepsNewName()
 {
     open(path("multi.sti"));
-    w().State.Modified = true;
+    w().Edit.State.Modified = true;
     const QString target = path("no such folder/copy.sti");
 
     m_dialogs.saveFile(target);
     w().TBSaveAs->click();
 
     QCOMPARE(m_dialogs.takeMessages(), QList<Box>{SaveFailed});
-    QCOMPARE(w().State.Modified, true);
+    QCOMPARE(w().Edit.State.Modified, true);
     QVERIFY(!QFile::exists(target));
-    QCOMPARE(w().State.FileName, target);
+    QCOMPARE(w().FileName, target);
     QCOMPARE(recent().first(), target);
 }
 
@@ -581,8 +581,8 @@ void TestMainWindow::fullDiskKeepsPreviousFile()
         QVERIFY(disk.put(target, "the previous contents"));
     const QByteArray before = fileBytes(file);
     open(document);
-    w().State.Document.picture(1).OffsetX = 33;
-    w().State.Modified = true;
+    w().Edit.State.Document.picture(1).OffsetX = 33;
+    w().Edit.State.Modified = true;
     QVERIFY(disk.fill());
 
     if (!target.isEmpty())
@@ -599,7 +599,7 @@ void TestMainWindow::fullDiskKeepsPreviousFile()
     QCOMPARE(shown, QList<Box>{failed});
     // Under the message: the file and the system's reason.
     QCOMPARE(shown[0].informative, QDir::toNativeSeparators(file) + "\n" + std::strerror(ENOSPC));
-    QCOMPARE(w().State.Modified, true);
+    QCOMPARE(w().Edit.State.Modified, true);
     QCOMPARE(fileBytes(file), before);
     QCOMPARE(disk.entries().size(), target.isEmpty() ? 1 : 2);
 }
@@ -635,16 +635,16 @@ void TestMainWindow::recentFiles()
 
     // Choosing an entry opens it without moving it up.
     entries[4]->trigger();
-    QCOMPARE(w().State.FileName, path("multi.sti"));
-    QCOMPARE(w().State.CurrentPicture, 0);
+    QCOMPARE(w().FileName, path("multi.sti"));
+    QCOMPARE(w().Edit.State.CurrentPicture, 0);
     QCOMPARE(recent(), listed);
 
     // An entry whose file is gone says so, and stays; the document stays open.
     QVERIFY(QFile::remove(gone));
     w().MRUMenu->actions()[0]->trigger();
     QCOMPARE(m_dialogs.takeMessages(), QList<Box>{CannotOpen});
-    QCOMPARE(w().State.FileName, path("multi.sti"));
-    QCOMPARE(w().State.CurrentPicture, 0);
+    QCOMPARE(w().FileName, path("multi.sti"));
+    QCOMPARE(w().Edit.State.CurrentPicture, 0);
     QCOMPARE(recent(), listed);
 }
 
@@ -674,7 +674,7 @@ void TestMainWindow::saveChangesQuestion()
     QFETCH(QList<Box>, messages);
 
     open(path("multi.sti"));
-    w().State.Modified = true;
+    w().Edit.State.Modified = true;
     m_dialogs.answer(Answer(answer));
     if (!saveAs.isNull())
         m_dialogs.saveFile(saveAs);
@@ -688,11 +688,11 @@ void TestMainWindow::saveChangesQuestion()
     if (!saveAs.isEmpty() && messages.isEmpty())
         QCOMPARE(fileBytes(saveAs), fileBytes(path("multi.sti")));
     if (goesOn) {
-        QCOMPARE(w().State.FileName, path("anim.sti"));
-        QCOMPARE(w().State.Modified, false);
+        QCOMPARE(w().FileName, path("anim.sti"));
+        QCOMPARE(w().Edit.State.Modified, false);
     } else {
-        QCOMPARE(w().State.Document.count(), 3);
-        QCOMPARE(w().State.Modified, true);
+        QCOMPARE(w().Edit.State.Document.count(), 3);
+        QCOMPARE(w().Edit.State.Modified, true);
     }
 }
 
@@ -710,7 +710,7 @@ void TestMainWindow::closeQuestion()
     QFETCH(bool, closes);
 
     open(path("multi.sti"));
-    w().State.Modified = true;
+    w().Edit.State.Modified = true;
     m_dialogs.answer(Answer(answer));
     QCOMPARE(w().close(), closes);
 
@@ -751,7 +751,7 @@ void TestMainWindow::settingsRestoredOnNextStart()
 
     m_window.reset();
     m_window = std::make_unique<TSTIMain>(QString(), &m_dialogs);
-    QCOMPARE(w().State.FileName, m_dir.path() + "/");
+    QCOMPARE(w().FileName, m_dir.path() + "/");
     QCOMPARE(recent(), QStringList{path("multi.sti")});
     QCOMPARE(w().MRUMenu->actions().size(), 1);
     w().show();

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -175,6 +176,10 @@ private slots:
     // Undo history
     void elevenStrokesTenUndos();
     void undoOfTheOnlyStroke();
+    void redoByButtonAndKeys_data();
+    void redoByButtonAndKeys();
+    void undoDepthSetting_data();
+    void undoDepthSetting();
     void undoAcross_data();
     void undoAcross();
 
@@ -250,7 +255,7 @@ void TestPaint::start(const QString &file)
     m_window.reset();
     m_window = std::make_unique<TSTIMain>(file, &m_dialogs);
     QVERIFY(showAtStart(w()));
-    QCOMPARE(w().State.CurrentPicture, 0);
+    QCOMPARE(w().Edit.State.CurrentPicture, 0);
 }
 
 void TestPaint::cleanup()
@@ -278,21 +283,21 @@ void TestPaint::chooseRedOnBlue()
 {
     clickBar(Qt::LeftButton, Red);
     clickBar(Qt::RightButton, Blue);
-    QCOMPARE(w().State.ForeColor, RedValue);
-    QCOMPARE(w().State.BackColor, BlueValue);
+    QCOMPARE(w().Edit.State.ForeColor, RedValue);
+    QCOMPARE(w().Edit.State.BackColor, BlueValue);
 }
 
 void TestPaint::zoomTo(int zoom)
 {
-    for (int i = 0; i < 3 && w().State.Zoom != zoom; ++i)
+    for (int i = 0; i < 3 && w().Edit.State.Zoom != zoom; ++i)
         w().TBMag->click();
-    QCOMPARE(w().State.Zoom, zoom);
-    QCOMPARE(w().P1->view().size(), QSize(PictureWidth, PictureHeight) * zoom);
+    QCOMPARE(w().Edit.State.Zoom, zoom);
+    QCOMPARE(w().Edit.view().size(), QSize(PictureWidth, PictureHeight) * zoom);
 }
 
 void TestPaint::stroke(Qt::MouseButton button, const QList<QPoint> &points)
 {
-    const int zoom = w().State.Zoom;
+    const int zoom = w().Edit.State.Zoom;
     QTest::mousePress(w().I1, button, {}, viewPoint(points.first(), zoom));
     for (qsizetype i = 1; i + 1 < points.size(); ++i)
         QTest::mouseMove(w().I1, viewPoint(points[i], zoom));
@@ -307,8 +312,8 @@ void TestPaint::penStroke(int x)
 QImage TestPaint::committed(int index)
 {
     // The view belongs to the picture it shows.
-    w().CommitView(w().State.ShownPicture);
-    const QImage *bitmap = w().State.Document.picture(index).GetBitmap();
+    w().Edit.CommitView(w().Edit.State.ShownPicture);
+    const QImage *bitmap = w().Edit.State.Document.picture(index).GetBitmap();
     return bitmap ? bitmap->convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
@@ -348,7 +353,7 @@ void TestPaint::paletteSelection()
                                                          : Qt::MiddleButton;
         clickBar(button, click.mid(1).toInt());
     }
-    EditorState &s = w().State;
+    EditorState &s = w().Edit.State;
     QCOMPARE(s.ForeColorIndex, fore);
     QCOMPARE(s.BackColorIndex, back);
     // The cached colours follow the painted cells.
@@ -370,7 +375,7 @@ void TestPaint::paletteSelection()
             QCOMPARE(at(entry, 1, 1), ColourValue(s.Document.PaletteEntry(entry)));
     }
     // Nothing of this is an edit.
-    QCOMPARE(s.UndoTop, -1);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
     QVERIFY(!s.Modified);
 }
 
@@ -378,23 +383,23 @@ void TestPaint::exchangeKeepsPictures()
 {
     chooseRedOnBlue();
     const QImage before = committed(0);
-    const QImage viewBefore = w().P1->view().copy();
+    const QImage viewBefore = w().Edit.view().copy();
     QVERIFY(w().TBExchange->isEnabled());
 
     w().TBExchange->click();
 
-    EditorState &s = w().State;
+    EditorState &s = w().Edit.State;
     QCOMPARE(ColourValue(s.Document.PaletteEntry(Red)), BlueValue);
     QCOMPARE(ColourValue(s.Document.PaletteEntry(Blue)), RedValue);
     QCOMPARE(s.ForeColorIndex, int(Red));
     QCOMPARE(s.BackColorIndex, int(Blue));
     QCOMPARE(s.ForeColor, BlueValue);
     QCOMPARE(s.BackColor, RedValue);
-    QCOMPARE(w().P1->view(), viewBefore);
+    QCOMPARE(w().Edit.view(), viewBefore);
     QCOMPARE(committed(0), before);
     // The indices in the pictures changed: a change to save, but none to undo.
     QVERIFY(s.Modified);
-    QCOMPARE(s.UndoTop, -1);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
 
     // The foreground now paints what was the background colour.
     w().TBPen->click();
@@ -420,7 +425,7 @@ void TestPaint::paletteColourEdit()
     QFETCH(bool, confirm);
     QFETCH(ColourValue, colour);
 
-    EditorState &s = w().State;
+    EditorState &s = w().Edit.State;
     const ColourValue old = ColourValue(s.Document.PaletteEntry(entry));
     const QImage pictureBefore = committed(0);
     ColourValue handedIn = 0;
@@ -440,7 +445,7 @@ void TestPaint::paletteColourEdit()
     const bool changed = confirm && colour != old;
     const ColourValue now = changed ? colour : old;
     QCOMPARE(ColourValue(s.Document.PaletteEntry(entry)), now);
-    QCOMPARE(s.UndoTop, changed ? 0 : -1);
+    QCOMPARE(w().Edit.History.UndoTop(), changed ? 0 : -1);
     QCOMPARE(s.Modified, changed);
     QCOMPARE(w().TBUndo->isEnabled(), changed);
     // The first click of the double click chose the entry as foreground; the
@@ -449,7 +454,7 @@ void TestPaint::paletteColourEdit()
     QCOMPARE(s.ForeColor, now);
     QCOMPARE(fromQRgb(w().PBPal->image().pixel(cellOf(entry) + QPoint(4, 4))), now);
     if (entry == White) // the view was rebuilt with the new colour
-        QCOMPARE(countColour(w().P1->view(), now), countColour(pictureBefore, old));
+        QCOMPARE(countColour(w().Edit.view(), now), countColour(pictureBefore, old));
     if (!changed)
         return;
 
@@ -458,7 +463,7 @@ void TestPaint::paletteColourEdit()
     QCOMPARE(ColourValue(s.Document.PaletteEntry(entry)), old);
     QCOMPARE(s.ForeColor, old);
     QCOMPARE(fromQRgb(w().PBPal->image().pixel(cellOf(entry) + QPoint(4, 4))), old);
-    QCOMPARE(s.UndoTop, -1);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
     QVERIFY(!s.Modified);
     QVERIFY(!w().TBUndo->isEnabled());
     QCOMPARE(committed(0), pictureBefore);
@@ -473,9 +478,9 @@ void TestPaint::elevenStrokesTenUndos()
     activate();
     for (int k = 0; k < 11; ++k)
         penStroke(1 + 2 * k);
-    EditorState &s = w().State;
-    QCOMPARE(s.UndoTop, 9);
-    QVERIFY(s.HistoryOverflowed);
+    EditorState &s = w().Edit.State;
+    QCOMPARE(w().Edit.History.UndoTop(), 9);
+    QVERIFY(w().Edit.History.HistoryOverflowed());
 
     // Button and shortcut take turns.
     for (int k = 0; k < 10; ++k) {
@@ -484,12 +489,12 @@ void TestPaint::elevenStrokesTenUndos()
             w().TBUndo->click();
         else
             QTest::keySequence(&w(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-        QCOMPARE(s.UndoTop, 8 - k);
+        QCOMPARE(w().Edit.History.UndoTop(), 8 - k);
     }
     QVERIFY(!w().TBUndo->isEnabled());
     // The eleventh undo finds nothing.
     QTest::keySequence(&w(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QCOMPARE(s.UndoTop, -1);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
     // The entry before the first stroke was dropped: still modified.
     QVERIFY(s.Modified);
 
@@ -509,9 +514,9 @@ void TestPaint::undoOfTheOnlyStroke()
     w().TBPen->click();
     QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(4, 4));
     // The press alone records the entry and makes undo available.
-    QCOMPARE(w().State.UndoTop, 0);
-    QVERIFY(w().State.Modified);
-    QVERIFY(w().State.ViewDirty);
+    QCOMPARE(w().Edit.History.UndoTop(), 0);
+    QVERIFY(w().Edit.State.Modified);
+    QVERIFY(w().Edit.State.ViewDirty);
     QVERIFY(w().TBUndo->isEnabled());
     QTest::mouseMove(w().I1, QPoint(10, 4));
     QTest::mouseRelease(w().I1, Qt::LeftButton, {}, QPoint(10, 4));
@@ -519,9 +524,89 @@ void TestPaint::undoOfTheOnlyStroke()
 
     w().TBUndo->click();
     QCOMPARE(committed(0), before);
-    QCOMPARE(w().State.UndoTop, -1);
-    QVERIFY(!w().State.Modified);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
+    QVERIFY(!w().Edit.State.Modified);
     QVERIFY(!w().TBUndo->isEnabled());
+}
+
+void TestPaint::redoByButtonAndKeys_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("button") << "button";
+    QTest::newRow("Ctrl+Y") << "ctrl+y";
+    QTest::newRow("Ctrl+Shift+Z") << "ctrl+shift+z";
+}
+
+// Redo takes an undone stroke again, is usable only while there is one, and
+// a new stroke clears it; Modified follows the saved state.
+void TestPaint::redoByButtonAndKeys()
+{
+    QFETCH(QString, how);
+    chooseRedOnBlue();
+    const QImage before = committed(0);
+    QVERIFY(!w().TBRedo->isEnabled());
+    w().TBPen->click();
+    QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseMove(w().I1, QPoint(10, 4));
+    QTest::mouseRelease(w().I1, Qt::LeftButton, {}, QPoint(10, 4));
+    const QImage painted = committed(0);
+    QVERIFY(painted != before);
+
+    QTest::keyClick(&w(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(committed(0), before);
+    QVERIFY(!w().Edit.State.Modified);
+    QVERIFY(w().TBRedo->isEnabled());
+
+    if (how == "button")
+        w().TBRedo->click();
+    else if (how == "ctrl+y")
+        QTest::keyClick(&w(), Qt::Key_Y, Qt::ControlModifier);
+    else
+        QTest::keyClick(&w(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(committed(0), painted);
+    QVERIFY(w().Edit.State.Modified);
+    QVERIFY(!w().TBRedo->isEnabled());
+    QVERIFY(w().TBUndo->isEnabled());
+
+    w().TBUndo->click();
+    QVERIFY(w().TBRedo->isEnabled());
+    QTest::mouseClick(w().I1, Qt::LeftButton, {}, QPoint(8, 8));
+    QVERIFY(!w().TBRedo->isEnabled());
+    QVERIFY(w().TBRedo->toolTip().contains(QStringLiteral("Wiederholen")));
+}
+
+void TestPaint::undoDepthSetting_data()
+{
+    QTest::addColumn<QVariant>("setting");
+    QTest::addColumn<int>("depth");
+    QTest::newRow("none") << QVariant() << 10;
+    QTest::newRow("three") << QVariant(3) << 3;
+    QTest::newRow("zero") << QVariant(0) << 1;
+    QTest::newRow("too many") << QVariant(100000) << 1000;
+    QTest::newRow("no number") << QVariant(QStringLiteral("viele")) << 10;
+}
+
+// Common/UndoDepth in Varnelo.ini sets how many strokes undo reaches back.
+void TestPaint::undoDepthSetting()
+{
+    QFETCH(QVariant, setting);
+    QFETCH(int, depth);
+    m_window.reset();
+    {
+        QSettings ini(m_dir.filePath("Varnelo.ini"), QSettings::IniFormat);
+        if (setting.isValid())
+            ini.setValue(QStringLiteral("Common/UndoDepth"), setting);
+        else
+            ini.remove(QStringLiteral("Common/UndoDepth"));
+    }
+    start(m_fixture);
+    QCOMPARE(w().Edit.History.depth(), depth);
+    w().TBPen->click();
+    for (int k = 0; k < std::min(depth, 12) + 1; ++k)
+        QTest::mouseClick(w().I1, Qt::LeftButton, {}, QPoint(2 + k, 2));
+    QCOMPARE(w().Edit.History.UndoTop(), std::min(depth, 12 + 1) - 1);
+    QSettings(m_dir.filePath("Varnelo.ini"), QSettings::IniFormat)
+        .remove(QStringLiteral("Common/UndoDepth"));
 }
 
 void TestPaint::undoAcross_data()
@@ -544,19 +629,19 @@ void TestPaint::undoAcross()
         zoomTo(4);
     } else {
         w().TBNextPic->click();
-        QCOMPARE(w().State.CurrentPicture, 1);
+        QCOMPARE(w().Edit.State.CurrentPicture, 1);
         // Stepping committed the stroke into picture 0.
         QVERIFY(committed(0) != before);
     }
 
     w().TBUndo->click();
-    const EditorState &s = w().State;
+    const EditorState &s = w().Edit.State;
     QCOMPARE(s.CurrentPicture, 0);
     QCOMPARE(s.ShownPicture, 0);
-    QCOMPARE(s.UndoTop, -1);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
     QVERIFY(s.ViewDirty);
     // The snapshot comes back at the present zoom.
-    QCOMPARE(w().P1->view().size(), QSize(PictureWidth, PictureHeight) * s.Zoom);
+    QCOMPARE(w().Edit.view().size(), QSize(PictureWidth, PictureHeight) * s.Zoom);
     QCOMPARE(committed(0), before);
     QCOMPARE(committed(1), second);
 }
@@ -587,7 +672,7 @@ void TestPaint::toolButtons()
     QFETCH(QString, cursor);
     QFETCH(Qt::CursorShape, shape);
 
-    QCOMPARE(w().State.Tool, ToolKind::None);
+    QCOMPARE(w().Edit.State.Tool, ToolKind::None);
     QCOMPARE(w().I1->cursor().shape(), Qt::ArrowCursor);
     // Start from another tool, so that the click really switches.
     auto *other = button == "TBPen" ? w().TBLine : w().TBPen;
@@ -596,7 +681,7 @@ void TestPaint::toolButtons()
     QVERIFY(chosen);
     QTest::mouseClick(chosen, Qt::LeftButton);
 
-    QCOMPARE(w().State.Tool, tool);
+    QCOMPARE(w().Edit.State.Tool, tool);
     QVERIFY(chosen->isChecked());
     QVERIFY(!other->isChecked());
     const QCursor shown = w().I1->cursor();
@@ -607,8 +692,8 @@ void TestPaint::toolButtons()
         QCOMPARE(shown.pixmap().toImage(), expected.pixmap().toImage());
     }
     // Choosing a tool is no edit.
-    QCOMPARE(w().State.UndoTop, -1);
-    QVERIFY(!w().State.ViewDirty);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
+    QVERIFY(!w().Edit.State.ViewDirty);
 }
 
 // The chosen tool outlives a failed load: the next document shows its cursor.
@@ -628,7 +713,7 @@ void TestPaint::toolCursorAfterFailedLoad()
 
     w().OpenFile(m_fixture, false);
     w().RefreshMainWindow();
-    QCOMPARE(w().State.Tool, ToolKind::Pen);
+    QCOMPARE(w().Edit.State.Tool, ToolKind::Pen);
     QCOMPARE(w().I1->cursor().pixmap().toImage(), toolCursor("CRPEN").pixmap().toImage());
 }
 
@@ -648,7 +733,7 @@ void TestPaint::tipSize()
     QAction *entry = w().MI[std::size_t(size - 1)];
     QCOMPARE(entry->text(), QStringLiteral("x%1").arg(size));
     entry->trigger();
-    QCOMPARE(w().State.TipSize, size);
+    QCOMPARE(w().Edit.State.TipSize, size);
     QCOMPARE(w().TBLineMen->icon().pixmap(16).toImage(),
              varneloIcon(QStringLiteral("tip%1").arg(size)).pixmap(16).toImage());
     // The tip makes the eraser square 8 x size picture pixels wide; pressed
@@ -839,24 +924,24 @@ void TestPaint::tools()
     }
     w().MI[std::size_t(tip - 1)]->trigger();
     zoomTo(zoom);
-    QVERIFY(!w().State.ViewDirty);
+    QVERIFY(!w().Edit.State.ViewDirty);
 
     QTest::mousePress(w().I1, button, {}, viewPoint(points.first(), zoom));
     // Every press marks the view dirty; a press with a tool records one entry.
-    QVERIFY(w().State.ViewDirty);
-    QCOMPARE(w().State.UndoTop, tool.isEmpty() ? -1 : 0);
+    QVERIFY(w().Edit.State.ViewDirty);
+    QCOMPARE(w().Edit.History.UndoTop(), tool.isEmpty() ? -1 : 0);
     QCOMPARE(w().TBUndo->isEnabled(), !tool.isEmpty());
-    QCOMPARE(w().State.Modified, !tool.isEmpty());
+    QCOMPARE(w().Edit.State.Modified, !tool.isEmpty());
     for (qsizetype i = 1; i + 1 < points.size(); ++i)
         QTest::mouseMove(w().I1, viewPoint(points[i], zoom));
     if (points.size() > 1)
         QTest::mouseRelease(w().I1, button, {}, viewPoint(points.last(), zoom));
     else
         QTest::mouseRelease(w().I1, button, {}, viewPoint(points.first(), zoom));
-    QVERIFY(!w().State.StrokeActive);
-    QCOMPARE(w().State.UndoTop, tool.isEmpty() ? -1 : 0);
+    QVERIFY(!w().Edit.State.StrokeActive);
+    QCOMPARE(w().Edit.History.UndoTop(), tool.isEmpty() ? -1 : 0);
     // The view already shows what the commit keeps.
-    const QString broken = brokenCell(w().P1->view(), zoom);
+    const QString broken = brokenCell(w().Edit.view(), zoom);
     QVERIFY2(broken.isEmpty(), qPrintable(broken));
 
     const QImage picture = committed(0);
@@ -875,7 +960,7 @@ void TestPaint::strokeShowsOnScreen()
     chooseRedOnBlue();
     QVERIFY(w().TBTransparent->isEnabled());
     w().TBTransparent->click();
-    QVERIFY(w().P1->transparencyShown());
+    QVERIFY(w().Edit.transparencyShown());
     zoomTo(2);
     const QColor background = w().SB1->viewport()->palette().color(QPalette::Window);
     QVERIFY(background != QColor(toQRgb(MagentaValue)));
@@ -891,7 +976,7 @@ void TestPaint::strokeShowsOnScreen()
     const QImage shown = w().I1->grab().toImage();
     QCOMPARE(fromQRgb(shown.pixel(6 * 2 + 1, 4 * 2 + 1)), RedValue);
     QCOMPARE(shown.pixelColor(15 * 2 + 1, 15 * 2 + 1), background);
-    QCOMPARE(fromQRgb(w().P1->view().pixel(15 * 2 + 1, 15 * 2 + 1)), MagentaValue);
+    QCOMPARE(fromQRgb(w().Edit.view().pixel(15 * 2 + 1, 15 * 2 + 1)), MagentaValue);
 }
 
 void TestPaint::strokeLeavesTheBox()
@@ -905,9 +990,9 @@ void TestPaint::strokeLeavesTheBox()
     const QPoint outside(box.x() + w().SB1->width() + 30, box.y() + 6 + 2);
     QVERIFY(!w().SB1->geometry().contains(outside));
     QTest::mouseMove(w().P1, outside);
-    QVERIFY(w().State.StrokeActive);
+    QVERIFY(w().Edit.State.StrokeActive);
     QTest::mouseRelease(w().P1, Qt::LeftButton, {}, outside);
-    QVERIFY(!w().State.StrokeActive);
+    QVERIFY(!w().Edit.State.StrokeActive);
 
     // The line runs from the press to the right edge of the picture.
     const QImage picture = committed(0);
@@ -935,12 +1020,12 @@ void TestPaint::airbrush()
     chooseRedOnBlue();
     zoomTo(zoom);
     w().TPAirBrush->click();
-    const QImage &view = w().P1->view();
+    const QImage &view = w().Edit.view();
     const QImage before = view.copy();
     QVERIFY(!w().TSpray->isActive());
     QTest::mousePress(w().I1, button, {}, viewPoint({10, 10}, zoom));
     QVERIFY(w().TSpray->isActive());
-    QCOMPARE(w().State.UndoTop, 0);
+    QCOMPARE(w().Edit.History.UndoTop(), 0);
     // The window's own timer sprays.
     QTRY_VERIFY(!changedPixels(before, view).isEmpty());
     for (int i = 0; i < 60; ++i)
@@ -967,12 +1052,12 @@ void TestPaint::airbrush()
     // The release ends the stroke; the next tick stops the timer and draws
     // nothing more.
     QTest::mouseRelease(w().I1, button, {}, viewPoint({10, 10}, zoom));
-    QVERIFY(!w().State.StrokeActive);
+    QVERIFY(!w().Edit.State.StrokeActive);
     const QImage after = view.copy();
     w().TSprayTimer();
     QVERIFY(!w().TSpray->isActive());
     QCOMPARE(view, after);
-    QCOMPARE(w().State.UndoTop, 0);
+    QCOMPARE(w().Edit.History.UndoTop(), 0);
 }
 
 void TestPaint::text_data()
@@ -1006,14 +1091,14 @@ void TestPaint::text()
     m_dialogs.font(font);
     QTest::mouseClick(w().TBText, Qt::RightButton);
     QTest::mouseClick(w().TBText, Qt::LeftButton);
-    QCOMPARE(w().State.Tool, ToolKind::TextPlace);
-    const QImage before = w().P1->view().copy();
+    QCOMPARE(w().Edit.State.Tool, ToolKind::TextPlace);
+    const QImage before = w().Edit.view().copy();
 
     QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseRelease(w().I1, Qt::LeftButton, {}, QPoint(2, 2));
-    QCOMPARE(w().State.Tool, ToolKind::TextTyping);
-    QCOMPARE(w().State.TypedText, QStringLiteral("|"));
-    QCOMPARE(w().State.UndoTop, 0);
+    QCOMPARE(w().Edit.State.Tool, ToolKind::TextTyping);
+    QCOMPARE(w().Edit.State.TypedText, QStringLiteral("|"));
+    QCOMPARE(w().Edit.History.UndoTop(), 0);
 
     // The offset box has the focus, as after a click into it.
     QLineEdit *offset = w().CSEOx->lineEdit();
@@ -1034,11 +1119,11 @@ void TestPaint::text()
 
     // The keys were the text's alone.
     QCOMPARE(w().CSEOx->text(), offsetBefore);
-    QCOMPARE(w().State.CurrentPicture, 0);
-    QCOMPARE(w().State.TypedText, typed);
-    QCOMPARE(w().State.Tool, typing ? ToolKind::TextTyping : ToolKind::TextPlace);
-    QCOMPARE(w().State.Anchor, typing ? QPoint(2, 2) : QPoint(-1, -1));
-    const QImage &view = w().P1->view();
+    QCOMPARE(w().Edit.State.CurrentPicture, 0);
+    QCOMPARE(w().Edit.State.TypedText, typed);
+    QCOMPARE(w().Edit.State.Tool, typing ? ToolKind::TextTyping : ToolKind::TextPlace);
+    QCOMPARE(w().Edit.State.Anchor, typing ? QPoint(2, 2) : QPoint(-1, -1));
+    const QImage &view = w().Edit.view();
     const QList<QPoint> written = changedPixels(before, view);
     if (drawn) {
         // In the pen colour, right of and below the anchor.
@@ -1048,7 +1133,7 @@ void TestPaint::text()
     } else {
         QCOMPARE(view, before);
     }
-    QCOMPARE(w().State.UndoTop, 0);
+    QCOMPARE(w().Edit.History.UndoTop(), 0);
 
     if (!typing) {
         // Once the text is finished, keys reach the focused box again.
@@ -1064,12 +1149,12 @@ void TestPaint::shortcutsWhileTyping()
     w().TBText->click();
     QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::keyClicks(&w(), "x");
-    QCOMPARE(w().State.TypedText, QStringLiteral("x"));
-    QCOMPARE(w().State.UndoTop, 0);
+    QCOMPARE(w().Edit.State.TypedText, QStringLiteral("x"));
+    QCOMPARE(w().Edit.History.UndoTop(), 0);
     // Ctrl+Z is no character for the text: it undoes the placing press.
     QTest::keySequence(&w(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QCOMPARE(w().State.UndoTop, -1);
-    QCOMPARE(w().State.TypedText, QStringLiteral("x"));
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
+    QCOMPARE(w().Edit.State.TypedText, QStringLiteral("x"));
 }
 
 void TestPaint::textFont_data()
@@ -1089,7 +1174,7 @@ void TestPaint::textFont()
 
     if (singlePage)
         start(m_single);
-    const TextTool &text = w().Tools.text();
+    const TextTool &text = w().Edit.Tools.text();
     const QFont standard = text.font();
     QFont big(QStringLiteral("Sans"));
     big.setPixelSize(20);
@@ -1108,7 +1193,7 @@ void TestPaint::textFont()
     }
     QTest::mouseClick(w().TBText, Qt::RightButton);
     // The right button chooses the font, not the tool.
-    QCOMPARE(w().State.Tool, ToolKind::None);
+    QCOMPARE(w().Edit.State.Tool, ToolKind::None);
     QVERIFY(!w().TBText->isChecked());
     QCOMPARE(text.font(), confirmed ? big : standard);
     if (!confirmed)
@@ -1123,10 +1208,10 @@ void TestPaint::textFont()
     if (!singlePage)
         chooseRedOnBlue();
     w().TBText->click();
-    const QImage before = w().P1->view().copy();
+    const QImage before = w().Edit.view().copy();
     QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(1, 1));
     QTest::keyClicks(&w(), "HH");
-    const QImage &view = w().P1->view();
+    const QImage &view = w().Edit.view();
     const QList<QPoint> written = changedPixels(before, view);
     QCOMPARE(coloursAt(view, written), QSet<ColourValue>{singlePage ? chosenColour : RedValue});
     // A bold 20-pixel text is more than 10 pixels high.
@@ -1180,36 +1265,36 @@ void TestPaint::eyedropper()
     if (singlePage) {
         start(m_single);
         w().TBMag->click();
-        QCOMPARE(w().State.Zoom, 2);
+        QCOMPARE(w().Edit.State.Zoom, 2);
     } else {
         zoomTo(2);
     }
-    const QImage before = w().P1->view().copy();
+    const QImage before = w().Edit.view().copy();
     const QRgb under = before.pixel(viewPoint(at, 2));
     if (withButton) {
         QTest::mouseClick(w().TBPick, Qt::LeftButton);
         QVERIFY(w().TBPick->isChecked());
-        QCOMPARE(w().State.Tool, ToolKind::Pick);
+        QCOMPARE(w().Edit.State.Tool, ToolKind::Pick);
         QTest::mouseClick(w().I1, button, {}, viewPoint(at, 2));
     } else {
         w().TBPen->click();
         QTest::mouseClick(w().I1, button, Qt::AltModifier, viewPoint(at, 2));
     }
 
-    QCOMPARE(w().P1->view(), before);
-    QCOMPARE(w().State.UndoTop, -1);
-    QVERIFY(!w().State.Modified);
+    QCOMPARE(w().Edit.view(), before);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
+    QVERIFY(!w().Edit.State.Modified);
     const bool foreground = button == Qt::LeftButton;
-    const int chosen = foreground ? w().State.ForeColorIndex : w().State.BackColorIndex;
+    const int chosen = foreground ? w().Edit.State.ForeColorIndex : w().Edit.State.BackColorIndex;
     if (singlePage) {
-        QCOMPARE(toQRgb(w().State.Document.PaletteEntry(chosen)), under);
-        QCOMPARE(w().State.ForeColorIndex, fore);
-        QCOMPARE(w().State.BackColorIndex, back);
+        QCOMPARE(toQRgb(w().Edit.State.Document.PaletteEntry(chosen)), under);
+        QCOMPARE(w().Edit.State.ForeColorIndex, fore);
+        QCOMPARE(w().Edit.State.BackColorIndex, back);
     } else {
-        QCOMPARE(w().State.ForeColorIndex, fore);
-        QCOMPARE(w().State.BackColorIndex, back);
+        QCOMPARE(w().Edit.State.ForeColorIndex, fore);
+        QCOMPARE(w().Edit.State.BackColorIndex, back);
     }
-    const ColourValue taken = foreground ? w().State.ForeColor : w().State.BackColor;
+    const ColourValue taken = foreground ? w().Edit.State.ForeColor : w().Edit.State.BackColor;
     QCOMPARE(toQRgb(taken), under);
     // The bar shows it in the chosen entry's framed swatch.
     const QImage bar = w().PBPal->grab().toImage();
@@ -1246,7 +1331,7 @@ void TestPaint::keys()
     QVERIFY2(chosen->toolTip().endsWith(QStringLiteral(" (%1)").arg(keys.toString())),
              qPrintable(chosen->toolTip()));
     QVERIFY(pressShortcutOn(w(), keys));
-    QCOMPARE(w().State.Tool, tool);
+    QCOMPARE(w().Edit.State.Tool, tool);
     QVERIFY(chosen->isChecked());
     QCOMPARE(w().I1->cursor().shape(), w().ViewCursor().shape());
 }
@@ -1278,24 +1363,24 @@ void TestPaint::lettersStayWithTextAndFields()
     chooseRedOnBlue();
     activate();
     QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::Key_X)));
-    QCOMPARE(w().State.ForeColorIndex, int(Blue));
-    QCOMPARE(w().State.BackColorIndex, int(Red));
-    QCOMPARE(w().State.ForeColor, BlueValue);
+    QCOMPARE(w().Edit.State.ForeColorIndex, int(Blue));
+    QCOMPARE(w().Edit.State.BackColorIndex, int(Red));
+    QCOMPARE(w().Edit.State.ForeColor, BlueValue);
 
     w().TBText->click();
     QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::keyClicks(&w(), "bex");
-    QCOMPARE(w().State.TypedText, QStringLiteral("bex"));
-    QCOMPARE(w().State.Tool, ToolKind::TextTyping);
-    QCOMPARE(w().State.ForeColorIndex, int(Blue));
+    QCOMPARE(w().Edit.State.TypedText, QStringLiteral("bex"));
+    QCOMPARE(w().Edit.State.Tool, ToolKind::TextTyping);
+    QCOMPARE(w().Edit.State.ForeColorIndex, int(Blue));
     QTest::keyClick(&w(), Qt::Key_Return);
 
     w().CSEOx->lineEdit()->setFocus();
     QVERIFY(w().CSEOx->lineEdit()->hasFocus());
     QTest::keyClicks(w().CSEOx->lineEdit(), "b");
-    QCOMPARE(w().State.Tool, ToolKind::TextPlace);
+    QCOMPARE(w().Edit.State.Tool, ToolKind::TextPlace);
     QTest::keyClicks(w().CSEOx->lineEdit(), "x");
-    QCOMPARE(w().State.ForeColorIndex, int(Blue));
+    QCOMPARE(w().Edit.State.ForeColorIndex, int(Blue));
 }
 
 QTEST_MAIN(TestPaint)

@@ -10,8 +10,8 @@
 #include "colour/palettebar.h"
 #include "colour/palettefiles.h"
 #include "stifixtures.h"
-#include "windowdriver.h"
 #include "support/scripteddialogs.h"
+#include "windowdriver.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -130,7 +130,7 @@ private slots:
     void wrongTypeIgnored_data();
     void wrongTypeIgnored();
     void undoFollowsPicture();
-    void undoEntriesOfDeletedPictureGo();
+    void deletedPictureComesBack();
     void keyFrame_data();
     void keyFrame();
     void closeAsksAfterChange_data();
@@ -152,7 +152,7 @@ private:
     void open(const QString &file);
     QByteArray documentPalette();
     // Current picture's view pixel at picture pixel (x, y), zoom 1.
-    QRgb viewPixel(int x, int y) { return w().P1->view().pixel(x, y) & 0xFFFFFFu; }
+    QRgb viewPixel(int x, int y) { return w().Edit.view().pixel(x, y) & 0xFFFFFFu; }
     // Centre of an entry's swatch in the palette bar.
     QRgb barSwatch(int entry)
     {
@@ -218,16 +218,16 @@ QByteArray TestPalettesFrames::documentPalette()
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    w().State.Document.WritePalette(buffer);
+    w().Edit.State.Document.WritePalette(buffer);
     return buffer.data();
 }
 
 void TestPalettesFrames::goTo(int picture)
 {
-    while (w().State.CurrentPicture != picture && w().State.CurrentPicture >= 0) {
-        const int before = w().State.CurrentPicture;
+    while (w().Edit.State.CurrentPicture != picture && w().Edit.State.CurrentPicture >= 0) {
+        const int before = w().Edit.State.CurrentPicture;
         w().TBNextPic->click();
-        if (w().State.CurrentPicture == before)
+        if (w().Edit.State.CurrentPicture == before)
             return;
     }
 }
@@ -248,8 +248,8 @@ void TestPalettesFrames::drawWithPen()
 QStringList TestPalettesFrames::pictures()
 {
     QStringList list;
-    for (int i = 0; i < w().State.Document.count(); ++i)
-        list << describe(w().State.Document.picture(i));
+    for (int i = 0; i < w().Edit.State.Document.count(); ++i)
+        list << describe(w().Edit.State.Document.picture(i));
     return list;
 }
 
@@ -308,7 +308,7 @@ void TestPalettesFrames::savePalette()
     QCOMPARE(written.size(), 768 + prefix.size());
     QCOMPARE(written, prefix + fixturePalette());
     // Saving the palette changes nothing in the document.
-    QVERIFY(!w().State.Modified);
+    QVERIFY(!w().Edit.State.Modified);
 }
 
 void TestPalettesFrames::savePaletteFailure()
@@ -374,8 +374,8 @@ void TestPalettesFrames::loadPalette()
     QCOMPARE(viewPixel(0, 0), entryColour(palette, 1));
     QCOMPARE(barSwatch(2), entryColour(palette, 2));
     // The new palette goes into the file with the next save.
-    QCOMPARE(w().State.Modified, !expected.isEmpty());
-    QCOMPARE(w().State.ForeColorIndex, 1);
+    QCOMPARE(w().Edit.State.Modified, !expected.isEmpty());
+    QCOMPARE(w().Edit.State.ForeColorIndex, 1);
 }
 
 void TestPalettesFrames::loadBitmapPalette()
@@ -405,7 +405,7 @@ void TestPalettesFrames::loadBitmapPalette()
     QCOMPARE(first, sorted);
     QCOMPARE(palette.mid(15), QByteArray(768 - 15, '\0'));
     QCOMPARE(viewPixel(0, 0), entryColour(palette, 1));
-    QVERIFY(w().State.Modified);
+    QVERIFY(w().Edit.State.Modified);
 }
 
 void TestPalettesFrames::loadUnreadableBitmap()
@@ -421,7 +421,7 @@ void TestPalettesFrames::loadUnreadableBitmap()
     QCOMPARE(messages[0].caption, QStringLiteral("Fehler!"));
     QVERIFY(!messages[0].text.isEmpty());
     QCOMPARE(documentPalette(), fixturePalette());
-    QVERIFY(!w().State.Modified);
+    QVERIFY(!w().Edit.State.Modified);
 }
 
 void TestPalettesFrames::loadMissingFile_data()
@@ -498,7 +498,7 @@ void TestPalettesFrames::resetPalette()
 
     const QString file = copyOf(fixture, "reset.sti");
     open(file);
-    QVERIFY(!w().State.Modified);
+    QVERIFY(!w().Edit.State.Modified);
     if (diskChange == "palette") {
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadWrite));
@@ -513,9 +513,9 @@ void TestPalettesFrames::resetPalette()
     w().TBDefPal->click();
     QCOMPARE(m_dialogs.takeMessages(), messages);
     QCOMPARE(documentPalette(), expected);
-    QCOMPARE(w().State.Modified, modified);
+    QCOMPARE(w().Edit.State.Modified, modified);
     QCOMPARE(barSwatch(2), entryColour(expected, 2));
-    if (!w().State.isSinglePage())
+    if (!w().Edit.State.isSinglePage())
         QCOMPARE(viewPixel(0, 0), entryColour(expected, 1));
 }
 
@@ -577,22 +577,22 @@ void TestPalettesFrames::insertDelete()
 
     open(path(fixture));
     goTo(start);
-    QCOMPARE(w().State.CurrentPicture, start);
+    QCOMPARE(w().Edit.State.CurrentPicture, start);
     if (draw) {
         drawWithPen();
-        QVERIFY(w().State.ViewDirty);
+        QVERIFY(w().Edit.State.ViewDirty);
     }
     w().findChild<QToolButton *>(command)->click();
 
     QCOMPARE(pictures(), expected);
-    QCOMPARE(w().State.CurrentPicture, current);
-    QCOMPARE(w().State.ShownPicture, current);
-    QVERIFY(!w().State.ViewDirty);
-    QVERIFY(w().State.Modified);
-    QVERIFY(!w().State.OffsetRunRecorded);
+    QCOMPARE(w().Edit.State.CurrentPicture, current);
+    QCOMPARE(w().Edit.State.ShownPicture, current);
+    QVERIFY(!w().Edit.State.ViewDirty);
+    QVERIFY(w().Edit.State.Modified);
+    QVERIFY(!w().Edit.State.OffsetRunRecorded);
     // The window shows the current picture.
-    StiPicture &shown = w().State.Document.picture(current);
-    QCOMPARE(w().P1->view().size(), QSize(shown.Width(), shown.Height()));
+    StiPicture &shown = w().Edit.State.Document.picture(current);
+    QCOMPARE(w().Edit.view().size(), QSize(shown.Width(), shown.Height()));
     QCOMPARE(viewPixel(0, 0), entryColour(fixturePalette(), shown.GetBitmap()->pixelIndex(0, 0)));
     QCOMPARE(w().LESize->text(), QStringLiteral("%1x%2").arg(shown.Width()).arg(shown.Height()));
     QCOMPARE(w().TBSelPic->maximum(), int(expected.size()) - 1);
@@ -644,42 +644,69 @@ void TestPalettesFrames::wrongTypeIgnored()
     else
         w().CBKeyFrameClick();
     QCOMPARE(pictures(), before);
-    QVERIFY(!w().State.Modified);
-    QCOMPARE(w().State.UndoTop, -1);
+    QVERIFY(!w().Edit.State.Modified);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
 }
 
 void TestPalettesFrames::undoFollowsPicture()
 {
     open(path("five.sti"));
+    const QStringList original = pictures();
     goTo(2);
     drawWithPen();
     goTo(0); // commits the dot into picture 2
-    QCOMPARE(pictures()[2], QStringLiteral("4x4@0,0:3 (1,1)=9"));
+    const QStringList drawn = pictures();
+    QCOMPARE(drawn[2], QStringLiteral("4x4@0,0:3 (1,1)=9"));
     w().TBAddL->click();
     QCOMPARE(pictures()[3], QStringLiteral("4x4@0,0:3 (1,1)=9"));
 
+    // The insertion goes first, then the dot's entry finds its picture.
     QVERIFY(w().TBUndo->isEnabled());
     w().TBUndo->click();
-    // The entry went back to the picture it was taken of, now at 3.
-    QCOMPARE(w().State.CurrentPicture, 3);
-    QCOMPARE(viewPixel(PenPoint.x(), PenPoint.y()), entryColour(fixturePalette(), 3));
+    QCOMPARE(pictures(), drawn);
+    w().TBUndo->click();
+    QCOMPARE(w().Edit.State.CurrentPicture, 2);
     goTo(0); // commits the restored view
-    QCOMPARE(pictures(), (QStringList{"5x4@0,0:0", "5x4@0,0:1", "6x3@1,1:2", "4x4@0,0:3",
-                                      "3x5@0,0:4", "7x2@-1,0:5"}));
+    QCOMPARE(pictures(), original);
+    QVERIFY(!w().Edit.State.Modified);
+
+    // Redo brings the dot, then the inserted picture, back.
+    w().TBRedo->click();
+    w().TBRedo->click();
+    goTo(0);
+    QCOMPARE(pictures()[3], QStringLiteral("4x4@0,0:3 (1,1)=9"));
+    QCOMPARE(pictures().size(), original.size() + 1);
 }
 
-void TestPalettesFrames::undoEntriesOfDeletedPictureGo()
+// A deleted picture comes back by undo with its pending dot; the entry of
+// the dot still belongs to it.
+void TestPalettesFrames::deletedPictureComesBack()
 {
     open(path("five.sti"));
+    const QStringList original = pictures();
     goTo(1);
     drawWithPen();
-    QVERIFY(w().TBUndo->isEnabled());
     w().TBDelPic->click();
-    // The only entry belonged to the deleted picture.
-    QCOMPARE(w().State.UndoTop, -1);
+    QCOMPARE(w().Edit.History.UndoTop(), 1);
+    QVERIFY(w().Edit.State.Modified);
+    QCOMPARE(pictures().size(), original.size() - 1);
+    QCOMPARE(pictures()[1], original[2]);
+
+    w().TBUndo->click();
+    QCOMPARE(pictures().size(), original.size());
+    QCOMPARE(w().Edit.State.CurrentPicture, 1);
+    QVERIFY(pictures()[1] != original[1]); // the dot came back with it
+    w().TBUndo->click();
+    goTo(0);
+    QCOMPARE(pictures(), original);
+    QVERIFY(!w().Edit.State.Modified);
     QVERIFY(!w().TBUndo->isEnabled());
-    QVERIFY(w().State.Modified);
-    QCOMPARE(pictures()[1], QStringLiteral("4x4@0,0:3"));
+    QVERIFY(w().TBRedo->isEnabled());
+
+    w().TBRedo->click();
+    w().TBRedo->click();
+    QCOMPARE(pictures().size(), original.size() - 1);
+    QVERIFY(!w().TBRedo->isEnabled());
 }
 
 void TestPalettesFrames::keyFrame_data()
@@ -700,21 +727,21 @@ void TestPalettesFrames::keyFrame()
     goTo(picture);
     // Showing the flag is no user's click: nothing recorded, nothing changed.
     QCOMPARE(w().CBKeyFrame->isChecked(), initially);
-    QCOMPARE(w().State.UndoTop, -1);
-    QVERIFY(!w().State.Modified);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
+    QVERIFY(!w().Edit.State.Modified);
 
     w().CBKeyFrame->click();
-    QCOMPARE(w().State.Document.picture(picture).KeyFrame, !initially);
-    QCOMPARE(w().State.UndoTop, 0);
-    QVERIFY(w().State.Modified);
+    QCOMPARE(w().Edit.State.Document.picture(picture).KeyFrame, !initially);
+    QCOMPARE(w().Edit.History.UndoTop(), 0);
+    QVERIFY(w().Edit.State.Modified);
     QVERIFY(w().TBUndo->isEnabled());
 
     w().TBUndo->click();
-    QCOMPARE(w().State.Document.picture(picture).KeyFrame, initially);
+    QCOMPARE(w().Edit.State.Document.picture(picture).KeyFrame, initially);
     QCOMPARE(w().CBKeyFrame->isChecked(), initially);
-    QCOMPARE(w().State.UndoTop, -1);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
     // Undoing the only change leaves nothing to save.
-    QVERIFY(!w().State.Modified);
+    QVERIFY(!w().Edit.State.Modified);
 }
 
 void TestPalettesFrames::closeAsksAfterChange_data()
@@ -783,21 +810,21 @@ void TestPalettesFrames::pictureCountLimit()
         QVERIFY(out.open(QIODevice::WriteOnly) && document.Save(out));
     }
     open(file);
-    QCOMPARE(w().State.Document.count(), MaxPictureCount);
+    QCOMPARE(w().Edit.State.Document.count(), MaxPictureCount);
 
     w().TBAddR->click();
     w().TBAddL->click();
-    QCOMPARE(w().State.Document.count(), MaxPictureCount);
-    QVERIFY(!w().State.Modified);
+    QCOMPARE(w().Edit.State.Document.count(), MaxPictureCount);
+    QVERIFY(!w().Edit.State.Modified);
 
     w().TBDelPic->click();
-    QCOMPARE(w().State.Document.count(), MaxPictureCount - 1);
+    QCOMPARE(w().Edit.State.Document.count(), MaxPictureCount - 1);
     w().TBAddR->click();
-    QCOMPARE(w().State.Document.count(), MaxPictureCount);
-    QCOMPARE(w().State.CurrentPicture, 1);
+    QCOMPARE(w().Edit.State.Document.count(), MaxPictureCount);
+    QCOMPARE(w().Edit.State.CurrentPicture, 1);
     w().TBAddR->click();
-    QCOMPARE(w().State.Document.count(), MaxPictureCount);
-    QCOMPARE(w().State.CurrentPicture, 1);
+    QCOMPARE(w().Edit.State.Document.count(), MaxPictureCount);
+    QCOMPARE(w().Edit.State.CurrentPicture, 1);
 }
 
 // --- new documents ---------------------------------------------------------------
@@ -835,19 +862,19 @@ void TestPalettesFrames::newDocument()
     open(path("three.sti"));
     // An edit pending at zoom 2: the new document starts at zoom 1 and
     // throws the edit away with the old document.
-    w().ChangeZoom(1);
+    w().Edit.ChangeZoom(1);
     drawWithPen();
-    QCOMPARE(w().State.Zoom, 2);
+    QCOMPARE(w().Edit.State.Zoom, 2);
 
     scriptNewDialog(single, paletteFile.isEmpty() ? QString() : path(paletteFile));
     m_dialogs.answer(Answer::No);
     w().TBNewSti->click();
     QCOMPARE(m_dialogs.takeQuestions().size(), 1);
 
-    QCOMPARE(w().State.Document.Header.TypeCode, single ? SinglePage : MultiPage);
-    QCOMPARE(w().State.Document.count(), 1);
-    QCOMPARE(w().State.CurrentPicture, 0);
-    StiPicture &picture = w().State.Document.picture(0);
+    QCOMPARE(w().Edit.State.Document.Header.TypeCode, single ? SinglePage : MultiPage);
+    QCOMPARE(w().Edit.State.Document.count(), 1);
+    QCOMPARE(w().Edit.State.CurrentPicture, 0);
+    StiPicture &picture = w().Edit.State.Document.picture(0);
     QCOMPARE(QSize(picture.Width(), picture.Height()), size);
     QCOMPARE(documentPalette(), palette);
     if (single) {
@@ -858,15 +885,15 @@ void TestPalettesFrames::newDocument()
         QCOMPARE(describe(picture), QStringLiteral("100x100@0,0:0"));
         QCOMPARE(viewPixel(99, 99), entryColour(palette, 0));
     }
-    QCOMPARE(w().P1->view().size(), size);
-    QCOMPARE(w().State.Zoom, 1);
+    QCOMPARE(w().Edit.view().size(), size);
+    QCOMPARE(w().Edit.State.Zoom, 1);
     QCOMPARE(w().windowTitle(), caption);
-    QCOMPARE(w().State.FileName, DirectoryPart(path("three.sti")));
-    QVERIFY(w().State.Modified);
-    QVERIFY(!w().State.ViewDirty);
-    QCOMPARE(w().State.UndoTop, -1);
+    QCOMPARE(w().FileName, DirectoryPart(path("three.sti")));
+    QVERIFY(w().Edit.State.Modified);
+    QVERIFY(!w().Edit.State.ViewDirty);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
     QVERIFY(!w().TBUndo->isEnabled());
-    QCOMPARE(QPoint(w().State.DisplayOriginX, w().State.DisplayOriginY), origin);
+    QCOMPARE(QPoint(w().Edit.State.DisplayOriginX, w().Edit.State.DisplayOriginY), origin);
     QCOMPARE(barSwatch(2), entryColour(palette, 2));
     // No name yet: save waits for save as.
     QVERIFY(!w().TBSave->isEnabled());
@@ -906,9 +933,9 @@ void TestPalettesFrames::newDocumentCancelled()
     QCOMPARE(m_dialogs.takeQuestions().size(), asked ? 1 : 0);
 
     // The old document is untouched, its pending edit included.
-    QCOMPARE(w().State.FileName, path("three.sti"));
-    QCOMPARE(w().State.Document.count(), 3);
-    QVERIFY(w().State.ViewDirty);
+    QCOMPARE(w().FileName, path("three.sti"));
+    QCOMPARE(w().Edit.State.Document.count(), 3);
+    QVERIFY(w().Edit.State.ViewDirty);
     QCOMPARE(viewPixel(PenPoint.x(), PenPoint.y()), entryColour(fixturePalette(), PenEntry));
     w().TBNextPic->click();
     QCOMPARE(pictures()[0], QStringLiteral("7x5@-3,7:1 (1,1)=9"));
@@ -921,9 +948,9 @@ void TestPalettesFrames::newDocumentUnreadablePalette()
     w().TBNewSti->click();
     // Reported, and the document is made all the same.
     QCOMPARE(m_dialogs.takeMessages(), QList<Box>{PaletteLoadFailed});
-    QCOMPARE(w().State.Document.count(), 1);
-    QCOMPARE(describe(w().State.Document.picture(0)), QStringLiteral("100x100@0,0:0"));
-    QVERIFY(w().State.Modified);
+    QCOMPARE(w().Edit.State.Document.count(), 1);
+    QCOMPARE(describe(w().Edit.State.Document.picture(0)), QStringLiteral("100x100@0,0:0"));
+    QVERIFY(w().Edit.State.Modified);
 
     // Never saved: there is no file to reset the palette from.
     w().TBDefPal->click();
@@ -963,8 +990,8 @@ void TestPalettesFrames::newDialogSecondShowing()
     QCOMPARE(paletteItem, 1);
     QCOMPARE(paletteFile, path("first.act"));
     // Cancelled: the new document stays as it was.
-    QCOMPARE(w().State.Document.count(), 1);
-    QVERIFY(w().State.Modified);
+    QCOMPARE(w().Edit.State.Document.count(), 1);
+    QVERIFY(w().Edit.State.Modified);
 }
 
 QTEST_MAIN(TestPalettesFrames)

@@ -33,7 +33,7 @@ private slots:
             // file tool bar, with both pictures of the association button
             "TBNewSti", "TBOpen", "TBSave", "TBSaveAs", "asso21", "asso22", "TBAbout",
             // picture tool bar
-            "TBTransparent", "TBUndo", "TBBmToClip", "TBBmToFile", "TBBmFromClip", "TBBmFromFile",
+            "TBTransparent", "TBUndo", "TBRedo", "TBBmToClip", "TBBmToFile", "TBBmFromClip", "TBBmFromFile",
             // navigation tool bar
             "TBAddL", "TBPrivPic", "TBNextPic", "TBAddR", "TBDelPic",
             // palette buttons

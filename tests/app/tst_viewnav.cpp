@@ -137,7 +137,10 @@ private:
     void pressShortcut(const QKeySequence &keys);
     void clickMag(int times);
     void rightPress(QToolButton *button);
-    QRgb colour(int index) { return toQRgb(ColourValue(w().State.Document.PaletteEntry(index))); }
+    QRgb colour(int index)
+    {
+        return toQRgb(ColourValue(w().Edit.State.Document.PaletteEntry(index)));
+    }
     // Paints the given picture cells of the view with a palette colour, as a
     // tool would, and marks the view dirty.
     void paintCells(const QList<QPoint> &cells, int index);
@@ -190,7 +193,7 @@ void TestViewNavigation::init()
 void TestViewNavigation::cleanup()
 {
     if (m_window)
-        m_window->State.Modified = false; // no save question on close
+        m_window->Edit.State.Modified = false; // no save question on close
     m_window.reset();
     m_dialogs.verifyAllTaken(false);
 }
@@ -224,20 +227,20 @@ void TestViewNavigation::rightPress(QToolButton *button)
 
 void TestViewNavigation::paintCells(const QList<QPoint> &cells, int index)
 {
-    const int zoom = w().State.Zoom;
-    QImage &view = w().P1->view();
+    const int zoom = w().Edit.State.Zoom;
+    QImage &view = w().Edit.view();
     for (const QPoint &cell : cells)
         for (int y = 0; y < zoom; ++y)
             for (int x = 0; x < zoom; ++x)
                 view.setPixel(cell.x() * zoom + x, cell.y() * zoom + y, colour(index));
-    w().P1->viewChanged();
-    w().State.ViewDirty = true;
+    w().Edit.viewChanged();
+    w().Edit.State.ViewDirty = true;
 }
 
 QString TestViewNavigation::viewCells()
 {
-    const int zoom = w().State.Zoom;
-    const QImage &view = w().P1->view();
+    const int zoom = w().Edit.State.Zoom;
+    const QImage &view = w().Edit.view();
     QStringList rows;
     for (int cy = 0; cy < view.height() / zoom; ++cy) {
         QString row;
@@ -262,7 +265,7 @@ QString TestViewNavigation::viewCells()
 
 QString TestViewNavigation::pictureGrid(int index)
 {
-    QImage *bitmap = w().State.Document.picture(index).GetBitmap();
+    QImage *bitmap = w().Edit.State.Document.picture(index).GetBitmap();
     return bitmap ? gridOf(*bitmap) : QStringLiteral("(no pixels)");
 }
 
@@ -283,47 +286,47 @@ void TestViewNavigation::zoomCycle()
     QFETCH(QList<int>, zooms);
 
     open(path(file));
-    const QSize size = w().State.Document.picture(0).GetBitmap()->size();
+    const QSize size = w().Edit.State.Document.picture(0).GetBitmap()->size();
     for (const int zoom : zooms) {
         w().TBMag->click();
-        QCOMPARE(w().State.Zoom, zoom);
-        QCOMPARE(w().P1->view().size(), size * zoom);
+        QCOMPARE(w().Edit.State.Zoom, zoom);
+        QCOMPARE(w().Edit.view().size(), size * zoom);
         QCOMPARE(w().I1->size(), size * zoom);
     }
     // Zooming shows; it changes nothing in the document.
-    QCOMPARE(w().State.Modified, false);
-    QCOMPARE(w().State.UndoTop, -1);
+    QCOMPARE(w().Edit.State.Modified, false);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
 
     // Opening a file starts again at zoom 1.
     open(path(file));
-    QCOMPARE(w().State.Zoom, 1);
-    QCOMPARE(w().P1->view().size(), size);
+    QCOMPARE(w().Edit.State.Zoom, 1);
+    QCOMPARE(w().Edit.view().size(), size);
 }
 
 void TestViewNavigation::strokeSurvivesZoomRoundTrip()
 {
     open(path("five.sti"));
     clickMag(2);
-    QCOMPARE(w().State.Zoom, 4);
+    QCOMPARE(w().Edit.State.Zoom, 4);
     // Two whole cells, and a thin line through part of another.
     paintCells({{1, 1}, {2, 1}}, 9);
     for (int x = 16; x < 20; ++x)
-        w().P1->view().setPixel(x, 9, colour(5));
+        w().Edit.view().setPixel(x, 9, colour(5));
     QCOMPARE(viewCells(), grid({"111111", "199111", "1111?1", "111111"}));
 
     clickMag(3); // 4 -> 1 -> 2 -> 4
-    QCOMPARE(w().State.Zoom, 4);
+    QCOMPARE(w().Edit.State.Zoom, 4);
     // Every cell has one colour again; the whole cells are kept.
     const QString cells = viewCells();
     QVERIFY2(!cells.contains('?'), qPrintable(cells));
     QVERIFY2(cells == grid({"111111", "199111", "111111", "111111"}) ||
                  cells == grid({"111111", "199111", "111151", "111111"}),
              qPrintable(cells));
-    QVERIFY(w().State.ViewDirty);
+    QVERIFY(w().Edit.State.ViewDirty);
 
     // Stepping writes the edit into the picture it was made on.
     w().TBNextPic->click();
-    QCOMPARE(w().State.CurrentPicture, 1);
+    QCOMPARE(w().Edit.State.CurrentPicture, 1);
     QCOMPARE(pictureGrid(0).split('\n').mid(0, 2).join('\n'), grid({"111111", "199111"}));
     QCOMPARE(pictureGrid(1), grid(filled(6, 4, 2).rows));
     QCOMPARE(viewCells(), grid(filled(6, 4, 2).rows));
@@ -351,7 +354,7 @@ void TestViewNavigation::stepCommitsIntoShownPicture()
 
     open(path("five.sti"));
     w().TBSelPic->setValue(2);
-    QCOMPARE(w().State.ShownPicture, 2);
+    QCOMPARE(w().Edit.State.ShownPicture, 2);
     if (how == "undo") {
         // An offset edit on picture 4 recorded an entry; then back to 2.
         w().TBSelPic->setValue(4);
@@ -372,22 +375,22 @@ void TestViewNavigation::stepCommitsIntoShownPicture()
         w().CSENrPic->setText(QString::number(target));
     else if (how == "tick+" || how == "tick-") {
         rightPress(how == "tick+" ? w().TBNextPic : w().TBPrivPic);
-        QCOMPARE(w().State.CurrentPicture, 2); // the first step waits a delay
+        QCOMPARE(w().Edit.State.CurrentPicture, 2); // the first step waits a delay
         w().TAniTimer();
     } else if (how == "undo") {
         w().TBUndo->click();
     }
 
-    QCOMPARE(w().State.CurrentPicture, target);
-    QCOMPARE(w().State.ShownPicture, target);
+    QCOMPARE(w().Edit.State.CurrentPicture, target);
+    QCOMPARE(w().Edit.State.ShownPicture, target);
     QCOMPARE(pictureGrid(2), grid({"93333", "33333", "33339"}));
     if (how == "undo")
         return; // the entry brings back its own zoom and view, which is dirty
-    QCOMPARE(w().State.ViewDirty, false);
+    QCOMPARE(w().Edit.State.ViewDirty, false);
     QCOMPARE(pictureGrid(target), before);
     QCOMPARE(viewCells(), before);
     // The zoom belongs to the window, not to the picture.
-    QCOMPARE(w().State.Zoom, 2);
+    QCOMPARE(w().Edit.State.Zoom, 2);
 }
 
 void TestViewNavigation::saveCommitsView_data()
@@ -410,7 +413,7 @@ void TestViewNavigation::saveCommitsView()
     w().TBNextPic->click();
     clickMag(2);
     paintCells({{1, 2}}, 9);
-    w().State.Modified = true;
+    w().Edit.State.Modified = true;
 
     if (how == "shortcut") {
         pressShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -420,27 +423,27 @@ void TestViewNavigation::saveCommitsView()
         m_dialogs.saveFile(target);
         w().TBSaveAs->click();
     }
-    QCOMPARE(w().State.Modified, false);
+    QCOMPARE(w().Edit.State.Modified, false);
     QCOMPARE(gridOfFile(target, 1), grid({"222222", "222222", "292222", "222222"}));
     QCOMPARE(gridOfFile(target, 0), grid(filled(6, 4, 1).rows));
     // The view stays as it was, at its zoom.
-    QCOMPARE(w().State.Zoom, 4);
+    QCOMPARE(w().Edit.State.Zoom, 4);
     QCOMPARE(viewCells(), grid({"222222", "222222", "292222", "222222"}));
 }
 
 void TestViewNavigation::failedLoadClearsView()
 {
     open(path("five.sti"));
-    QVERIFY(!w().P1->view().isNull());
+    QVERIFY(!w().Edit.view().isNull());
     open(path("badmagic.sti"));
     QCOMPARE(m_dialogs.takeMessages(), QList<Box>{LoadFailed});
-    QCOMPARE(w().State.CurrentPicture, -1);
-    QVERIFY(w().P1->view().isNull());
+    QCOMPARE(w().Edit.State.CurrentPicture, -1);
+    QVERIFY(w().Edit.view().isNull());
     QCOMPARE(w().I1->size(), QSize(0, 0));
 
     // The next file shows as usual.
     open(path("three.sti"));
-    QCOMPARE(w().P1->view().size(), QSize(4, 3));
+    QCOMPARE(w().Edit.view().size(), QSize(4, 3));
     QCOMPARE(viewCells(), grid(filled(4, 3, 1).rows));
 }
 
@@ -449,7 +452,7 @@ void TestViewNavigation::smallViewCentred()
     open(path("five.sti"));
     const QRect client = w().P1->contentsRect();
     for (int zoom : {1, 2, 4}) {
-        QCOMPARE(w().State.Zoom, zoom);
+        QCOMPARE(w().Edit.State.Zoom, zoom);
         const QSize box = QSize(6, 4) * zoom + QSize(4, 4); // the view and the border
         QCOMPARE(w().SB1->size(), box);
         const QPoint centre = w().SB1->geometry().center();
@@ -478,7 +481,7 @@ void TestViewNavigation::largeViewScrolls()
     w().resize(window);
     open(path("big.sti"));
     clickMag(2); // 1200 x 800 pixels
-    QCOMPARE(w().P1->view().size(), QSize(1200, 800));
+    QCOMPARE(w().Edit.view().size(), QSize(1200, 800));
     const QRect client = w().P1->contentsRect();
     // The box takes the whole panel.
     QCOMPARE(w().SB1->geometry(), client);
@@ -497,8 +500,8 @@ void TestViewNavigation::largeViewScrolls()
 void TestViewNavigation::showPosition()
 {
     open(path("offsets.sti"));
-    QCOMPARE(w().State.DisplayOriginX, -25);
-    QCOMPARE(w().State.DisplayOriginY, -20);
+    QCOMPARE(w().Edit.State.DisplayOriginX, -25);
+    QCOMPARE(w().Edit.State.DisplayOriginY, -20);
     const QPoint centred = w().SB1->pos();
 
     // Far beyond the top-left corner: the box stops at the panel's edge.
@@ -513,7 +516,7 @@ void TestViewNavigation::showPosition()
     w().TBMag->click();
     QCOMPARE(w().SB1->pos(), centred + QPoint(15, 10) - QPoint(5, 5));
     clickMag(2); // 2 -> 4 -> 1
-    QCOMPARE(w().State.Zoom, 1);
+    QCOMPARE(w().Edit.State.Zoom, 1);
 
     // An offset edit moves the box at once while "zeigen" is ticked.
     w().CSEOx->setText(QStringLiteral("50"));
@@ -525,7 +528,7 @@ void TestViewNavigation::showPosition()
     w().CBShowPos->click();
     QCOMPARE(w().SB1->pos(), centred);
     // Ticking and unticking is no edit.
-    QCOMPARE(w().State.UndoTop, 0);
+    QCOMPARE(w().Edit.History.UndoTop(), 0);
 }
 
 void TestViewNavigation::transparencyDisplay()
@@ -538,7 +541,7 @@ void TestViewNavigation::transparencyDisplay()
     // The picture "0117" / "7100" as the viewport shows it, one cell each.
     const auto shown = [&] {
         const QImage screen = w().SB1->viewport()->grab().toImage();
-        const int zoom = w().State.Zoom;
+        const int zoom = w().Edit.State.Zoom;
         const QPoint at = w().I1->pos();
         QStringList rows;
         for (int y = 0; y < 2; ++y) {
@@ -564,14 +567,14 @@ void TestViewNavigation::transparencyDisplay()
     // The display stays on through a zoom change and a rebuild.
     w().TBMag->click();
     QCOMPARE(shown(), QStringLiteral("_11_\n_1__"));
-    w().State.ReloadView = true;
+    w().Edit.State.ReloadView = true;
     w().RefreshMainWindow();
     QCOMPARE(shown(), QStringLiteral("_11_\n_1__"));
 
     w().TBTransparent->click();
     QCOMPARE(shown(), QStringLiteral("0110\n0100"));
     // A display setting, not an edit.
-    QCOMPARE(w().State.Modified, false);
+    QCOMPARE(w().Edit.State.Modified, false);
 
     // A single page has no transparency display.
     open(path("single.sti"));
@@ -632,14 +635,14 @@ void TestViewNavigation::offsetText()
         QTest::keyClicks(edit, typed);
 
     QCOMPARE(box->text(), shown);
-    const StiPicture &picture = w().State.Document.picture(0);
+    const StiPicture &picture = w().Edit.State.Document.picture(0);
     QCOMPARE(int(vertical ? picture.OffsetY : picture.OffsetX), offset);
     QCOMPARE(int(vertical ? picture.OffsetX : picture.OffsetY), vertical ? 1 : -1);
-    QCOMPARE(w().State.UndoTop, recorded ? 0 : -1);
-    QCOMPARE(w().State.Modified, recorded);
+    QCOMPARE(w().Edit.History.UndoTop(), recorded ? 0 : -1);
+    QCOMPARE(w().Edit.State.Modified, recorded);
     QCOMPARE(w().TBUndo->isEnabled(), recorded);
     // Without "zeigen" an offset edit does not rebuild the view.
-    QCOMPARE(w().State.ReloadView, false);
+    QCOMPARE(w().Edit.State.ReloadView, false);
 }
 
 void TestViewNavigation::offsetUndoRuns()
@@ -650,44 +653,44 @@ void TestViewNavigation::offsetUndoRuns()
     for (int i = 0; i < 6; ++i)
         w().TBNextPic->click();
     w().TBPrivPic->click();
-    QCOMPARE(w().State.CurrentPicture, 0);
+    QCOMPARE(w().Edit.State.CurrentPicture, 0);
     QCOMPARE(w().CSEOx->text(), QStringLiteral("1"));
     QCOMPARE(w().CSEOy->text(), QStringLiteral("-1"));
-    QCOMPARE(w().State.UndoTop, -1);
-    QCOMPARE(w().State.Modified, false);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
+    QCOMPARE(w().Edit.State.Modified, false);
 
     // One run on one picture, both boxes: one entry.
     w().CSEOx->setText(QStringLiteral("7"));
     w().CSEOx->setText(QStringLiteral("70"));
     w().CSEOy->setText(QStringLiteral("-9"));
-    QCOMPARE(w().State.UndoTop, 0);
-    QCOMPARE(w().State.Document.picture(0).OffsetX, 70);
-    QCOMPARE(w().State.Document.picture(0).OffsetY, -9);
+    QCOMPARE(w().Edit.History.UndoTop(), 0);
+    QCOMPARE(w().Edit.State.Document.picture(0).OffsetX, 70);
+    QCOMPARE(w().Edit.State.Document.picture(0).OffsetY, -9);
 
     // Stepping with the arrow button starts a new run.
     w().TBNextPic->click();
     w().CSEOx->setText(QStringLiteral("20"));
     w().CSEOx->setText(QStringLiteral("21"));
-    QCOMPARE(w().State.UndoTop, 1);
+    QCOMPARE(w().Edit.History.UndoTop(), 1);
 
     // A save in the middle of a run: the next edit makes the document
     // modified again although it records nothing new.
     w().TBSave->click();
-    QCOMPARE(w().State.Modified, false);
+    QCOMPARE(w().Edit.State.Modified, false);
     w().CSEOx->setText(QStringLiteral("22"));
-    QCOMPARE(w().State.UndoTop, 1);
-    QCOMPARE(w().State.Modified, true);
+    QCOMPARE(w().Edit.History.UndoTop(), 1);
+    QCOMPARE(w().Edit.State.Modified, true);
 
     // Undo takes the whole run back.
     w().TBUndo->click();
-    QCOMPARE(w().State.CurrentPicture, 1);
-    QCOMPARE(w().State.Document.picture(1).OffsetX, 2);
+    QCOMPARE(w().Edit.State.CurrentPicture, 1);
+    QCOMPARE(w().Edit.State.Document.picture(1).OffsetX, 2);
     QCOMPARE(w().CSEOx->text(), QStringLiteral("2"));
     w().TBUndo->click();
-    QCOMPARE(w().State.CurrentPicture, 0);
-    QCOMPARE(w().State.Document.picture(0).OffsetX, 1);
-    QCOMPARE(w().State.Document.picture(0).OffsetY, -1);
-    QCOMPARE(w().State.UndoTop, -1);
+    QCOMPARE(w().Edit.State.CurrentPicture, 0);
+    QCOMPARE(w().Edit.State.Document.picture(0).OffsetX, 1);
+    QCOMPARE(w().Edit.State.Document.picture(0).OffsetY, -1);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
 }
 
 // --- navigation and playback ------------------------------------------------------
@@ -713,7 +716,7 @@ void TestViewNavigation::stepWrapsAround()
     open(path("five.sti"));
     w().TBSelPic->setValue(start);
     QTest::mouseClick(forwards ? w().TBNextPic : w().TBPrivPic, Qt::LeftButton);
-    QCOMPARE(w().State.CurrentPicture, expected);
+    QCOMPARE(w().Edit.State.CurrentPicture, expected);
     QCOMPARE(w().TBSelPic->value(), expected);
     QCOMPARE(w().CSENrPic->text(), QString::number(expected));
     QCOMPARE(w().CSEOx->text(), QString::number(expected + 1));
@@ -729,8 +732,8 @@ void TestViewNavigation::playbackStartsAndStops()
     w().TBSelPic->setValue(2);
 
     rightPress(w().TBNextPic);
-    QCOMPARE(w().State.AnimDirection, 1);
-    QCOMPARE(w().State.CurrentPicture, 2);
+    QCOMPARE(w().AnimDirection, 1);
+    QCOMPARE(w().Edit.State.CurrentPicture, 2);
     QVERIFY(w().TAni->isActive());
     QVERIFY(w().TBNextPic->isChecked());
     QVERIFY(!w().TBPrivPic->isChecked());
@@ -738,22 +741,22 @@ void TestViewNavigation::playbackStartsAndStops()
     // A second right press on the same button changes nothing; one on the
     // other button reverses.
     rightPress(w().TBNextPic);
-    QCOMPARE(w().State.AnimDirection, 1);
+    QCOMPARE(w().AnimDirection, 1);
     rightPress(w().TBPrivPic);
-    QCOMPARE(w().State.AnimDirection, -1);
+    QCOMPARE(w().AnimDirection, -1);
     QVERIFY(w().TBPrivPic->isChecked());
     QVERIFY(!w().TBNextPic->isChecked());
-    QCOMPARE(w().State.CurrentPicture, 2);
+    QCOMPARE(w().Edit.State.CurrentPicture, 2);
 
     // Other buttons do not start anything.
     QTest::mousePress(w().TBNextPic, Qt::MiddleButton);
     QTest::mouseRelease(w().TBNextPic, Qt::MiddleButton);
-    QCOMPARE(w().State.AnimDirection, -1);
+    QCOMPARE(w().AnimDirection, -1);
 
     // A left click during backwards playback stops it and steps forwards.
     QTest::mouseClick(w().TBNextPic, Qt::LeftButton);
-    QCOMPARE(w().State.AnimDirection, 0);
-    QCOMPARE(w().State.CurrentPicture, 3);
+    QCOMPARE(w().AnimDirection, 0);
+    QCOMPARE(w().Edit.State.CurrentPicture, 3);
     QVERIFY(!w().TAni->isActive());
     QVERIFY(!w().TBPrivPic->isChecked());
     QVERIFY(!w().TBNextPic->isChecked());
@@ -762,7 +765,7 @@ void TestViewNavigation::playbackStartsAndStops()
     rightPress(w().TBPrivPic);
     QVERIFY(w().TAni->isActive());
     open(path("three.sti"));
-    QCOMPARE(w().State.AnimDirection, 0);
+    QCOMPARE(w().AnimDirection, 0);
     QVERIFY(!w().TAni->isActive());
 }
 
@@ -785,14 +788,14 @@ void TestViewNavigation::playbackTicks()
     rightPress(forwards ? w().TBNextPic : w().TBPrivPic);
     for (const int expected : shown) {
         w().TAniTimer();
-        QCOMPARE(w().State.CurrentPicture, expected);
-        QCOMPARE(w().State.ShownPicture, expected);
+        QCOMPARE(w().Edit.State.CurrentPicture, expected);
+        QCOMPARE(w().Edit.State.ShownPicture, expected);
         QCOMPARE(w().TBSelPic->value(), expected);
         QCOMPARE(viewCells(), pictureGrid(expected));
-        QCOMPARE(w().State.AnimDirection, forwards ? 1 : -1);
+        QCOMPARE(w().AnimDirection, forwards ? 1 : -1);
     }
     QVERIFY(w().TAni->isActive());
-    QCOMPARE(w().State.UndoTop, -1);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
 }
 
 void TestViewNavigation::playbackOnOnePicture()
@@ -802,17 +805,17 @@ void TestViewNavigation::playbackOnOnePicture()
     QVERIFY(w().TAni->isActive());
     paintCells({{3, 2}}, 9);
 
-    QSignalSpy rebuilt(w().P1, &CanvasView::viewReplaced);
+    QSignalSpy rebuilt(&w().Edit, &Editor::viewReplaced);
     w().TAniTimer();
-    QCOMPARE(w().State.CurrentPicture, 0);
+    QCOMPARE(w().Edit.State.CurrentPicture, 0);
     // The picture is shown anew, with the edit written into it first.
     QVERIFY(rebuilt.count() > 0);
-    QCOMPARE(w().State.ViewDirty, false);
+    QCOMPARE(w().Edit.State.ViewDirty, false);
     QCOMPARE(pictureGrid(0), grid({"6666", "6666", "6669"}));
     QCOMPARE(viewCells(), grid({"6666", "6666", "6669"}));
     w().TAniTimer();
-    QCOMPARE(w().State.CurrentPicture, 0);
-    QCOMPARE(w().State.AnimDirection, -1);
+    QCOMPARE(w().Edit.State.CurrentPicture, 0);
+    QCOMPARE(w().AnimDirection, -1);
 }
 
 void TestViewNavigation::delay()
@@ -829,7 +832,7 @@ void TestViewNavigation::delay()
     // Delay 0 holds playback without stopping it.
     w().CSEDelay->setText(QStringLiteral("0"));
     QVERIFY(!w().TAni->isActive());
-    QCOMPARE(w().State.AnimDirection, 1);
+    QCOMPARE(w().AnimDirection, 1);
     QVERIFY(w().TBNextPic->isChecked());
 
     // While typing (an empty box) nothing changes.
@@ -840,7 +843,7 @@ void TestViewNavigation::delay()
     w().CSEDelay->setText(QStringLiteral("250"));
     QVERIFY(w().TAni->isActive());
     QCOMPARE(w().TAni->interval(), 250);
-    QCOMPARE(w().State.CurrentPicture, 0);
+    QCOMPARE(w().Edit.State.CurrentPicture, 0);
 }
 
 void TestViewNavigation::playbackRunsOnItsTimer()
@@ -849,11 +852,11 @@ void TestViewNavigation::playbackRunsOnItsTimer()
     w().CSEDelay->setText(QStringLiteral("5"));
     rightPress(w().TBNextPic);
     // Every picture comes round in turn.
-    QTRY_COMPARE(w().State.CurrentPicture, 1);
-    QTRY_COMPARE(w().State.CurrentPicture, 2);
-    QTRY_COMPARE(w().State.CurrentPicture, 0);
+    QTRY_COMPARE(w().Edit.State.CurrentPicture, 1);
+    QTRY_COMPARE(w().Edit.State.CurrentPicture, 2);
+    QTRY_COMPARE(w().Edit.State.CurrentPicture, 0);
     QTest::mouseClick(w().TBPrivPic, Qt::LeftButton);
-    QCOMPARE(w().State.AnimDirection, 0);
+    QCOMPARE(w().AnimDirection, 0);
     QVERIFY(!w().TAni->isActive());
 }
 
@@ -864,15 +867,18 @@ void TestViewNavigation::trackBar()
     w().CSEOx->setText(QStringLiteral("30")); // an offset run on picture 0
     rightPress(w().TBNextPic);
 
-    // The user drags the slider: playback goes on, and so does the run.
+    // The user drags the slider: playback goes on; the run ends with its
+    // picture, so that an edit of picture 4 gets its own undo entry.
     QTest::keyClick(w().TBSelPic, Qt::Key_End);
-    QCOMPARE(w().State.CurrentPicture, 4);
+    QCOMPARE(w().Edit.State.CurrentPicture, 4);
     QCOMPARE(w().CSENrPic->text(), QStringLiteral("4"));
     QCOMPARE(viewCells(), pictureGrid(4));
-    QCOMPARE(w().State.AnimDirection, 1);
-    QVERIFY(w().State.OffsetRunRecorded);
+    QCOMPARE(w().AnimDirection, 1);
+    QVERIFY(!w().Edit.State.OffsetRunRecorded);
+    w().CSEOx->setText(QStringLiteral("31"));
+    QCOMPARE(w().Edit.History.UndoTop(), 1);
     QTest::keyClick(w().TBSelPic, Qt::Key_Left);
-    QCOMPARE(w().State.CurrentPicture, 3);
+    QCOMPARE(w().Edit.State.CurrentPicture, 3);
     QCOMPARE(w().CSEOx->text(), QStringLiteral("4"));
 }
 
@@ -904,14 +910,14 @@ void TestViewNavigation::pictureNumber()
     rightPress(w().TBPrivPic);
 
     w().CSENrPic->setText(text);
-    QCOMPARE(w().State.CurrentPicture, expected);
+    QCOMPARE(w().Edit.State.CurrentPicture, expected);
     QCOMPARE(w().CSENrPic->text(), shown);
     QCOMPARE(w().TBSelPic->value(), expected);
     QCOMPARE(viewCells(), pictureGrid(expected));
-    // Playback and the offset run go on.
-    QCOMPARE(w().State.AnimDirection, -1);
-    QVERIFY(w().State.OffsetRunRecorded);
-    QCOMPARE(w().State.UndoTop, 0);
+    // Playback goes on; the offset run only while the picture stays.
+    QCOMPARE(w().AnimDirection, -1);
+    QCOMPARE(w().Edit.State.OffsetRunRecorded, expected == 1);
+    QCOMPARE(w().Edit.History.UndoTop(), 0);
 }
 
 void TestViewNavigation::upArrowOnLastPicture_data()
@@ -930,12 +936,12 @@ void TestViewNavigation::upArrowOnLastPicture()
     open(path(file));
     for (int i = 0; i < last; ++i)
         w().CSENrPic->upButton()->click();
-    QCOMPARE(w().State.CurrentPicture, last);
+    QCOMPARE(w().Edit.State.CurrentPicture, last);
     w().CSENrPic->upButton()->click();
-    QCOMPARE(w().State.CurrentPicture, last);
+    QCOMPARE(w().Edit.State.CurrentPicture, last);
     QCOMPARE(w().CSENrPic->text(), QString::number(last));
     w().CSENrPic->downButton()->click();
-    QCOMPARE(w().State.CurrentPicture, qMax(0, last - 1));
+    QCOMPARE(w().Edit.State.CurrentPicture, qMax(0, last - 1));
 }
 
 QTEST_MAIN(TestViewNavigation)

@@ -65,7 +65,7 @@ int gradientIndex(QPoint pixel, int width)
 QPoint pixelUnder(TSTIMain &window, QPoint panelPoint)
 {
     const QPoint inView = window.I1->mapFrom(window.P1, panelPoint);
-    return QPoint(inView.x() / window.State.Zoom, inView.y() / window.State.Zoom);
+    return QPoint(inView.x() / window.Edit.State.Zoom, inView.y() / window.Edit.State.Zoom);
 }
 
 void sendWheel(QWidget *target, QPoint position, int delta, Qt::KeyboardModifiers modifiers)
@@ -144,7 +144,7 @@ private:
     }
     QString hexOf(int index)
     {
-        const QRgb c = toQRgb(ColourValue(w().State.Document.PaletteEntry(index)));
+        const QRgb c = toQRgb(ColourValue(w().Edit.State.Document.PaletteEntry(index)));
         return QStringLiteral("#%1").arg(c & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
     }
 
@@ -181,7 +181,7 @@ void TestViewWindow::init()
 void TestViewWindow::cleanup()
 {
     if (m_window)
-        m_window->State.Modified = false; // no save question on close
+        m_window->Edit.State.Modified = false; // no save question on close
     m_window.reset();
     m_dialogs.verifyAllTaken(false);
 }
@@ -201,7 +201,7 @@ void TestViewWindow::scrollBoxFillsLargePanel()
     open(path("large.sti"));
     w().TBMag->click();
     w().TBMag->click(); // zoom 4: 1200 x 800
-    QCOMPARE(w().P1->view().size(), QSize(1200, 800));
+    QCOMPARE(w().Edit.view().size(), QSize(1200, 800));
     const QRect client = w().P1->contentsRect();
     QVERIFY2(client.width() >= 1204 && client.height() >= 804,
              qPrintable(QStringLiteral("panel %1 x %2").arg(client.width()).arg(client.height())));
@@ -229,19 +229,19 @@ void TestViewWindow::wheelZoomKeepsPixelUnderMouse()
     const QPoint pixel = pixelUnder(w(), panelPoint);
     for (int zoom : {8, 16}) {
         sendWheel(w().I1, w().I1->mapFrom(w().P1, panelPoint), 120, Qt::ControlModifier);
-        QCOMPARE(w().State.Zoom, zoom);
-        QCOMPARE(w().P1->view().size(), QSize(300, 200) * zoom);
+        QCOMPARE(w().Edit.State.Zoom, zoom);
+        QCOMPARE(w().Edit.view().size(), QSize(300, 200) * zoom);
         QCOMPARE(pixelUnder(w(), panelPoint), pixel);
     }
     // A wheel without Ctrl scrolls, it does not zoom.
     sendWheel(w().I1, w().I1->mapFrom(w().P1, panelPoint), -120, Qt::NoModifier);
-    QCOMPARE(w().State.Zoom, 16);
+    QCOMPARE(w().Edit.State.Zoom, 16);
     // Half notches add up to one step.
     sendWheel(w().I1, w().I1->mapFrom(w().P1, panelPoint), -60, Qt::ControlModifier);
-    QCOMPARE(w().State.Zoom, 16);
+    QCOMPARE(w().Edit.State.Zoom, 16);
     const QPoint before = pixelUnder(w(), panelPoint);
     sendWheel(w().I1, w().I1->mapFrom(w().P1, panelPoint), -60, Qt::ControlModifier);
-    QCOMPARE(w().State.Zoom, 8);
+    QCOMPARE(w().Edit.State.Zoom, 8);
     QCOMPARE(pixelUnder(w(), panelPoint), before);
 }
 
@@ -273,24 +273,24 @@ void TestViewWindow::zoomKeys()
     QList<int> seen;
     for (const QKeySequence &key : keys) {
         QVERIFY(pressShortcutOn(w(), key));
-        seen.append(w().State.Zoom);
+        seen.append(w().Edit.State.Zoom);
         // The view always holds the picture enlarged by the zoom.
-        QCOMPARE(w().P1->view().size(),
-                 w().State.Document.picture(0).PeekBitmap().size() * w().State.Zoom);
+        QCOMPARE(w().Edit.view().size(),
+                 w().Edit.State.Document.picture(0).PeekBitmap().size() * w().Edit.State.Zoom);
     }
     QCOMPARE(seen, zooms);
     QCOMPARE(w().LStatusZoom->text(), QStringLiteral("Zoom %1:1").arg(zooms.last()));
     // The button keeps its cycle (1, 2, 4, 1; single pages 1, 2, 1) from
     // any level.
     w().TBMag->click();
-    QCOMPARE(w().State.Zoom, afterButton);
+    QCOMPARE(w().Edit.State.Zoom, afterButton);
 }
 
 void TestViewWindow::zoomToFit()
 {
     open(path("sprite.sti"));
     QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::CTRL | Qt::Key_0)));
-    const int zoom = w().State.Zoom;
+    const int zoom = w().Edit.State.Zoom;
     QVERIFY(zoom > 1);
     // The picture fits without bars, and the next level would not fit.
     QCOMPARE(w().SB1->horizontalScrollBar()->maximum(), 0);
@@ -302,7 +302,7 @@ void TestViewWindow::zoomToFit()
     w().resize(500, 400);
     QTRY_VERIFY(w().P1->contentsRect().height() < 30 * zoom + 4);
     QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::CTRL | Qt::Key_0)));
-    QVERIFY(w().State.Zoom < zoom);
+    QVERIFY(w().Edit.State.Zoom < zoom);
     QCOMPARE(w().SB1->verticalScrollBar()->maximum(), 0);
 }
 
@@ -362,7 +362,7 @@ void TestViewWindow::statusBarOverPixels()
     QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(39, 19));
     QTest::mouseRelease(w().I1, Qt::LeftButton, {}, QPoint(39, 19));
     QTest::mouseMove(w().I1, QPoint(38, 18));
-    const int fore = w().State.ForeColorIndex;
+    const int fore = w().Edit.State.ForeColorIndex;
     QCOMPARE(statusLine(), QStringLiteral("x: 19, y: 9|Index %1  %2|Bild 2 / 2|Zoom 2:1|geändert")
                                .arg(fore)
                                .arg(hexOf(fore)));
@@ -382,7 +382,7 @@ void TestViewWindow::viewAidsLeaveDocumentAlone()
     w().TBMag->click();
     w().TBMag->click(); // zoom 4: the grid shows
     w().TBTransparent->click();
-    const QImage view = w().P1->view().copy();
+    const QImage view = w().Edit.view().copy();
     const QImage plain = w().I1->grab().toImage();
 
     w().TBGrid->click();
@@ -394,16 +394,16 @@ void TestViewWindow::viewAidsLeaveDocumentAlone()
     // Drawn on the screen...
     QVERIFY(w().I1->grab().toImage() != plain);
     // ... never into the view, the document or the history.
-    QCOMPARE(w().P1->view(), view);
-    QCOMPARE(w().State.UndoTop, -1);
-    QVERIFY(!w().State.Modified);
-    QVERIFY(!w().State.ViewDirty);
+    QCOMPARE(w().Edit.view(), view);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
+    QVERIFY(!w().Edit.State.Modified);
+    QVERIFY(!w().Edit.State.ViewDirty);
     const QString exported = path("aids.bmp");
     m_dialogs.saveFile(exported);
     w().TBBmToFile->click();
     QImage written(exported);
     QCOMPARE(written.size(), QSize(8, 8));
-    QCOMPARE(written.pixel(0, 0), toQRgb(ColourValue(w().State.Document.PaletteEntry(2))));
+    QCOMPARE(written.pixel(0, 0), toQRgb(ColourValue(w().Edit.State.Document.PaletteEntry(2))));
     const QByteArray before = fileBytes(file);
     w().TBSave->click();
     QCOMPARE(fileBytes(file), before);
@@ -418,7 +418,7 @@ void TestViewWindow::onionSkinShowsNeighbours()
     QCOMPARE(first.onion.size(), 1);
     QCOMPARE(first.onion[0].offset, QPoint(-2, -1));
     QCOMPARE(first.onion[0].picture.pixel(0, 0),
-             toQRgb(ColourValue(w().State.Document.PaletteEntry(1))));
+             toQRgb(ColourValue(w().Edit.State.Document.PaletteEntry(1))));
     w().TBOnion->click();
     const ViewOverlays &both = w().I1->overlays();
     QCOMPARE(both.onion.size(), 2);
@@ -470,14 +470,14 @@ void TestViewWindow::navigationKeys()
     w().CSENrPic->setText(QStringLiteral("2"));
     w().I1->setFocus();
     QVERIFY(pressShortcutOn(w(), key));
-    QCOMPARE(w().State.CurrentPicture, picture);
-    QCOMPARE(w().State.ShownPicture, picture);
-    QCOMPARE(w().State.AnimDirection, direction);
+    QCOMPARE(w().Edit.State.CurrentPicture, picture);
+    QCOMPARE(w().Edit.State.ShownPicture, picture);
+    QCOMPARE(w().AnimDirection, direction);
     QCOMPARE(w().TAni->isActive(), direction != 0);
     // Space again stops playback where it is.
     if (direction != 0) {
         QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::Key_Space)));
-        QCOMPARE(w().State.AnimDirection, 0);
+        QCOMPARE(w().AnimDirection, 0);
         QVERIFY(!w().TAni->isActive());
     }
 }
@@ -493,28 +493,28 @@ void TestViewWindow::textFieldKeepsKeys()
     QTest::keyClick(field, Qt::Key_Left);
     QTest::keyClick(field, Qt::Key_Home);
     QTest::keyClick(field, Qt::Key_Space);
-    QCOMPARE(w().State.CurrentPicture, 0);
-    QCOMPARE(w().State.AnimDirection, 0);
+    QCOMPARE(w().Edit.State.CurrentPicture, 0);
+    QCOMPARE(w().AnimDirection, 0);
 }
 
 void TestViewWindow::dropDocument()
 {
     open(path("five.sti"));
-    w().State.Modified = true;
+    w().Edit.State.Modified = true;
     // The save-changes question comes first; No opens the dropped file.
     m_dialogs.answer(ModalSeam::Answer::No);
     dropFile(w().SB1, QPoint(5, 5), path("anim.sti"));
-    QTRY_COMPARE(w().State.Document.count(), 4);
+    QTRY_COMPARE(w().Edit.State.Document.count(), 4);
     QCOMPARE(m_dialogs.takeQuestions().size(), 1);
-    QCOMPARE(w().State.FileName, path("anim.sti"));
+    QCOMPARE(w().FileName, path("anim.sti"));
     QCOMPARE(w().LMDMRUList1.entries().first(), path("anim.sti"));
     // Cancel keeps the document.
-    w().State.Modified = true;
+    w().Edit.State.Modified = true;
     m_dialogs.answer(ModalSeam::Answer::Cancel);
     dropFile(w().TB1, QPoint(2, 2), path("five.sti"));
     QTRY_COMPARE(m_dialogs.pending(), 0);
     QCOMPARE(m_dialogs.takeQuestions().size(), 1);
-    QCOMPARE(w().State.Document.count(), 4);
+    QCOMPARE(w().Edit.State.Document.count(), 4);
 }
 
 void TestViewWindow::dropPictureOnView()
@@ -523,20 +523,21 @@ void TestViewWindow::dropPictureOnView()
     // A picture in palette colours, so the import keeps every pixel.
     QImage png(3, 2, QImage::Format_RGB32);
     for (int i = 0; i < 6; ++i)
-        png.setPixel(i % 3, i / 3, toQRgb(ColourValue(w().State.Document.PaletteEntry(10 + i))));
+        png.setPixel(i % 3, i / 3,
+                     toQRgb(ColourValue(w().Edit.State.Document.PaletteEntry(10 + i))));
     const QString file = path("drop.png");
     QVERIFY(png.save(file));
 
     // Outside the view nothing happens.
     dropFile(w().TB1, QPoint(2, 2), file);
     QCoreApplication::processEvents();
-    QCOMPARE(w().State.UndoTop, -1);
+    QCOMPARE(w().Edit.History.UndoTop(), -1);
 
     dropFile(w().I1, QPoint(1, 1), file);
-    QTRY_COMPARE(w().State.UndoTop, 0);
-    QVERIFY(w().State.ViewDirty);
+    QTRY_COMPARE(w().Edit.History.UndoTop(), 0);
+    QVERIFY(w().Edit.State.ViewDirty);
     w().TBNextPic->click(); // commits the view into picture 0
-    const QImage picture = w().State.Document.picture(0).PeekBitmap();
+    const QImage picture = w().Edit.State.Document.picture(0).PeekBitmap();
     QCOMPARE(picture.size(), QSize(3, 2));
     for (int i = 0; i < 6; ++i)
         QCOMPARE(picture.pixelIndex(i % 3, i / 3), 10 + i);
@@ -552,9 +553,9 @@ void TestViewWindow::stripFollowsDocument()
     // Inserting a picture adds a row; the strip marks the new current one.
     w().TBAddR->click();
     QCOMPARE(strip().model()->rowCount(), 6);
-    QCOMPARE(strip().currentIndex().row(), w().State.CurrentPicture);
+    QCOMPARE(strip().currentIndex().row(), w().Edit.State.CurrentPicture);
     w().TBNextPic->click();
-    QCOMPARE(strip().currentIndex().row(), w().State.CurrentPicture);
+    QCOMPARE(strip().currentIndex().row(), w().Edit.State.CurrentPicture);
 }
 
 void TestViewWindow::stripClickGoesToPicture()
@@ -562,8 +563,8 @@ void TestViewWindow::stripClickGoesToPicture()
     open(path("five.sti"));
     w().TBNextPic->click(); // the picture-number box now says 1
     clickThumbnail(3);
-    QCOMPARE(w().State.CurrentPicture, 3);
-    QCOMPARE(w().State.ShownPicture, 3);
+    QCOMPARE(w().Edit.State.CurrentPicture, 3);
+    QCOMPARE(w().Edit.State.ShownPicture, 3);
     QCOMPARE(w().CSENrPic->text(), QStringLiteral("3"));
     QCOMPARE(w().TBSelPic->value(), 3);
     QCOMPARE(strip().currentIndex().row(), 3);
@@ -573,12 +574,12 @@ void TestViewWindow::stripShowsCommittedEdits()
 {
     open(path("five.sti"));
     const QRgb before = thumbnail(0).pixel(0, 0);
-    QCOMPARE(before, toQRgb(ColourValue(w().State.Document.PaletteEntry(1))));
+    QCOMPARE(before, toQRgb(ColourValue(w().Edit.State.Document.PaletteEntry(1))));
     // A stroke in the view, committed by stepping on.
-    const QRgb stroke = toQRgb(ColourValue(w().State.Document.PaletteEntry(9)));
-    w().P1->view().setPixel(0, 0, stroke);
-    w().P1->viewChanged();
-    w().State.ViewDirty = true;
+    const QRgb stroke = toQRgb(ColourValue(w().Edit.State.Document.PaletteEntry(9)));
+    w().Edit.view().setPixel(0, 0, stroke);
+    w().Edit.viewChanged();
+    w().Edit.State.ViewDirty = true;
     QCOMPARE(thumbnail(0).pixel(0, 0), before); // not yet in the picture
     w().TBNextPic->click();
     QCOMPARE(thumbnail(0).pixel(0, 0), stroke);
@@ -619,7 +620,7 @@ void TestViewWindow::stripOnLargeFont()
     QVERIFY(DecodedCount() <= DecodedLimit);
 
     clickThumbnail(7100);
-    QCOMPARE(w().State.CurrentPicture, 7100);
+    QCOMPARE(w().Edit.State.CurrentPicture, 7100);
     QCOMPARE(w().CSENrPic->text(), QStringLiteral("7100"));
 }
 

@@ -119,8 +119,6 @@ private slots:
     void pressWhileTypingEndsTheText();
     void tipSize_data();
     void tipSize();
-    void cursors_data();
-    void cursors();
 };
 
 void TestTools::snapping_data()
@@ -436,35 +434,6 @@ void TestTools::tipSize()
     QFETCH(QString, caption);
     QFETCH(int, size);
     QCOMPARE(tipSizeFromCaption(caption), size);
-    if (size > 0)
-        QCOMPARE(tipSizePicture(size), 27 + size);
-}
-
-void TestTools::cursors_data()
-{
-    QTest::addColumn<ToolKind>("tool");
-    QTest::addColumn<QString>("resource");
-    QTest::addColumn<int>("shape");
-    QTest::newRow("eraser") << ToolKind::Eraser << "CRERA" << int(Qt::ArrowCursor);
-    QTest::newRow("fill") << ToolKind::Fill << "CRFILL" << int(Qt::ArrowCursor);
-    QTest::newRow("pen") << ToolKind::Pen << "CRPEN" << int(Qt::ArrowCursor);
-    QTest::newRow("airbrush") << ToolKind::Airbrush << "CRAIR" << int(Qt::ArrowCursor);
-    QTest::newRow("text") << ToolKind::TextPlace << "" << int(Qt::IBeamCursor);
-    QTest::newRow("line") << ToolKind::Line << "" << int(Qt::CrossCursor);
-    QTest::newRow("box") << ToolKind::Box << "" << int(Qt::CrossCursor);
-    QTest::newRow("ellipse") << ToolKind::Ellipse << "" << int(Qt::CrossCursor);
-    QTest::newRow("none") << ToolKind::None << "" << int(Qt::ArrowCursor);
-}
-
-void TestTools::cursors()
-{
-    QFETCH(ToolKind, tool);
-    QFETCH(QString, resource);
-    QFETCH(int, shape);
-    const ToolCursor cursor = cursorForTool(tool);
-    QCOMPARE(cursor.resource, resource);
-    if (resource.isEmpty())
-        QCOMPARE(int(cursor.shape), shape);
 }
 
 QTEST_MAIN(TestTools)

@@ -1,10 +1,8 @@
-// The undo history: recording, restoring, the modified state, rotation of
-// the ten slots, and entries that stay with their picture when the list
-// changes.
+// The undo history: recording, restoring and redoing, the modified state,
+// the depth, entries at picture resolution, undoable insertion and deletion,
+// and entries that stay with their picture when the list changes.
 
-#include "canvas/canvasview.h"
-#include "canvas/editorstate.h"
-#include "canvas/undohistory.h"
+#include "canvas/editor.h"
 #include "viewfixture.h"
 
 #include <QTest>
@@ -16,27 +14,26 @@ namespace {
 const QStringList Blank = {"5555", "5555", "5555"};
 
 // What a tool press does around its drawing: record, paint, mark dirty.
-void stroke(EditorState &state, UndoHistory &history, CanvasView &canvas, int cx, int cy, int index)
+void stroke(Editor &editor, int cx, int cy, int index)
 {
-    history.PushUndo(state, canvas);
-    paintCell(canvas.view(), state.Zoom, cx, cy, index);
-    canvas.viewChanged();
-    state.ViewDirty = true;
+    editor.PushUndo();
+    paintCell(editor.view(), editor.State.Zoom, cx, cy, index);
+    editor.viewChanged();
+    editor.State.ViewDirty = true;
 }
 
-// A refresh that shows picture index (as navigation does).
-void show(EditorState &state, CanvasView &canvas, int index)
+// Navigation to picture index and the refresh that shows it.
+void show(Editor &editor, int index)
 {
-    state.CurrentPicture = index;
-    state.ReloadView = true;
-    canvas.UpdateView(false);
+    editor.goToPicture(index);
+    editor.UpdateView(false);
 }
 
 // Writes pending view edits into their picture, as saving does.
-QStringList committed(EditorState &state, CanvasView &canvas, int index)
+QStringList committed(Editor &editor, int index)
 {
-    canvas.CommitView(-1);
-    return pictureGrid(state, index);
+    editor.CommitView(-1);
+    return pictureGrid(editor.State, index);
 }
 
 QList<QStringList> pictures(int count)
@@ -66,149 +63,151 @@ private slots:
     void indexAdjustment();
     void undoFollowsMovedPicture_data();
     void undoFollowsMovedPicture();
-    void undoAfterDeletingItsPicture();
+    void listChangesUndoWhole_data();
+    void listChangesUndoWhole();
+    void redoChains_data();
+    void redoChains();
+    void modifiedFollowsSavedState_data();
+    void modifiedFollowsSavedState();
+    void depth_data();
+    void depth();
+    void entrySizeIsTheSameAtEveryZoom();
 };
 
 void TestUndo::elevenStrokesTenUndos()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {Blank});
-    CanvasView canvas(state);
-    UndoHistory history;
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
 
     QList<QStringList> after; // the view after each stroke
     for (int k = 0; k < 11; ++k) {
-        stroke(state, history, canvas, k % 4, k / 4, 1 + k % 4);
-        after << viewGrid(canvas.view(), 1);
+        stroke(editor, k % 4, k / 4, 1 + k % 4);
+        after << viewGrid(editor.view(), 1);
     }
-    QCOMPARE(state.UndoTop, 9);
-    QVERIFY(state.HistoryOverflowed);
+    QCOMPARE(editor.History.UndoTop(), 9);
+    QVERIFY(editor.History.HistoryOverflowed());
     QVERIFY(state.Modified);
 
     for (int k = 0; k < 10; ++k) {
-        QVERIFY(history.RestoreUndo(state, canvas));
+        QVERIFY(editor.undo());
         // Undo number k + 1 brings back the state after stroke 10 - k.
-        QCOMPARE(viewGrid(canvas.view(), 1), after[9 - k]);
+        QCOMPARE(viewGrid(editor.view(), 1), after[9 - k]);
     }
-    QCOMPARE(state.UndoTop, -1);
-    QVERIFY(!history.RestoreUndo(state, canvas));
-    QCOMPARE(viewGrid(canvas.view(), 1), after[0]);
+    QCOMPARE(editor.History.UndoTop(), -1);
+    QVERIFY(!editor.undo());
+    QCOMPARE(viewGrid(editor.view(), 1), after[0]);
     // The oldest entry was dropped: the document stays modified.
     QVERIFY(state.Modified);
-    QCOMPARE(committed(state, canvas, 0), after[0]);
+    QCOMPARE(committed(editor, 0), after[0]);
 }
 
 void TestUndo::undoAllClearsModified()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {Blank});
-    CanvasView canvas(state);
-    UndoHistory history;
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
 
-    stroke(state, history, canvas, 1, 1, 3);
+    stroke(editor, 1, 1, 3);
     QVERIFY(state.Modified);
-    QCOMPARE(state.UndoTop, 0);
-    QCOMPARE(history.slot(0).PictureIndex, 0);
+    QCOMPARE(editor.History.UndoTop(), 0);
+    QCOMPARE(editor.History.pictureIndex(editor.History.slot(0).PictureId), 0);
 
-    QVERIFY(history.RestoreUndo(state, canvas));
-    QCOMPARE(state.UndoTop, -1);
+    QVERIFY(editor.undo());
+    QCOMPARE(editor.History.UndoTop(), -1);
     QVERIFY(!state.Modified);
     QVERIFY(state.ViewDirty); // the restored pixels still have to reach the picture
-    QCOMPARE(viewGrid(canvas.view(), 1), Blank);
-    QCOMPARE(committed(state, canvas, 0), Blank);
+    QCOMPARE(viewGrid(editor.view(), 1), Blank);
+    QCOMPARE(committed(editor, 0), Blank);
 }
 
 void TestUndo::pushClearsOffsetRun()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {Blank});
-    CanvasView canvas(state);
-    UndoHistory history;
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
 
     state.OffsetRunRecorded = true;
-    history.PushUndo(state, canvas);
+    editor.PushUndo();
     QVERIFY(!state.OffsetRunRecorded);
     state.OffsetRunRecorded = true;
-    history.RestoreUndo(state, canvas);
+    editor.undo();
     QVERIFY(!state.OffsetRunRecorded);
 
     // Without a document nothing is recorded.
     state.CurrentPicture = -1;
     state.Modified = false;
-    history.PushUndo(state, canvas);
-    QCOMPARE(state.UndoTop, -1);
+    editor.PushUndo();
+    QCOMPARE(editor.History.UndoTop(), -1);
     QVERIFY(!state.Modified);
 }
 
 void TestUndo::restoreAtAnotherZoom()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {Blank});
-    CanvasView canvas(state);
-    UndoHistory history;
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
 
-    stroke(state, history, canvas, 0, 0, 2);
-    canvas.ChangeZoom(1);
-    canvas.ChangeZoom(1);
+    stroke(editor, 0, 0, 2);
+    editor.ChangeZoom(1);
+    editor.ChangeZoom(1);
     QCOMPARE(state.Zoom, 4);
 
-    QVERIFY(history.RestoreUndo(state, canvas));
-    QCOMPARE(history.slot(0).Snapshot.size(), QSize(4, 3));
-    QCOMPARE(canvas.view().size(), QSize(16, 12));
-    QCOMPARE(viewGrid(canvas.view(), 4), Blank);
-    QCOMPARE(committed(state, canvas, 0), Blank);
+    QCOMPARE(editor.History.slot(0).Snapshot.size(), QSize(4, 3));
+    QVERIFY(editor.undo());
+    QCOMPARE(editor.view().size(), QSize(16, 12));
+    QCOMPARE(viewGrid(editor.view(), 4), Blank);
+    QCOMPARE(committed(editor, 0), Blank);
     QCOMPARE(state.Zoom, 4);
 }
 
 void TestUndo::restoreAcrossPictureStep()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, pictures(4));
-    CanvasView canvas(state);
-    UndoHistory history;
-    show(state, canvas, 2);
+    show(editor, 2);
     const QStringList before2 = pictureGrid(state, 2);
     const QStringList before3 = pictureGrid(state, 3);
 
-    stroke(state, history, canvas, 0, 0, 6);
-    show(state, canvas, 3);
+    stroke(editor, 0, 0, 6);
+    show(editor, 3);
     QCOMPARE(pictureGrid(state, 2), QStringList({"6333", "3333"}));
 
-    QVERIFY(history.RestoreUndo(state, canvas));
+    QVERIFY(editor.undo());
     QCOMPARE(state.CurrentPicture, 2);
     QCOMPARE(state.ShownPicture, 2);
     QVERIFY(state.ViewDirty);
-    QCOMPARE(viewGrid(canvas.view(), 1), before2);
+    QCOMPARE(viewGrid(editor.view(), 1), before2);
     // The next reload writes the restored pixels into picture 2.
     state.ReloadView = true;
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
     QCOMPARE(pictureGrid(state, 2), before2);
     QCOMPARE(pictureGrid(state, 3), before3);
 }
 
 void TestUndo::restoreCommitsPendingEditsOfShownPicture()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, pictures(2));
-    CanvasView canvas(state);
-    UndoHistory history;
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
 
-    stroke(state, history, canvas, 3, 1, 6);
-    show(state, canvas, 1);
+    stroke(editor, 3, 1, 6);
+    show(editor, 1);
     // Edits on picture 1 that no entry covers (a press without a tool marks
     // the view dirty without recording).
-    paintCell(canvas.view(), 1, 0, 0, 5);
+    paintCell(editor.view(), 1, 0, 0, 5);
     state.ViewDirty = true;
 
-    QVERIFY(history.RestoreUndo(state, canvas));
+    QVERIFY(editor.undo());
     QCOMPARE(pictureGrid(state, 1), QStringList({"5222", "2222"}));
     QCOMPARE(state.CurrentPicture, 0);
-    QCOMPARE(committed(state, canvas, 0), pictures(1).first());
+    QCOMPARE(committed(editor, 0), pictures(1).first());
 }
 
 void TestUndo::restoreFields_data()
@@ -223,18 +222,17 @@ void TestUndo::restoreFields()
 {
     QFETCH(QString, change);
 
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, pictures(2));
     state.Document.Header.TypeCode = Animation;
-    CanvasView canvas(state);
-    UndoHistory history;
-    show(state, canvas, 1);
+    show(editor, 1);
     StiPicture &picture = state.Document.picture(1);
     picture.OffsetX = -7;
     picture.OffsetY = 12;
 
     // The window records before it changes anything.
-    history.PushUndo(state, canvas);
+    editor.PushUndo();
     if (change == "offsets") {
         picture.OffsetX = 300;
         picture.OffsetY = -300;
@@ -245,14 +243,14 @@ void TestUndo::restoreFields()
         picture.KeyFrame = true;
     }
 
-    QVERIFY(history.RestoreUndo(state, canvas));
+    QVERIFY(editor.undo());
     QCOMPARE(int(state.Document.picture(1).OffsetX), -7);
     QCOMPARE(int(state.Document.picture(1).OffsetY), 12);
     QCOMPARE(ColourValue(state.Document.PaletteEntry(5)), paletteColour(5));
     QVERIFY(!state.Document.picture(1).KeyFrame);
     QVERIFY(!state.OffsetRunRecorded);
     QVERIFY(!state.Modified);
-    QCOMPARE(committed(state, canvas, 1), pictures(2).last());
+    QCOMPARE(committed(editor, 1), pictures(2).last());
 }
 
 void TestUndo::indexAdjustment_data()
@@ -260,57 +258,41 @@ void TestUndo::indexAdjustment_data()
     QTest::addColumn<QList<int>>("entries"); // picture of each entry, oldest first
     QTest::addColumn<bool>("insert");
     QTest::addColumn<int>("index");
-    QTest::addColumn<QList<int>>("expected");
-    QTest::addColumn<bool>("overflowed");
+    QTest::addColumn<QList<int>>("expected"); // -1: the picture is out of the list
 
     const QList<int> entries{0, 2, 3, 2};
-    QTest::newRow("insert before some") << entries << true << 2 << QList<int>{0, 3, 4, 3} << false;
-    QTest::newRow("insert at front") << entries << true << 0 << QList<int>{1, 3, 4, 3} << false;
-    QTest::newRow("append") << entries << true << 5 << entries << false;
+    QTest::newRow("insert before some") << entries << true << 2 << QList<int>{0, 3, 4, 3};
+    QTest::newRow("insert at front") << entries << true << 0 << QList<int>{1, 3, 4, 3};
+    QTest::newRow("append") << entries << true << 6 << entries;
     QTest::newRow("remove picture without entries")
-        << entries << false << 1 << QList<int>{0, 1, 2, 1} << false;
-    QTest::newRow("remove drops its entries") << entries << false << 2 << QList<int>{0, 2} << true;
-    QTest::newRow("remove first") << entries << false << 0 << QList<int>{1, 2, 1} << true;
-    QTest::newRow("remove only entry's picture")
-        << QList<int>{4} << false << 4 << QList<int>{} << true;
+        << entries << false << 1 << QList<int>{0, 1, 2, 1};
+    QTest::newRow("remove one with entries") << entries << false << 2 << QList<int>{0, -1, 2, -1};
+    QTest::newRow("remove first") << entries << false << 0 << QList<int>{-1, 1, 2, 1};
 }
 
+// The entries name their picture, wherever the list moves it.
 void TestUndo::indexAdjustment()
 {
     QFETCH(QList<int>, entries);
     QFETCH(bool, insert);
     QFETCH(int, index);
     QFETCH(QList<int>, expected);
-    QFETCH(bool, overflowed);
 
-    EditorState state;
-    collection(state, pictures(6));
     UndoHistory history;
-    QList<QImage> snapshots;
-    for (int i = 0; i < entries.size(); ++i) {
-        state.CurrentPicture = entries[i];
-        QImage view(1, 1, QImage::Format_RGB32);
-        view.fill(qRgb(i, i, i));
-        history.PushUndo(state, view, false);
+    history.Reset(6, true);
+    for (int picture : entries) {
+        UndoEntry entry;
+        entry.PictureId = history.pictureId(picture);
+        history.record(std::move(entry));
     }
-
     if (insert)
-        history.pictureInserted(state, index);
+        history.pictureInserted(index);
     else
-        history.pictureRemoved(state, index);
+        history.pictureRemoved(index);
 
-    QCOMPARE(state.UndoTop, int(expected.size()) - 1);
-    QCOMPARE(state.HistoryOverflowed, overflowed);
-    int kept = 0;
-    for (int i = 0; i < entries.size(); ++i) {
-        if (!insert && entries[i] == index)
-            continue;
-        // The surviving entries keep their order and their own snapshots.
-        QCOMPARE(history.slot(kept).PictureIndex, expected[kept]);
-        QCOMPARE(history.slot(kept).Snapshot.pixel(0, 0), qRgb(i, i, i));
-        ++kept;
-    }
-    QCOMPARE(kept, int(expected.size()));
+    QCOMPARE(history.UndoTop(), int(entries.size()) - 1);
+    for (int i = 0; i < entries.size(); ++i)
+        QCOMPARE(history.pictureIndex(history.slot(i).PictureId), expected[i]);
 }
 
 void TestUndo::undoFollowsMovedPicture_data()
@@ -333,61 +315,271 @@ void TestUndo::undoFollowsMovedPicture()
     QFETCH(int, strokeOn);
     QFETCH(int, restoredInto);
 
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, pictures(4));
-    CanvasView canvas(state);
-    UndoHistory history;
-    show(state, canvas, strokeOn);
+    show(editor, strokeOn);
     const QStringList original = pictureGrid(state, strokeOn);
-    stroke(state, history, canvas, 0, 0, 6);
-    show(state, canvas, strokeOn); // commits the stroke
+    stroke(editor, 0, 0, 6);
+    show(editor, strokeOn); // commits the stroke
 
-    // The list changes as the frame commands change it.
-    if (insert) {
-        StiPicture blank(&state.Document.Header, indexedPicture(state.Document, {"0000", "0000"}));
-        state.Document.insert(changedAt, blank);
-        history.pictureInserted(state, changedAt);
-    } else {
-        state.Document.remove(changedAt);
-        history.pictureRemoved(state, changedAt);
-    }
-    show(state, canvas, 0);
+    // The list changes at changedAt: a blank picture before it, or it goes.
+    show(editor, changedAt);
+    if (insert)
+        QVERIFY(editor.insertPicture(false));
+    else
+        QVERIFY(editor.deletePicture());
+    if (insert)
+        QCOMPARE(pictureGrid(state, changedAt), QStringList({"0000", "0000"}));
+    show(editor, 0);
     QList<QStringList> before;
     for (int i = 0; i < state.Document.count(); ++i)
         before << pictureGrid(state, i);
 
-    QVERIFY(history.RestoreUndo(state, canvas));
-    QCOMPARE(state.CurrentPicture, restoredInto);
-    canvas.CommitView(-1);
+    // The list change is undone first, then the stroke, on its picture.
+    QVERIFY(editor.undo());
+    QCOMPARE(state.Document.count(), 4);
+    QVERIFY(editor.undo());
+    QCOMPARE(state.CurrentPicture, strokeOn);
+    editor.CommitView(-1);
+    QCOMPARE(pictureGrid(state, strokeOn), original);
+
+    // Both come again: the stroke where its picture went.
+    QVERIFY(editor.redo());
+    QVERIFY(editor.redo());
+    QCOMPARE(state.Document.count(), insert ? 5 : 3);
+    editor.UpdateView(false);
+    editor.CommitView(-1);
     for (int i = 0; i < state.Document.count(); ++i)
-        QCOMPARE(pictureGrid(state, i), i == restoredInto ? original : before[i]);
+        QCOMPARE(pictureGrid(state, i), before[i]);
+    // The stroked picture stands where the list change moved it.
+    QCOMPARE(pictureGrid(state, restoredInto).first().at(0), QChar('6'));
 }
 
-void TestUndo::undoAfterDeletingItsPicture()
+void TestUndo::listChangesUndoWhole_data()
 {
-    EditorState state;
+    QTest::addColumn<QString>("change"); // "delete", "before", "after"
+    QTest::addColumn<int>("current");
+    QTest::newRow("delete the first") << "delete" << 0;
+    QTest::newRow("delete in the middle") << "delete" << 1;
+    QTest::newRow("delete the last") << "delete" << 2;
+    QTest::newRow("insert before") << "before" << 1;
+    QTest::newRow("insert after") << "after" << 2;
+}
+
+// Undo brings a deleted picture back whole (pixels, pending edits, offsets,
+// key frame, record bytes) and takes an inserted one out; redo repeats the
+// change; the entries of the other pictures still find theirs.
+void TestUndo::listChangesUndoWhole()
+{
+    QFETCH(QString, change);
+    QFETCH(int, current);
+
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, pictures(3));
-    CanvasView canvas(state);
-    UndoHistory history;
-    show(state, canvas, 0);
-    stroke(state, history, canvas, 0, 0, 6);
-    show(state, canvas, 2);
-    stroke(state, history, canvas, 0, 0, 6);
-    show(state, canvas, 2);
+    for (int i = 0; i < 3; ++i) {
+        StiPicture &picture = state.Document.picture(i);
+        picture.OffsetX = std::int16_t(10 + i);
+        picture.OffsetY = std::int16_t(-20 - i);
+        picture.KeyFrame = i == 1;
+        picture.HasAnimationRecord = true;
+        picture.AnimationRecord.fill(std::uint8_t(40 + i));
+    }
+    // An entry of another picture, and a pending edit of the current one.
+    const int other = current == 0 ? 1 : 0;
+    show(editor, other);
+    stroke(editor, 1, 0, 5);
+    show(editor, current);
+    stroke(editor, 0, 1, 6);
+    const QStringList edited = viewGrid(editor.view(), 1);
+    const int count = state.Document.count();
 
-    state.Document.remove(2);
-    history.pictureRemoved(state, 2);
-    show(state, canvas, 1);
-    QCOMPARE(state.UndoTop, 0);
+    if (change == "delete")
+        QVERIFY(editor.deletePicture());
+    else
+        QVERIFY(editor.insertPicture(change == "after"));
+    editor.UpdateView(false);
+    QCOMPARE(state.Document.count(), change == "delete" ? count - 1 : count + 1);
+    QVERIFY(editor.History.UndoTop() >= 2);
 
-    // The remaining entry still restores picture 0; nothing reaches outside.
-    QVERIFY(history.RestoreUndo(state, canvas));
-    QCOMPARE(state.CurrentPicture, 0);
-    QCOMPARE(committed(state, canvas, 0), pictures(1).first());
-    QCOMPARE(pictureGrid(state, 1), pictures(2).last());
-    QVERIFY(!history.RestoreUndo(state, canvas));
-    // A recorded change went with the picture: the document stays modified.
-    QVERIFY(state.Modified);
+    QVERIFY(editor.undo());
+    editor.UpdateView(false);
+    QCOMPARE(state.Document.count(), count);
+    for (int i = 0; i < count; ++i) {
+        const StiPicture &picture = state.Document.picture(i);
+        QCOMPARE(int(picture.OffsetX), 10 + i);
+        QCOMPARE(int(picture.OffsetY), -20 - i);
+        QCOMPARE(picture.KeyFrame, i == 1);
+        QVERIFY(picture.HasAnimationRecord);
+        QCOMPARE(int(picture.AnimationRecord[15]), 40 + i);
+    }
+    editor.CommitView(-1);
+    QCOMPARE(pictureGrid(state, current), edited);
+
+    QVERIFY(editor.redo());
+    editor.UpdateView(false);
+    QCOMPARE(state.Document.count(), change == "delete" ? count - 1 : count + 1);
+    QVERIFY(editor.undo());
+    editor.UpdateView(false);
+    // The current picture's stroke, then the other picture's.
+    QVERIFY(editor.undo());
+    QCOMPARE(state.CurrentPicture, current);
+    QCOMPARE(committed(editor, current), pictures(current + 1).last());
+    QVERIFY(editor.undo());
+    QCOMPARE(state.CurrentPicture, other);
+    QCOMPARE(committed(editor, other), pictures(other + 1).last());
+    QVERIFY(!state.Modified);
+}
+
+void TestUndo::redoChains_data()
+{
+    // Steps: "s<n>" strokes a cell of colour n on the shown picture, "u"
+    // undoes, "r" redoes, "z<n>" changes the zoom to n, "p<n>" shows
+    // picture n. expected: the first row of picture 0 and 1 afterwards.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("redoLeft");
+
+    QTest::newRow("undo then redo")
+        << QStringList{"s6", "u", "r"} << QStringList{"6111", "2222"} << false;
+    QTest::newRow("two undone, one redone")
+        << QStringList{"s6", "s5", "u", "u", "r"} << QStringList{"6111", "2222"} << true;
+    QTest::newRow("a new stroke clears redo")
+        << QStringList{"s6", "u", "s5"} << QStringList{"1511", "2222"} << false;
+    QTest::newRow("redo at another zoom")
+        << QStringList{"s6", "z4", "u", "z2", "r"} << QStringList{"6111", "2222"} << false;
+    QTest::newRow("across a picture step")
+        << QStringList{"s6", "p1", "s5", "u", "u", "p0", "r", "r"} << QStringList{"6111", "5222"}
+        << false;
+    QTest::newRow("undo after redo")
+        << QStringList{"s6", "u", "r", "u"} << QStringList{"1111", "2222"} << true;
+}
+
+void TestUndo::redoChains()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, redoLeft);
+
+    Editor editor;
+    EditorState &state = editor.State;
+    collection(state, pictures(2));
+    editor.UpdateView(false);
+    int column = 0;
+    for (const QString &step : steps) {
+        const int n = step.mid(1).toInt();
+        if (step[0] == 's') {
+            stroke(editor, column++ % 4, 0, n);
+        } else if (step == "u") {
+            QVERIFY(editor.undo());
+        } else if (step == "r") {
+            QVERIFY(editor.redo());
+        } else if (step[0] == 'z') {
+            editor.setZoom(n);
+        } else {
+            show(editor, n);
+            column = 0;
+        }
+        editor.UpdateView(false);
+    }
+    editor.CommitView(-1);
+    QCOMPARE(pictureGrid(state, 0).first(), expected[0]);
+    QCOMPARE(pictureGrid(state, 1).first(), expected[1]);
+    QCOMPARE(editor.History.redoAvailable(), redoLeft);
+    QCOMPARE(editor.redo() != EditorChanges(), redoLeft);
+}
+
+void TestUndo::modifiedFollowsSavedState_data()
+{
+    // Steps: "s" strokes, "u" undoes, "r" redoes, "save" marks the document
+    // saved, "swap" exchanges two palette entries (a change without entry).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("modified");
+
+    QTest::newRow("all undone") << QStringList{"s", "s", "u", "u"} << false;
+    QTest::newRow("redone again") << QStringList{"s", "u", "r"} << true;
+    QTest::newRow("saved midway, all undone") << QStringList{"s", "save", "s", "u", "u"} << true;
+    QTest::newRow("saved midway, back at the save") << QStringList{"s", "save", "s", "u"} << false;
+    QTest::newRow("saved, undone, redone to the save")
+        << QStringList{"s", "save", "u", "r"} << false;
+    QTest::newRow("a change without entry after the save")
+        << QStringList{"s", "save", "swap", "s", "u"} << true;
+}
+
+void TestUndo::modifiedFollowsSavedState()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, modified);
+
+    Editor editor;
+    EditorState &state = editor.State;
+    collection(state, pictures(1));
+    editor.UpdateView(false);
+    state.BackColorIndex = 2;
+    int column = 0;
+    for (const QString &step : steps) {
+        if (step == "s")
+            stroke(editor, column++ % 4, 1, 6);
+        else if (step == "u")
+            QVERIFY(editor.undo());
+        else if (step == "r")
+            QVERIFY(editor.redo());
+        else if (step == "save")
+            editor.saved();
+        else
+            editor.exchangeColours();
+        editor.UpdateView(false);
+    }
+    QCOMPARE(state.Modified, modified);
+}
+
+void TestUndo::depth_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("default") << UndoHistory::DefaultDepth << 10;
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("below the least") << 0 << 1;
+    QTest::newRow("negative") << -5 << 1;
+    QTest::newRow("some") << 25 << 25;
+    QTest::newRow("the most") << 1000 << 1000;
+    QTest::newRow("above the most") << 5000 << 1000;
+}
+
+void TestUndo::depth()
+{
+    QFETCH(int, setting);
+    QFETCH(int, kept);
+
+    Editor editor;
+    collection(editor.State, {Blank});
+    editor.UpdateView(false);
+    editor.History.setDepth(setting);
+    QCOMPARE(editor.History.depth(), kept);
+    for (int k = 0; k < kept + 1; ++k)
+        editor.PushUndo();
+    QCOMPARE(editor.History.UndoTop(), kept - 1);
+    QVERIFY(editor.History.HistoryOverflowed());
+    int undone = 0;
+    while (editor.undo())
+        ++undone;
+    QCOMPARE(undone, kept);
+}
+
+// An entry holds the picture, not the view: its size is the same at every zoom.
+void TestUndo::entrySizeIsTheSameAtEveryZoom()
+{
+    Editor editor;
+    collection(editor.State, {Blank});
+    editor.UpdateView(false);
+    for (int zoom : {1, 2, 4, 8, 16}) {
+        editor.setZoom(zoom);
+        stroke(editor, 1, 1, 6);
+        const UndoEntry &entry = editor.History.slot(editor.History.UndoTop());
+        QCOMPARE(entry.Snapshot.size(), QSize(4, 3));
+        QCOMPARE(entry.Snapshot.sizeInBytes(), editor.History.slot(0).Snapshot.sizeInBytes());
+    }
 }
 
 QTEST_MAIN(TestUndo)

@@ -2,6 +2,7 @@
 // changes, commit and rebuild, transparency display.
 
 #include "canvas/canvasview.h"
+#include "canvas/editor.h"
 #include "canvas/editorstate.h"
 #include "canvas/scrollboxlayout.h"
 #include "canvas/viewimage.h"
@@ -146,7 +147,8 @@ void TestView::displayOrigin()
     QFETCH(QList<QList<int>>, pictures);
     QFETCH(QPoint, origin);
 
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     newDocument(state);
     for (const QList<int> &p : pictures) {
         QImage bitmap(p[0], p[1], QImage::Format_Indexed8);
@@ -159,8 +161,7 @@ void TestView::displayOrigin()
     }
     QCOMPARE(ComputeDisplayOrigin(state.Document), origin);
 
-    CanvasView canvas(state);
-    canvas.ComputeDisplayOrigin();
+    editor.ComputeDisplayOrigin();
     QCOMPARE(QPoint(state.DisplayOriginX, state.DisplayOriginY), origin);
 }
 
@@ -210,8 +211,8 @@ void TestView::offsetText()
 
 void TestView::widgetsAndNames()
 {
-    EditorState state;
-    CanvasView canvas(state);
+    Editor editor;
+    CanvasView canvas(editor);
     QCOMPARE(canvas.objectName(), QStringLiteral("P1"));
     auto *box = canvas.findChild<QScrollArea *>(QStringLiteral("SB1"));
     QVERIFY(box);
@@ -226,9 +227,10 @@ void TestView::widgetsAndNames()
 
 void TestView::scrollBoxFollowsLayout()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {Stripes});
-    CanvasView canvas(state);
+    CanvasView canvas(editor);
     canvas.resize(900, 700);
     canvas.show();
     QVERIFY(QTest::qWaitForWindowExposed(&canvas));
@@ -253,7 +255,7 @@ void TestView::scrollBoxFollowsLayout()
     // A big view fills the whole panel and scrolls.
     QImage big(1000, 800, QImage::Format_RGB32);
     big.fill(Qt::white);
-    canvas.RenderView(big, 1);
+    editor.RenderView(big, 1);
     QCOMPARE(canvas.image()->size(), QSize(1000, 800));
     QCOMPARE(canvas.scrollBox()->geometry(), canvas.contentsRect());
     QCOMPARE(canvas.scrollBox()->geometry(), input(1000, 800));
@@ -263,9 +265,9 @@ void TestView::scrollBoxFollowsLayout()
     // The picture's own view, shown at its display position.
     state.Document.picture(0).OffsetX = 30;
     state.Document.picture(0).OffsetY = -1000;
-    canvas.ComputeDisplayOrigin();
+    editor.ComputeDisplayOrigin();
     canvas.setShowPosition(true);
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
     QCOMPARE(canvas.image()->size(), QSize(4, 3));
     const QRect placed = input(4, 3);
     QCOMPARE(canvas.scrollBox()->geometry(), placed);
@@ -280,13 +282,14 @@ void TestView::scrollBoxFollowsLayout()
 
 void TestView::mouseInViewPixels()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {Stripes});
-    CanvasView canvas(state);
+    CanvasView canvas(editor);
     canvas.resize(400, 300);
-    canvas.UpdateView(false);
-    canvas.ChangeZoom(1);
-    canvas.ChangeZoom(1);
+    editor.UpdateView(false);
+    editor.ChangeZoom(1);
+    editor.ChangeZoom(1);
     canvas.show();
     QVERIFY(QTest::qWaitForWindowExposed(&canvas));
 
@@ -327,7 +330,8 @@ void TestView::zoomCycle()
     QFETCH(uint, typeCode);
     QFETCH(QList<int>, zooms);
 
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     QSize size;
     if (typeCode == SinglePage) {
         newDocument(state, SinglePage);
@@ -338,43 +342,42 @@ void TestView::zoomCycle()
         size = QSize(4, 3);
     }
     state.CurrentPicture = 0;
-    CanvasView canvas(state);
-    canvas.UpdateView(false);
-    QCOMPARE(canvas.view().size(), size);
+    editor.UpdateView(false);
+    QCOMPARE(editor.view().size(), size);
 
     for (int zoom : zooms) {
-        canvas.ChangeZoom(1);
+        editor.ChangeZoom(1);
         QCOMPARE(state.Zoom, zoom);
-        QCOMPARE(canvas.view().size(), size * zoom);
-        QCOMPARE(canvas.view().format(), QImage::Format_RGB32);
+        QCOMPARE(editor.view().size(), size * zoom);
+        QCOMPARE(editor.view().format(), QImage::Format_RGB32);
     }
 
     // Step 0 always returns to 1; from 1, z - 1 returns to any zoom z.
     for (int zoom : {2, 4, 1}) {
         if (typeCode == SinglePage && zoom == 4)
             continue;
-        canvas.ChangeZoom(0);
+        editor.ChangeZoom(0);
         QCOMPARE(state.Zoom, 1);
-        QCOMPARE(canvas.view().size(), size);
-        canvas.ChangeZoom(zoom - 1);
+        QCOMPARE(editor.view().size(), size);
+        editor.ChangeZoom(zoom - 1);
         QCOMPARE(state.Zoom, zoom);
-        QCOMPARE(canvas.view().size(), size * zoom);
+        QCOMPARE(editor.view().size(), size * zoom);
     }
     if (typeCode != SinglePage)
-        QCOMPARE(viewGrid(canvas.view(), state.Zoom), Stripes);
+        QCOMPARE(viewGrid(editor.view(), state.Zoom), Stripes);
 }
 
 void TestView::zoomEndsTypingAndStrokes()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {Stripes});
-    CanvasView canvas(state);
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
 
-    QSignalSpy replaced(&canvas, &CanvasView::viewReplaced);
+    QSignalSpy replaced(&editor, &Editor::viewReplaced);
     state.Tool = ToolKind::TextTyping;
     state.StrokeActive = true;
-    canvas.ChangeZoom(1);
+    editor.ChangeZoom(1);
     QCOMPARE(state.Tool, ToolKind::TextPlace);
     QVERIFY(!state.StrokeActive);
     QCOMPARE(replaced.size(), 1);
@@ -382,68 +385,68 @@ void TestView::zoomEndsTypingAndStrokes()
     // A commit goes through the zoom change too.
     state.Tool = ToolKind::TextTyping;
     state.StrokeActive = true;
-    canvas.CommitView(-1);
+    editor.CommitView(-1);
     QCOMPARE(state.Tool, ToolKind::TextPlace);
     QVERIFY(!state.StrokeActive);
     QCOMPARE(state.Zoom, 2);
     QCOMPARE(replaced.size(), 3); // the commit replaced the view twice
 
     // A refresh without a reload keeps the view (and its pens and font).
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
     QCOMPARE(replaced.size(), 3);
 
     // Other tools stay.
     state.Tool = ToolKind::Pen;
-    canvas.ChangeZoom(1);
+    editor.ChangeZoom(1);
     QCOMPARE(state.Tool, ToolKind::Pen);
 }
 
 void TestView::strokeSurvivesZoomRoundTrip()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {Stripes});
-    CanvasView canvas(state);
-    canvas.ChangeZoom(1);
-    canvas.ChangeZoom(1);
+    editor.ChangeZoom(1);
+    editor.ChangeZoom(1);
     QCOMPARE(state.Zoom, 4);
-    canvas.UpdateView(false);
-    QCOMPARE(canvas.view().size(), QSize(16, 12));
+    editor.UpdateView(false);
+    QCOMPARE(editor.view().size(), QSize(16, 12));
 
     // A stroke of whole cells at zoom 4.
-    paintCell(canvas.view(), 4, 0, 0, 6);
-    paintCell(canvas.view(), 4, 1, 1, 6);
-    paintCell(canvas.view(), 4, 2, 2, 6);
+    paintCell(editor.view(), 4, 0, 0, 6);
+    paintCell(editor.view(), 4, 1, 1, 6);
+    paintCell(editor.view(), 4, 2, 2, 6);
     const QStringList stroke = {"6234", "2641", "3462"};
-    QCOMPARE(viewGrid(canvas.view(), 4), stroke);
+    QCOMPARE(viewGrid(editor.view(), 4), stroke);
 
-    canvas.ChangeZoom(0);
-    QCOMPARE(viewGrid(canvas.view(), 1), stroke);
-    canvas.ChangeZoom(3);
+    editor.ChangeZoom(0);
+    QCOMPARE(viewGrid(editor.view(), 1), stroke);
+    editor.ChangeZoom(3);
     QCOMPARE(state.Zoom, 4);
-    QCOMPARE(viewGrid(canvas.view(), 4), stroke);
+    QCOMPARE(viewGrid(editor.view(), 4), stroke);
     // Nothing reached the picture: the zoom change works on the view only.
     QCOMPARE(pictureGrid(state, 0), Stripes);
 }
 
 void TestView::partialCellsBecomeWholeCells()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {Plain});
     state.Zoom = 4;
-    CanvasView canvas(state);
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
 
     // A thin diagonal line and a 2x2 dot across cell borders.
-    QPainter painter(&canvas.view());
+    QPainter painter(&editor.view());
     painter.setPen(QColor(toQRgb(paletteColour(1))));
     painter.drawLine(0, 0, 11, 7);
     painter.fillRect(QRect(3, 3, 2, 2), QColor(toQRgb(paletteColour(2))));
     painter.end();
-    canvas.viewChanged();
+    editor.viewChanged();
 
-    canvas.ChangeZoom(0);
-    canvas.ChangeZoom(3);
-    const QStringList grid = viewGrid(canvas.view(), 4);
+    editor.ChangeZoom(0);
+    editor.ChangeZoom(3);
+    const QStringList grid = viewGrid(editor.view(), 4);
     QCOMPARE(grid.size(), 2);
     for (const QString &row : grid)
         QVERIFY2(!row.contains(u'?'), qPrintable(grid.join(u'/')));
@@ -451,70 +454,70 @@ void TestView::partialCellsBecomeWholeCells()
 
 void TestView::rebuildCommitsIntoShownPicture()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {Stripes, Plain});
-    CanvasView canvas(state);
     state.Zoom = 2;
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
     QCOMPARE(state.ShownPicture, 0);
     QVERIFY(!state.ReloadView);
 
-    paintCell(canvas.view(), 2, 3, 0, 6);
+    paintCell(editor.view(), 2, 3, 0, 6);
     state.ViewDirty = true;
 
     // Choose picture 1: the edit goes into picture 0, never into picture 1.
     state.CurrentPicture = 1;
     state.ReloadView = true;
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
     QCOMPARE(pictureGrid(state, 0), QStringList({"1236", "2341", "3412"}));
     QCOMPARE(pictureGrid(state, 1), Plain);
     QCOMPARE(state.ShownPicture, 1);
     QVERIFY(!state.ViewDirty);
     QVERIFY(!state.ReloadView);
     QCOMPARE(state.Zoom, 2);
-    QCOMPARE(viewGrid(canvas.view(), 2), Plain);
+    QCOMPARE(viewGrid(editor.view(), 2), Plain);
 }
 
 void TestView::reloadOfSamePictureKeepsEdits()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {Stripes});
-    CanvasView canvas(state);
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
 
     // A refresh without a reload leaves the view alone.
-    paintCell(canvas.view(), 1, 0, 2, 5);
+    paintCell(editor.view(), 1, 0, 2, 5);
     state.ViewDirty = true;
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
     QVERIFY(state.ViewDirty);
     QCOMPARE(pictureGrid(state, 0), Stripes);
 
     // A reload while dirty commits first, then shows the picture again.
     state.ReloadView = true;
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
     const QStringList edited = {"1234", "2341", "5412"};
     QCOMPARE(pictureGrid(state, 0), edited);
-    QCOMPARE(viewGrid(canvas.view(), 1), edited);
+    QCOMPARE(viewGrid(editor.view(), 1), edited);
     QVERIFY(!state.ViewDirty);
 }
 
 void TestView::commitKeepsZoomAndTakesViewSize()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {Stripes, Plain});
-    CanvasView canvas(state);
     state.Zoom = 2;
-    canvas.UpdateView(false);
+    editor.UpdateView(false);
 
     // Like an import: the view gets a bitmap of another size at zoom 1.
-    canvas.ChangeZoom(0);
-    canvas.RenderView(indexedPicture(state.Document, {"12", "34", "56", "78"}), 1);
-    canvas.ChangeZoom(1);
+    editor.ChangeZoom(0);
+    editor.RenderView(indexedPicture(state.Document, {"12", "34", "56", "78"}), 1);
+    editor.ChangeZoom(1);
     state.ViewDirty = true;
 
-    canvas.CommitView(-1);
+    editor.CommitView(-1);
     QCOMPARE(state.Zoom, 2);
-    QCOMPARE(canvas.view().size(), QSize(4, 8));
+    QCOMPARE(editor.view().size(), QSize(4, 8));
     QVERIFY(state.ViewDirty); // the caller's business
     // Entry 7 holds entry 0's colour, so its pixels match index 0.
     QCOMPARE(pictureGrid(state, 0), QStringList({"12", "34", "56", "08"}));
@@ -523,41 +526,41 @@ void TestView::commitKeepsZoomAndTakesViewSize()
 
 void TestView::commitOutsideListDoesNothing()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {Stripes});
-    CanvasView canvas(state);
-    canvas.UpdateView(false);
-    paintCell(canvas.view(), 1, 0, 0, 6);
+    editor.UpdateView(false);
+    paintCell(editor.view(), 1, 0, 0, 6);
 
-    canvas.CommitView(1);
-    canvas.CommitView(99);
+    editor.CommitView(1);
+    editor.CommitView(99);
     QCOMPARE(state.Document.count(), 1);
     QCOMPARE(pictureGrid(state, 0), Stripes);
 
     state.CurrentPicture = -1;
-    canvas.CommitView(0);
+    editor.CommitView(0);
     QCOMPARE(pictureGrid(state, 0), Stripes);
 }
 
 void TestView::singlePageOfAnySize()
 {
     // A single page is not assumed to be 640 x 480.
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     newDocument(state, SinglePage);
     QImage page = rgb16(800, 600, qRgb(0, 0, 0));
     page.setPixel(799, 599, qRgb(248, 252, 248));
     state.Document.append(StiPicture(&state.Document.Header, page));
     state.CurrentPicture = 0;
-    CanvasView canvas(state);
-    canvas.UpdateView(false);
-    QCOMPARE(canvas.view().size(), QSize(800, 600));
-    canvas.ChangeZoom(1);
-    QCOMPARE(canvas.view().size(), QSize(1600, 1200));
-    QCOMPARE(canvas.view().pixel(1599, 1199) & 0xFFFFFF, qRgb(255, 255, 255) & 0xFFFFFF);
+    editor.UpdateView(false);
+    QCOMPARE(editor.view().size(), QSize(800, 600));
+    editor.ChangeZoom(1);
+    QCOMPARE(editor.view().size(), QSize(1600, 1200));
+    QCOMPARE(editor.view().pixel(1599, 1199) & 0xFFFFFF, qRgb(255, 255, 255) & 0xFFFFFF);
 
-    canvas.view().setPixel(0, 0, qRgb(255, 0, 0));
-    canvas.view().setPixel(1, 1, qRgb(255, 0, 0));
-    canvas.CommitView(-1);
+    editor.view().setPixel(0, 0, qRgb(255, 0, 0));
+    editor.view().setPixel(1, 1, qRgb(255, 0, 0));
+    editor.CommitView(-1);
     const QImage *bitmap = state.Document.picture(0).GetBitmap();
     QVERIFY(bitmap);
     QCOMPARE(bitmap->size(), QSize(800, 600));
@@ -567,16 +570,17 @@ void TestView::singlePageOfAnySize()
 
 void TestView::transparencyDisplay()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     // Entry 7 has the colour of entry 0 and must be see-through too.
     collection(state, {{"0173", "3070"}});
-    CanvasView canvas(state);
+    CanvasView canvas(editor);
     canvas.resize(300, 200);
     canvas.show();
     QVERIFY(QTest::qWaitForWindowExposed(&canvas));
-    canvas.UpdateView(true);
-    QVERIFY(canvas.transparencyShown());
-    QCOMPARE(canvas.TransparentColour(), paletteColour(0));
+    editor.UpdateView(true);
+    QVERIFY(editor.transparencyShown());
+    QCOMPARE(editor.TransparentColour(), paletteColour(0));
 
     // What the screen shows inside the scroll box, whose background gets a
     // marker colour: '.' where it shows through, 'x' where the view covers it.
@@ -602,23 +606,24 @@ void TestView::transparencyDisplay()
     QCOMPARE(shown.pixel(1, 0) & 0xFFFFFF, toQRgb(paletteColour(1)) & 0xFFFFFF);
 
     // Painting is shown at once, see-through where it uses the key colour.
-    paintCell(canvas.view(), 1, 1, 0, 0);
-    paintCell(canvas.view(), 1, 0, 0, 4);
-    canvas.viewChanged(QRect(0, 0, 2, 1));
+    paintCell(editor.view(), 1, 1, 0, 0);
+    paintCell(editor.view(), 1, 0, 0, 4);
+    editor.viewChanged(QRect(0, 0, 2, 1));
     QCOMPARE(seen(), QStringList({"x..x", "x..."}));
 
     // Button up: everything opaque.
-    canvas.UpdateView(false);
-    QVERIFY(!canvas.transparencyShown());
+    editor.UpdateView(false);
+    QVERIFY(!editor.transparencyShown());
     QCOMPARE(seen(), QStringList({"xxxx", "xxxx"}));
 }
 
 void TestView::transparencyFollowsPaletteAndZoom()
 {
-    EditorState state;
+    Editor editor;
+    EditorState &state = editor.State;
     collection(state, {{"01", "10"}});
-    CanvasView canvas(state);
-    canvas.UpdateView(true);
+    CanvasView canvas(editor);
+    editor.UpdateView(true);
 
     QWidget *viewport = canvas.scrollBox()->viewport();
     QPalette palette = viewport->palette();
@@ -632,8 +637,8 @@ void TestView::transparencyFollowsPaletteAndZoom()
     QVERIFY(!seeThrough(1, 0));
 
     // The zoom change keeps the display on while the button is down.
-    canvas.ChangeZoom(1);
-    QVERIFY(canvas.transparencyShown());
+    editor.ChangeZoom(1);
+    QVERIFY(editor.transparencyShown());
     QVERIFY(seeThrough(1, 1));
     QVERIFY(!seeThrough(2, 1));
 
@@ -641,8 +646,8 @@ void TestView::transparencyFollowsPaletteAndZoom()
     // (the palette change asks for a reload, as it does in the window).
     state.Document.PaletteEntry(0, int(paletteColour(1)));
     state.ReloadView = true;
-    canvas.UpdateView(true);
-    QCOMPARE(canvas.TransparentColour(), paletteColour(1));
+    editor.UpdateView(true);
+    QCOMPARE(editor.TransparentColour(), paletteColour(1));
     QVERIFY(seeThrough(0, 0));
     QVERIFY(seeThrough(2, 0));
 }

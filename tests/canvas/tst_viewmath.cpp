@@ -4,9 +4,9 @@
 
 #include "viewfixture.h"
 
+#include "canvas/drawing.h"
 #include "canvas/pixelreadout.h"
 #include "canvas/thumbnailcache.h"
-#include "canvas/viewscale.h"
 #include "canvas/zoomlevels.h"
 #include "sti/pictureregistry.h"
 
@@ -200,7 +200,7 @@ void TestViewMath::readPixel()
     EditorState state;
     collection(state, {{"1234", "0456"}});
     const QImage picture = *state.Document.picture(0).GetBitmap();
-    const QImage view = StretchNearest(picture, 4 * zoom, 2 * zoom);
+    const QImage view = drawing::stretched(picture, QSize(4 * zoom, 2 * zoom));
     const std::optional<PixelReadout> readout =
         ReadPixel(view, zoom, viewPosition, state.Document.Header);
     QCOMPARE(readout.has_value(), inside);

@@ -2,7 +2,7 @@
 // exactly what the commit keeps, and the committed picture is the one the
 // action gives without the step.
 
-#include "canvas/canvasview.h"
+#include "canvas/editor.h"
 #include "canvas/tools.h"
 #include "canvas/wholecells.h"
 #include "support/cellcheck.h"
@@ -94,8 +94,7 @@ struct Rig
         state.Zoom = zoom;
         state.ForeColor = paletteColour(1);
         state.BackColor = paletteColour(3);
-        canvas = std::make_unique<CanvasView>(state);
-        canvas->UpdateView(false);
+        editor.UpdateView(false);
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(9);
         font.setItalic(true);
@@ -104,7 +103,7 @@ struct Rig
 
     void act(const Step &step)
     {
-        ToolContext ctx{canvas->view(), state, {}, {}, paletteColour(0), {}};
+        ToolContext ctx{editor.view(), state, {}, {}, paletteColour(0), {}};
         ctx.keptColour = wholeCells ? &kept : nullptr;
         const QPoint at = step.at * state.Zoom / 4;
         switch (step.kind) {
@@ -128,13 +127,13 @@ struct Rig
 
     QImage committed()
     {
-        canvas->CommitView(-1);
+        editor.CommitView(-1);
         return *state.Document.picture(0).GetBitmap();
     }
 
+    Editor editor;
+    EditorState &state = editor.State;
     bool wholeCells;
-    EditorState state;
-    std::unique_ptr<CanvasView> canvas;
     ToolController tools;
     KeptColour kept;
 };
@@ -190,7 +189,7 @@ void TestWholeCells::stepShowsTheRebuiltPicture()
     QFETCH(int, zoom);
     QFETCH(bool, singlePage);
     Rig rig(zoom, singlePage, true);
-    QImage &view = rig.canvas->view();
+    QImage &view = rig.editor.view();
     view = speckled(view.width(), view.height());
     const QImage unstepped = view.copy();
 
@@ -201,12 +200,12 @@ void TestWholeCells::stepShowsTheRebuiltPicture()
 
     const QImage picture = rig.committed();
     rig.state.ReloadView = true;
-    rig.canvas->UpdateView(false);
-    QCOMPARE(rig.canvas->view(), stepped);
+    rig.editor.UpdateView(false);
+    QCOMPARE(rig.editor.view(), stepped);
 
     // The same picture as the commit of the view without the step.
     Rig plain(zoom, singlePage, false);
-    plain.canvas->view() = unstepped;
+    plain.editor.view() = unstepped;
     QCOMPARE(plain.committed(), picture);
 }
 
@@ -321,7 +320,7 @@ void TestWholeCells::toolActions()
 
     Rig whole(zoom, singlePage, true);
     Rig plain(zoom, singlePage, false);
-    const QImage original = whole.canvas->view().copy();
+    const QImage original = whole.editor.view().copy();
     const QImage originalPicture = *whole.state.Document.picture(0).GetBitmap();
     for (Rig *rig : {&whole, &plain}) {
         rig->state.Tool = tool;
@@ -331,21 +330,21 @@ void TestWholeCells::toolActions()
     for (int i = 0; i < steps.size(); ++i) {
         whole.act(steps[i]);
         plain.act(steps[i]);
-        const QString broken = brokenCell(whole.canvas->view(), zoom);
+        const QString broken = brokenCell(whole.editor.view(), zoom);
         QVERIFY2(broken.isEmpty(),
                  qPrintable(QStringLiteral("cell %1 after event %2").arg(broken).arg(i)));
     }
     if (!changes)
-        QCOMPARE(whole.canvas->view(), original);
+        QCOMPARE(whole.editor.view(), original);
 
-    const QImage shown = whole.canvas->view().copy();
+    const QImage shown = whole.editor.view().copy();
     const QImage picture = whole.committed();
     QCOMPARE(picture, plain.committed());
     QCOMPARE(picture != originalPicture, changes);
     // What was shown is what a rebuild from the picture shows.
     whole.state.ReloadView = true;
-    whole.canvas->UpdateView(false);
-    QCOMPARE(whole.canvas->view(), shown);
+    whole.editor.UpdateView(false);
+    QCOMPARE(whole.editor.view(), shown);
 }
 
 QTEST_MAIN(TestWholeCells)

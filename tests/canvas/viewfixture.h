@@ -63,8 +63,6 @@ inline void newDocument(EditorState &state, std::uint32_t typeCode = MultiPage)
     state.ReloadView = true;
     state.ViewDirty = false;
     state.Modified = false;
-    state.UndoTop = -1;
-    state.HistoryOverflowed = false;
     state.OffsetRunRecorded = false;
 }
 

@@ -1,0 +1,216 @@
+#pragma once
+// The editing session beneath the main window: the document with the editor
+// state, the view bitmap (the current picture enlarged by the zoom, on which
+// the tools paint), the undo history and the tools. Every change the window
+// makes to the document is one named operation here; each sets the flags it
+// implies (Modified, ReloadView, ViewDirty, the offset run) itself and
+// returns what changed, so that the window knows what to refresh. No
+// widgets: a view widget shows view() and follows the signals.
+
+#include "canvas/editorstate.h"
+#include "canvas/tools.h"
+#include "canvas/undohistory.h"
+#include "canvas/wholecells.h"
+#include "colour/palettefiles.h"
+
+#include <QFlags>
+#include <QImage>
+#include <QObject>
+
+#include <array>
+
+class QIODevice;
+
+// What an operation changed.
+enum class EditorChange
+{
+    Document = 0x01, // another document, or the picture list changed
+    Picture = 0x02,  // another picture is current, or the current one's fields
+    Offset = 0x04,   // the current picture's display offset (its edit shows it already)
+    View = 0x08,     // the view is rebuilt at the next refresh, or was rescaled
+    Pixels = 0x10,   // pixels of the view were painted or replaced
+    Palette = 0x20,
+    History = 0x40, // an undo entry was recorded or taken back
+};
+Q_DECLARE_FLAGS(EditorChanges, EditorChange)
+Q_DECLARE_OPERATORS_FOR_FLAGS(EditorChanges)
+
+class Editor : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Editor(QObject *parent = nullptr);
+
+    // Document, current picture, view flags, colours, tool settings.
+    EditorState State;
+    UndoHistory History;
+    ToolController Tools;
+
+    // --- the view bitmap -----------------------------------------------------
+    // Format_RGB32; whoever paints on it reports the area with viewChanged.
+    QImage &view() { return m_view; }
+    const QImage &view() const { return m_view; }
+    void viewChanged(const QRect &rect = QRect());
+    // The colour of palette entry 0, read anew each time.
+    ColourValue TransparentColour();
+    // The transparency display of the present view: pixels of the transparent
+    // colour show the background.
+    bool transparencyShown() const { return m_transparencyShown; }
+    void setTransparencyShown(bool on);
+
+    // Shows bitmap enlarged by factor (a copy; bitmap is not kept).
+    void RenderView(const QImage &bitmap, int factor);
+    // step 0: back to zoom 1 (always rebuilding the view); step 1 advances
+    // the zoom 1 -> 2 -> 4 -> 1 (1 -> 2 -> 1 for a single page), 8 and 16 go
+    // back to 1. Rescales the present view, uncommitted changes included,
+    // ends text typing and any stroke. From zoom 1, ChangeZoom(z - 1)
+    // returns to any zoom level z.
+    void ChangeZoom(int step);
+    // Rescales the present view to zoom level (uncommitted changes
+    // included), ends text typing and any stroke.
+    void setZoom(int level);
+    // The size of the picture the view shows (the view at zoom 1).
+    QSize pictureSize() const;
+    // Writes the view into picture pictureIndex (negative: the current
+    // picture), matched to the palette or copied as true colour. The picture
+    // takes the view's size. Leaves ViewDirty alone.
+    void CommitView(int pictureIndex);
+    // The view part of each refresh: rebuild the view when ReloadView is set
+    // or another picture was chosen (committing pending edits into the
+    // picture they belong to first), then show transparency as wanted.
+    void UpdateView(bool transparencyWanted);
+    // Sets DisplayOriginX/Y from the document.
+    void ComputeDisplayOrigin();
+    // Replaces the view by source stretched over width x height (the size at
+    // the present zoom), with the transparency display off.
+    void replaceView(const QImage &source, int width, int height);
+    // The view at zoom 1 as a picture of its real size (the zoom comes back).
+    QImage realSizeView();
+
+    // --- documents -------------------------------------------------------------
+    // Reads a document from file. On success picture 0 is current and the
+    // editing starts afresh (see startDocument); on failure no document is
+    // open and nothing of the old one stays on show.
+    EditorChanges open(QIODevice &file);
+    // A new document of type: a single page of 640 x 480 in palette entry 0's
+    // colour, or a collection with one blank 100 x 100 picture in the palette
+    // of paletteFile (documentFileName: where a palette reset looks).
+    EditorChanges newDocument(std::uint32_t type, const QString &paletteFile,
+                              const QString &documentFileName);
+    // Commits the view and writes the document to path, replacing the file
+    // only when all of it was written (reason: why not). On success the
+    // document counts as saved.
+    bool save(const QString &path, QString *reason = nullptr);
+    // The document is as the file holds it: Modified is cleared.
+    void saved();
+
+    // --- the picture list --------------------------------------------------------
+    // A blank picture of the current one's size before or after it (collections).
+    EditorChanges insertPicture(bool after);
+    // Deletes the current picture; the only picture is cleared instead.
+    EditorChanges deletePicture();
+    // Chooses picture index (held to the list). Another picture ends the
+    // run of offset edits, so that its own edits are recorded.
+    EditorChanges goToPicture(int index);
+    // The previous (-1) or next (+1) picture, wrapping (the arrow buttons
+    // and each playback step).
+    EditorChanges stepPicture(int step);
+    // The key-frame flag of the current picture (animations).
+    EditorChanges setKeyFrame(bool keyFrame);
+    // A display offset of the current picture; one undo entry covers a run of
+    // offset edits. showPosition: the view follows the offsets.
+    EditorChanges setOffset(Qt::Orientation axis, int value, bool showPosition);
+
+    // --- palette -------------------------------------------------------------------
+    EditorChanges setPaletteEntry(int entry, ColourValue colour);
+    // Swaps the fore- and background entries (indexed documents).
+    EditorChanges exchangeColours();
+    // A palette from a file; a file that cannot be opened resets the palette.
+    EditorChanges loadPalette(const QString &path, const QString &documentFileName);
+    // Back to the palette the document started with (or the standard one).
+    EditorChanges resetPalette(const QString &documentFileName);
+
+    // --- editing ---------------------------------------------------------------------
+    // Records the present state before a change (sets Modified).
+    EditorChanges PushUndo();
+    // Takes the newest undo entry back; redo takes the newest undone step
+    // again. Modified afterwards says whether the document differs from
+    // the file last saved.
+    EditorChanges undo();
+    EditorChanges redo();
+    // Replaces the current picture by source as a pending edit of the view
+    // (recorded for undo first; a null source records and changes nothing).
+    EditorChanges importPicture(const QImage &source);
+    // TBMag: the next zoom of the button's cycle.
+    EditorChanges zoomStep();
+    // Another zoom level (wheel, keys, fit); nothing when it is the present one.
+    EditorChanges zoomTo(int level);
+
+    // --- tools -----------------------------------------------------------------------
+    void chooseTool(ToolKind tool);
+    void setFillMode(FillMode mode);
+    void setTipSize(int size);
+    // Mouse on the view, in view pixels.
+    EditorChanges press(Qt::MouseButton button, QPoint position);
+    EditorChanges move(QPoint position);
+    EditorChanges release(Qt::MouseButton button, QPoint position);
+    // The eyedropper: the colour of the cell under position (view pixels)
+    // becomes the foreground or background colour; false outside the picture.
+    bool pickColour(QPoint position, bool foreground);
+    // Foreground and background exchange their entries (the X key).
+    void swapColours();
+    // One airbrush step; false: the stroke has ended, stop the timer.
+    bool sprayTick();
+    // A key while text is typed; false when the key is not the text's.
+    bool textKey(int key, const QString &text);
+
+signals:
+    // The view bitmap is a new one (rebuild, zoom change, commit, undo).
+    void viewReplaced();
+    // Pixels inside rect changed (a null rect: all of them).
+    void viewAreaChanged(const QRect &rect);
+    void transparencyChanged();
+    // An airbrush stroke began: its timer should run.
+    void sprayStarted();
+    // The palette file at path could not be read (reason: the reader's
+    // explanation, if any); the operation goes on as it can.
+    void paletteFileFailed(PaletteFileResult result, const QString &path, const QString &reason);
+
+private:
+    ToolContext toolContext();
+    // The reset sequence of open and new: picture 0, zoom 1, empty history,
+    // fresh view flags and display origin; a single page takes the standard
+    // palette.
+    void startDocument(bool modified);
+    // The entry that brings picture index back as it is now.
+    UndoEntry snapshot(int index);
+    // Records entry as the newest undo entry; the document is modified.
+    void record(UndoEntry entry);
+    // A change that no entry covers.
+    void changedWithoutEntry();
+    // Removes picture index from the list; returns the entry that puts it back.
+    UndoEntry takeOut(int index);
+    // Puts entry into the document and the view; returns its inverse.
+    UndoEntry apply(const UndoEntry &entry);
+    EditorChanges step(bool forward);
+    void clearDocument();
+    EditorChanges paletteReplaced(const std::array<ColourValue, 256> &before);
+    std::array<ColourValue, 256> paletteColours();
+    bool currentValid() const;
+    // CommitView; backToZoom false leaves the view at zoom 1 (with Zoom
+    // restored) for a caller that replaces it at once.
+    void commit(int pictureIndex, bool backToZoom);
+    // View bitmaps are large (20 MB for 640 x 480 at zoom 4) and fresh memory
+    // is slow to touch, so replaced views are kept for the next rebuild of
+    // the same size: a commit's round trip and the rebuild after it then
+    // allocate nothing.
+    QImage takeBuffer(int width, int height);
+    void install(QImage view);
+
+    QImage m_view;
+    // The colours the commit keeps, so that every tool event shows them at once.
+    KeptColour m_kept;
+    bool m_transparencyShown = false;
+    bool m_transparencyWanted = false;
+    std::array<QImage, 2> m_spares; // most recently replaced first
+};
