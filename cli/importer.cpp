@@ -116,9 +116,9 @@ bool readPictureImage(const QDir &dir, int index, const ManifestPicture &entry,
     return entry.file.isEmpty() || readImage(dir, index, entry, header, image, error);
 }
 
-// Manifest entry as a picture of the file, held only until it is written.
-// Built on the writing thread: pictures enter a registry that is not shared
-// between threads.
+// Manifest entry as a picture of the file, held only until it is written
+// (made on the writing thread, which hands it to the budget and the writer
+// in manifest order).
 StiPicture toPicture(const ManifestPicture &entry, StiHeader &header, const QImage &image)
 {
     StiPicture picture = entry.file.isEmpty()

@@ -75,10 +75,11 @@ void add(const StiPicture *picture, int &slot)
     r.orderedValid = false;
 }
 
-void remove(int slot)
+void remove(const int &slotOfPicture)
 {
     Registry &r = registry();
     const std::lock_guard guard(r.lock);
+    const int slot = slotOfPicture;
     auto &last = r.live.back();
     *last.second = slot;
     r.live[std::size_t(slot)] = last;

@@ -7,8 +7,10 @@ class StiPicture;
 namespace PictureRegistryInternal {
 // Registers picture; slot receives its place in the registry's storage and is
 // kept up to date while the picture lives (it must stay at the same address).
+// The registry may move a picture's slot from another thread, so the slot is
+// read and written only under the registry's lock.
 void add(const StiPicture *picture, int &slot);
-void remove(int slot);
+void remove(const int &slot);
 // A picture gained or gave up its decoded bitmap.
 void addDecoded(const StiPicture *picture);
 void removeDecoded(const StiPicture *picture);
