@@ -31,30 +31,18 @@ bool DocumentSource::open()
         m_device = std::move(file);
         return true;
     }
-    QString libraryPath;
-    QString entry;
-    Slf::splitEntryReference(m_path, libraryPath, entry);
-    Slf::Library library;
-    if (!library.open(libraryPath)) {
-        m_error = library.errorString();
-        return false;
-    }
-    const int index = library.index().find(entry);
-    if (index < 0) {
-        m_error = missingEntryReason(libraryPath, entry);
+    const Slf::ReferencedEntry entry = Slf::readReferencedEntry(m_path);
+    if (entry.outcome != Slf::ReferencedEntry::Read) {
+        m_error = entry.outcome == Slf::ReferencedEntry::NoSuchEntry
+                      ? missingEntryReason(entry.libraryPath, entry.entryPath)
+                      : entry.error;
         return false;
     }
     // The entry goes by the library's own spelling of its path.
     m_fileName =
-        Slf::entryReference(QFileInfo(libraryPath).absoluteFilePath(), library.index().path(index));
-    QByteArray bytes;
-    if (!library.read(index, bytes)) {
-        m_error = library.errorString();
-        return false;
-    }
-    bytes.detach(); // the library and its mapping close when this returns
+        Slf::entryReference(QFileInfo(entry.libraryPath).absoluteFilePath(), entry.entryPath);
     auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(bytes);
+    buffer->setData(entry.bytes);
     buffer->open(QIODevice::ReadOnly);
     m_device = std::move(buffer);
     return true;

@@ -342,26 +342,13 @@ bool isLibraryEntry(const QString &source)
 
 bool readLibraryEntry(const QString &source, QByteArray &bytes, QString &error)
 {
-    QString libraryPath;
-    QString entry;
-    Slf::splitEntryReference(source, libraryPath, entry);
-    Slf::Library library;
-    if (!library.open(libraryPath)) {
-        error = library.errorString();
-        return false;
-    }
-    const int index = library.index().find(entry);
-    if (index < 0) {
-        error = QStringLiteral("%1 holds no entry %2").arg(libraryPath, entry);
-        return false;
-    }
-    if (!library.read(index, bytes)) {
-        error = library.errorString();
-        return false;
-    }
-    // The slice shares the mapping, which ends with library.
-    bytes.detach();
-    return true;
+    Slf::ReferencedEntry entry = Slf::readReferencedEntry(source);
+    if (entry.outcome == Slf::ReferencedEntry::NoSuchEntry)
+        error = QStringLiteral("%1 holds no entry %2").arg(entry.libraryPath, entry.entryPath);
+    else
+        error = entry.error;
+    bytes = std::move(entry.bytes);
+    return entry.outcome == Slf::ReferencedEntry::Read;
 }
 
 QString sourceBaseName(const QString &source)

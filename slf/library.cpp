@@ -1,4 +1,5 @@
 #include "library.h"
+#include "entryreference.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -167,6 +168,30 @@ bool Library::remove(int index)
         return false;
     entries.erase(entries.begin() + index);
     return rewrite(m_index.headerBytes(), entries);
+}
+
+ReferencedEntry readReferencedEntry(const QString &reference)
+{
+    ReferencedEntry result;
+    splitEntryReference(reference, result.libraryPath, result.entryPath);
+    Library library;
+    if (!library.open(result.libraryPath)) {
+        result.error = library.errorString();
+        return result;
+    }
+    const int index = library.index().find(result.entryPath);
+    if (index < 0) {
+        result.outcome = ReferencedEntry::NoSuchEntry;
+        return result;
+    }
+    if (!library.read(index, result.bytes)) {
+        result.error = library.errorString();
+        return result;
+    }
+    result.bytes.detach(); // the slice shares the mapping, which ends with library
+    result.entryPath = library.index().path(index);
+    result.outcome = ReferencedEntry::Read;
+    return result;
 }
 
 } // namespace Slf

@@ -57,4 +57,19 @@ private:
     mutable QString m_error;
 };
 
+// The entry an entry reference ("LIB.slf:ENTRY") names, its bytes copied out
+// of the library, which is closed again.
+struct ReferencedEntry
+{
+    enum Outcome { Read, LibraryFailed, NoSuchEntry };
+    Outcome outcome = LibraryFailed;
+    QByteArray bytes;
+    QString libraryPath;
+    // The library's own spelling of the entry's path once found, else as asked.
+    QString entryPath;
+    // The library's reason, naming it, when it could not be read.
+    QString error;
+};
+ReferencedEntry readReferencedEntry(const QString &reference);
+
 } // namespace Slf

@@ -3,6 +3,7 @@
 // extraction paths, and a rewrite that fails without touching the file.
 
 #include "slf/entrypath.h"
+#include "slf/entryreference.h"
 #include "slf/library.h"
 #include "slffixtures.h"
 
@@ -46,6 +47,7 @@ private slots:
     void rewriteKeepsOtherEntries();
     void replaceWithSameBytesKeepsSample();
     void oldEntriesAndDuplicatesRefused();
+    void referencedEntries();
     void badInputRefused_data();
     void badInputRefused();
     void failedRewriteKeepsFile();
@@ -209,6 +211,34 @@ void TestLibrary::oldEntriesAndDuplicatesRefused()
     QVERIFY(!lib.add(QStringLiteral("\u4E2D.STI"), "x"));
     QVERIFY(!lib.add(QString(256, QLatin1Char('A')), "x"));
     QCOMPARE(fileBytes(path), before);
+}
+
+// A reference is read case-blind, answers with the library's own spelling,
+// copies the bytes out of the closed library, and tells a missing or old
+// entry from a library that cannot be read.
+void TestLibrary::referencedEntries()
+{
+    const QString path = m_dir.filePath(QStringLiteral("referenced.slf"));
+    QVERIFY(writeBytes(path, library(threeEntries())));
+
+    const Slf::ReferencedEntry gamma =
+        Slf::readReferencedEntry(Slf::entryReference(path, QStringLiteral("sub\\gamma.sti")));
+    QCOMPARE(gamma.outcome, Slf::ReferencedEntry::Read);
+    QCOMPARE(gamma.libraryPath, path);
+    QCOMPARE(gamma.entryPath, QStringLiteral("SUB\\GAMMA.STI"));
+    QCOMPARE(gamma.bytes, QByteArray(3000, 'g'));
+
+    const Slf::ReferencedEntry beta =
+        Slf::readReferencedEntry(Slf::entryReference(path, QStringLiteral("BETA.STI")));
+    QCOMPARE(beta.outcome, Slf::ReferencedEntry::NoSuchEntry);
+    QCOMPARE(beta.entryPath, QStringLiteral("BETA.STI"));
+    QVERIFY(beta.bytes.isEmpty());
+
+    const QString absent = m_dir.filePath(QStringLiteral("absent.slf"));
+    const Slf::ReferencedEntry none =
+        Slf::readReferencedEntry(Slf::entryReference(absent, QStringLiteral("ALPHA.STI")));
+    QCOMPARE(none.outcome, Slf::ReferencedEntry::LibraryFailed);
+    QVERIFY2(none.error.contains(QStringLiteral("absent.slf")), qPrintable(none.error));
 }
 
 void TestLibrary::badInputRefused_data()
