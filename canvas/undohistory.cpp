@@ -46,22 +46,27 @@ void UndoHistory::changedWithoutEntry()
     m_redo.clear();
 }
 
+namespace {
+
+std::optional<UndoEntry> takeNewest(std::deque<UndoEntry> &entries)
+{
+    if (entries.empty())
+        return std::nullopt;
+    UndoEntry entry = std::move(entries.back());
+    entries.pop_back();
+    return entry;
+}
+
+} // namespace
+
 std::optional<UndoEntry> UndoHistory::takeUndo()
 {
-    if (m_undo.empty())
-        return std::nullopt;
-    UndoEntry entry = std::move(m_undo.back());
-    m_undo.pop_back();
-    return entry;
+    return takeNewest(m_undo);
 }
 
 std::optional<UndoEntry> UndoHistory::takeRedo()
 {
-    if (m_redo.empty())
-        return std::nullopt;
-    UndoEntry entry = std::move(m_redo.back());
-    m_redo.pop_back();
-    return entry;
+    return takeNewest(m_redo);
 }
 
 void UndoHistory::undone(UndoEntry inverse, int revision)
