@@ -136,12 +136,13 @@ void BM_SprayTickZoom4(benchmark::State &state)
     EditorState editor;
     editor.Zoom = 4;
     editor.ForeColor = 0x0000FF;
-    editor.StrokeActive = true;
-    editor.StrokePoint = QPoint(Width / 2 + 2, Height / 2 + 2);
+    const QPoint centre(Width / 2 + 2, Height / 2 + 2);
     ToolContext ctx{view, editor, {}, {}, 0, {}};
     Airbrush airbrush;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(airbrush.tick(ctx));
+    for (auto _ : state) {
+        airbrush.tick(ctx, centre);
+        benchmark::DoNotOptimize(view.constBits());
+    }
 }
 BENCHMARK(BM_SprayTickZoom4)->Unit(benchmark::kMicrosecond);
 

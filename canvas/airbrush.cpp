@@ -50,12 +50,9 @@ double Airbrush::nextNormal()
     return 100.0 + 10.0 * u * f;
 }
 
-bool Airbrush::tick(ToolContext &ctx)
+void Airbrush::tick(ToolContext &ctx, QPoint centre)
 {
-    EditorState &state = ctx.state;
-    if (!state.StrokeActive)
-        return false;
-
+    const EditorState &state = ctx.state;
     const ColourValue fore = state.ForeColor & 0x00FFFFFF;
     const ColourValue background = fore == White ? Black : White;
     m_stamp.fill(toQRgb(background));
@@ -73,9 +70,8 @@ bool Airbrush::tick(ToolContext &ctx)
     // lies outside the disc, is see-through.
     const ColourValue key = fromQRgb(m_stamp.pixel(0, StampSize - 1));
     const int zoom = state.Zoom;
-    const QRect target(state.StrokePoint.x() - 8 * zoom, state.StrokePoint.y() - 8 * zoom,
-                       StampSize * zoom, StampSize * zoom);
+    const QRect target(centre.x() - 8 * zoom, centre.y() - 8 * zoom, StampSize * zoom,
+                       StampSize * zoom);
     drawing::stretchTransparent(ctx.view, target, m_stamp, m_stamp.rect(), key);
     ctx.changed(target.intersected(ctx.view.rect()));
-    return true;
 }

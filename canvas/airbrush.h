@@ -13,10 +13,9 @@ class Airbrush
 public:
     Airbrush();
 
-    // One spray step (the body of TSprayTimer). Returns false when the stroke
-    // has ended (StrokeActive clear): the caller stops its timer; nothing is
-    // drawn then.
-    bool tick(ToolContext &ctx);
+    // One spray step (the body of TSprayTimer): a stamp around centre, a point
+    // of the view.
+    void tick(ToolContext &ctx, QPoint centre);
 
     // 16 x 16, white with the black disc of the spray area.
     const QImage &SprayMask() const { return m_mask; }

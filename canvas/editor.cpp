@@ -137,9 +137,7 @@ void Editor::setZoom(int zoom)
     install(std::move(scaled));
     setTransparencyShown(m_transparencyWanted);
 
-    if (State.Tool == ToolKind::TextTyping)
-        State.Tool = ToolKind::TextPlace;
-    State.StrokeActive = false;
+    Tools.endStroke(State);
 }
 
 QSize Editor::pictureSize() const
@@ -782,7 +780,7 @@ EditorChanges Editor::press(Qt::MouseButton button, QPoint position)
 
 EditorChanges Editor::move(QPoint position)
 {
-    if (!State.StrokeActive)
+    if (!Tools.strokeActive())
         return {};
     ToolContext ctx = toolContext();
     Tools.move(ctx, position);
@@ -792,7 +790,7 @@ EditorChanges Editor::move(QPoint position)
 EditorChanges Editor::release(Qt::MouseButton button, QPoint position)
 {
     if (!State.documentOpen()) {
-        State.StrokeActive = false;
+        Tools.endStroke(State);
         return {};
     }
     ToolContext ctx = toolContext();

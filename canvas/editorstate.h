@@ -51,11 +51,6 @@ struct EditorState : PaletteSelection
     ToolKind Tool = ToolKind::None;
     FillMode Fill = FillMode::Empty;
     int TipSize = 1;
-    bool StrokeActive = false;
-    QPoint Anchor{-1, -1};
-    QPoint StrokePoint{0, 0};
-    QImage SaveUnder;
-    QString TypedText;
 
     bool documentOpen() const { return CurrentPicture != -1; }
     bool isSinglePage() const { return Document.Header.TypeCode == SinglePage; }

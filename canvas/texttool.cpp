@@ -45,16 +45,15 @@ QFont TextTool::drawingFont(int zoom) const
 
 void TextTool::place(ToolContext &ctx, QPoint anchor, ColourValue penColour)
 {
-    EditorState &state = ctx.state;
     m_penColour = penColour;
-    state.Anchor = anchor;
+    m_anchor = anchor;
     const QRect area(anchor, QPoint(ctx.view.width() - 1, ctx.view.height() - 1));
-    state.SaveUnder =
+    m_saveUnder =
         QImage(std::max(area.width(), 0), std::max(area.height(), 0), QImage::Format_RGB32);
-    state.SaveUnder.fill(0);
-    drawing::copyRect(state.SaveUnder, QPoint(0, 0), ctx.view, area);
-    state.Tool = ToolKind::TextTyping;
-    state.TypedText.clear();
+    m_saveUnder.fill(0);
+    drawing::copyRect(m_saveUnder, QPoint(0, 0), ctx.view, area);
+    ctx.state.Tool = ToolKind::TextTyping;
+    m_typed.clear();
     typeCharacter(ctx, QLatin1Char('|'));
 }
 
@@ -64,15 +63,21 @@ bool TextTool::keyDown(ToolContext &ctx, int key)
     if (!isTyping(state))
         return false;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        state.Tool = ToolKind::TextPlace;
-        state.Anchor = QPoint(-1, -1);
+        finish(state);
     } else if (key == Qt::Key_Escape) {
         restoreSaveUnder(ctx);
         ctx.changed(textArea(ctx));
-        state.Tool = ToolKind::TextPlace;
-        state.Anchor = QPoint(-1, -1);
+        finish(state);
     }
     return true;
+}
+
+void TextTool::finish(EditorState &state)
+{
+    if (!isTyping(state))
+        return;
+    state.Tool = ToolKind::TextPlace;
+    m_anchor = QPoint(-1, -1);
 }
 
 bool TextTool::keyPress(ToolContext &ctx, const QString &text)
@@ -102,13 +107,12 @@ bool TextTool::handleKey(ToolContext &ctx, int key, const QString &text)
 
 void TextTool::typeCharacter(ToolContext &ctx, QChar c)
 {
-    EditorState &state = ctx.state;
-    if (state.TypedText == QLatin1String("|")) {
+    if (m_typed == QLatin1String("|")) {
         // Only the caret is shown: it makes room for the first character.
-        state.TypedText.clear();
+        m_typed.clear();
         restoreSaveUnder(ctx);
     }
-    state.TypedText.append(c);
+    m_typed.append(c);
     // Drawn over the old text, which is the new one's beginning.
     drawText(ctx);
     ctx.changed(textArea(ctx));
@@ -116,8 +120,7 @@ void TextTool::typeCharacter(ToolContext &ctx, QChar c)
 
 void TextTool::backspace(ToolContext &ctx)
 {
-    EditorState &state = ctx.state;
-    state.TypedText.chop(1);
+    m_typed.chop(1);
     restoreSaveUnder(ctx);
     drawText(ctx);
     ctx.changed(textArea(ctx));
@@ -125,21 +128,20 @@ void TextTool::backspace(ToolContext &ctx)
 
 QRect TextTool::textArea(const ToolContext &ctx) const
 {
-    return QRect(ctx.state.Anchor, ctx.state.SaveUnder.size()).intersected(ctx.view.rect());
+    return QRect(m_anchor, m_saveUnder.size()).intersected(ctx.view.rect());
 }
 
 void TextTool::restoreSaveUnder(ToolContext &ctx) const
 {
-    const QImage &saved = ctx.state.SaveUnder;
-    if (saved.isNull())
+    if (m_saveUnder.isNull())
         return;
-    drawing::copyRect(ctx.view, ctx.state.Anchor, saved, saved.rect());
+    drawing::copyRect(ctx.view, m_anchor, m_saveUnder, m_saveUnder.rect());
 }
 
 void TextTool::drawText(ToolContext &ctx) const
 {
     const EditorState &state = ctx.state;
-    if (state.TypedText.isEmpty() || ctx.view.isNull())
+    if (m_typed.isEmpty() || ctx.view.isNull())
         return;
     // Without a background box; the colour follows the kind of document.
     const QColor colour = state.isSinglePage() ? m_fontColour : QColor(toQRgb(m_penColour));
@@ -151,6 +153,5 @@ void TextTool::drawText(ToolContext &ctx) const
     painter.setPen(colour);
     painter.setBrush(Qt::NoBrush);
     const QFontMetricsF metrics(font, &ctx.view);
-    painter.drawText(QPointF(state.Anchor.x(), state.Anchor.y() + metrics.ascent()),
-                     state.TypedText);
+    painter.drawText(QPointF(m_anchor.x(), m_anchor.y() + metrics.ascent()), m_typed);
 }

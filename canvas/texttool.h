@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPoint>
 #include <QString>
 
@@ -30,6 +31,13 @@ public:
     // Both for one key event, key-down first; returns true when the text took
     // the key. A backspace key without text counts as "\b".
     bool handleKey(ToolContext &ctx, int key, const QString &text);
+    // Ends the typing, the text staying as drawn; nothing while not typing.
+    void finish(EditorState &state);
+
+    // The text being typed ("|" alone: the caret before the first key) and
+    // where it stands in the view (-1, -1 while not typing).
+    const QString &typedText() const { return m_typed; }
+    QPoint anchor() const { return m_anchor; }
 
     static bool isTyping(const EditorState &state) { return state.Tool == ToolKind::TextTyping; }
 
@@ -55,4 +63,7 @@ private:
     QFont m_font;
     QColor m_fontColour;
     ColourValue m_penColour = 0;
+    QPoint m_anchor{-1, -1};
+    QImage m_saveUnder; // the view right of and below the anchor
+    QString m_typed;
 };

@@ -16,7 +16,7 @@ class KeptColour;
 struct ToolContext
 {
     QImage &view;                      // the view bitmap, Format_RGB32
-    EditorState &state;                // Tool, TipSize, Zoom, colours, stroke state
+    EditorState &state;                // Tool, TipSize, Zoom, colours
     std::function<void()> pushUndo;    // PushUndo; called by each press with a tool
     std::function<void()> startSpray;  // starts the airbrush timer
     ColourValue transparentColour = 0; // colour of palette entry 0

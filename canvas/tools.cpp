@@ -13,9 +13,9 @@ constexpr int BandMargin = 10;
 
 constexpr QPoint NoAnchor(-1, -1);
 
-bool anchorSet(const EditorState &state)
+bool anchorSet(QPoint anchor)
 {
-    return state.Anchor.x() != -1;
+    return anchor.x() != -1;
 }
 
 QRect lineBounds(QPoint a, QPoint b, int width)
@@ -102,10 +102,19 @@ void ToolController::viewReplaced()
     m_text.resetFont();
 }
 
+void ToolController::endStroke(EditorState &state)
+{
+    m_text.finish(state);
+    m_stroke.active = false;
+}
+
 bool ToolController::sprayTick(ToolContext &ctx)
 {
+    if (!m_stroke.active)
+        return false;
     const ToolEvent event(ctx);
-    return m_airbrush.tick(ctx);
+    m_airbrush.tick(ctx, m_stroke.point);
+    return true;
 }
 
 bool ToolController::handleKey(ToolContext &ctx, int key, const QString &text)
@@ -139,7 +148,7 @@ void ToolController::press(ToolContext &ctx, Qt::MouseButton button, QPoint posi
         m_canvas.pen.colour = state.ForeColor;
         m_canvas.setBrushColour(state.BackColor);
     }
-    state.Anchor = NoAnchor;
+    m_stroke.anchor = NoAnchor;
     m_canvas.pen.width = state.TipSize * state.Zoom;
 
     if (state.Tool != ToolKind::None && state.Tool != ToolKind::Pick && ctx.pushUndo)
@@ -152,7 +161,7 @@ void ToolController::press(ToolContext &ctx, Qt::MouseButton button, QPoint posi
     case ToolKind::Eraser:
         m_canvas.setBrushColour(ctx.transparentColour);
         eraseAt(ctx, p);
-        state.StrokeActive = true;
+        m_stroke.active = true;
         break;
     case ToolKind::Fill:
         drawing::floodFill(ctx.view, p, m_canvas.brush.colour);
@@ -160,28 +169,27 @@ void ToolController::press(ToolContext &ctx, Qt::MouseButton button, QPoint posi
         break;
     case ToolKind::Pen:
         m_canvas.moveTo(p);
-        state.StrokeActive = true;
+        m_stroke.active = true;
         break;
     case ToolKind::Airbrush:
         if (ctx.startSpray)
             ctx.startSpray();
-        state.StrokePoint = p;
-        state.StrokeActive = true;
+        m_stroke.point = p;
+        m_stroke.active = true;
         break;
     case ToolKind::TextPlace:
         m_text.place(ctx, p, m_canvas.pen.colour);
         break;
     case ToolKind::TextTyping:
         // Ends the text as drawn; this press places no new one.
-        state.Tool = ToolKind::TextPlace;
-        state.Anchor = NoAnchor;
+        m_text.finish(state);
         break;
     case ToolKind::Line:
     case ToolKind::Box:
     case ToolKind::Ellipse:
-        state.Anchor = p;
-        state.SaveUnder = QImage();
-        state.StrokeActive = true;
+        m_stroke.anchor = p;
+        m_stroke.saveUnder = QImage();
+        m_stroke.active = true;
         break;
     }
     state.ViewDirty = true;
@@ -191,10 +199,10 @@ void ToolController::move(ToolContext &ctx, QPoint position)
 {
     const ToolEvent event(ctx);
     EditorState &state = ctx.state;
-    if (!state.StrokeActive)
+    if (!m_stroke.active)
         return;
     const QPoint p = snapToCell(position, state.Zoom);
-    if (anchorSet(state))
+    if (anchorSet(m_stroke.anchor))
         rubberBand(ctx, p);
 
     switch (state.Tool) {
@@ -208,12 +216,12 @@ void ToolController::move(ToolContext &ctx, QPoint position)
         break;
     }
     case ToolKind::Airbrush:
-        state.StrokePoint = p;
+        m_stroke.point = p;
         break;
     case ToolKind::Line:
     case ToolKind::Box:
     case ToolKind::Ellipse:
-        if (anchorSet(state))
+        if (anchorSet(m_stroke.anchor))
             drawShape(ctx, p);
         break;
     default:
@@ -224,9 +232,8 @@ void ToolController::move(ToolContext &ctx, QPoint position)
 void ToolController::release(ToolContext &ctx, Qt::MouseButton, QPoint position)
 {
     const ToolEvent event(ctx);
-    EditorState &state = ctx.state;
-    if (state.StrokeActive) {
-        switch (state.Tool) {
+    if (m_stroke.active) {
+        switch (ctx.state.Tool) {
         case ToolKind::Pen: {
             // To the point where the button came up, not to its cell centre.
             const QPoint from = m_canvas.position;
@@ -238,42 +245,42 @@ void ToolController::release(ToolContext &ctx, Qt::MouseButton, QPoint position)
         case ToolKind::Line:
         case ToolKind::Box:
         case ToolKind::Ellipse:
-            state.Anchor = NoAnchor; // the last preview stays
+            m_stroke.anchor = NoAnchor; // the last preview stays
             break;
         default:
             break;
         }
     }
-    state.StrokeActive = false;
+    m_stroke.active = false;
 }
 
 void ToolController::rubberBand(ToolContext &ctx, QPoint p)
 {
-    EditorState &state = ctx.state;
-    const QPoint a = state.Anchor;
+    const QPoint a = m_stroke.anchor;
+    QImage &saveUnder = m_stroke.saveUnder;
     QRect touched;
     // Put back what the previous preview covered.
-    if (state.SaveUnder.width() > 0) {
-        const QPoint corner(std::min(state.StrokePoint.x(), a.x() - BandMargin),
-                            std::min(state.StrokePoint.y(), a.y() - BandMargin));
-        drawing::copyRect(ctx.view, corner, state.SaveUnder, state.SaveUnder.rect());
-        touched = QRect(corner, state.SaveUnder.size());
+    if (saveUnder.width() > 0) {
+        const QPoint corner(std::min(m_stroke.point.x(), a.x() - BandMargin),
+                            std::min(m_stroke.point.y(), a.y() - BandMargin));
+        drawing::copyRect(ctx.view, corner, saveUnder, saveUnder.rect());
+        touched = QRect(corner, saveUnder.size());
     }
     // Save the area the new preview will cover.
     const QRect area(std::min(a.x(), p.x()) - BandMargin, std::min(a.y(), p.y()) - BandMargin,
                      std::abs(p.x() - a.x()) + 2 * BandMargin,
                      std::abs(p.y() - a.y()) + 2 * BandMargin);
-    state.SaveUnder = QImage(area.size(), QImage::Format_RGB32);
-    state.SaveUnder.fill(0);
-    drawing::copyRect(state.SaveUnder, QPoint(0, 0), ctx.view, area);
-    state.StrokePoint = p - QPoint(BandMargin, BandMargin);
+    saveUnder = QImage(area.size(), QImage::Format_RGB32);
+    saveUnder.fill(0);
+    drawing::copyRect(saveUnder, QPoint(0, 0), ctx.view, area);
+    m_stroke.point = p - QPoint(BandMargin, BandMargin);
     ctx.changed(touched.united(area).intersected(ctx.view.rect()));
 }
 
 void ToolController::drawShape(ToolContext &ctx, QPoint p)
 {
-    EditorState &state = ctx.state;
-    const QPoint a = state.Anchor;
+    const EditorState &state = ctx.state;
+    const QPoint a = m_stroke.anchor;
     const int left = std::min(a.x(), p.x());
     const int top = std::min(a.y(), p.y());
     const int right = std::max(a.x(), p.x());

@@ -8,6 +8,7 @@
 #include "canvas/texttool.h"
 #include "canvas/toolcontext.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QString>
 #include <Qt>
@@ -46,14 +47,30 @@ public:
     // The view bitmap was replaced (rebuild, zoom change, commit): its canvas
     // starts again from the defaults, and so does the text font.
     void viewReplaced();
+    // Ends a stroke and any text being typed, leaving the view as drawn.
+    void endStroke(EditorState &state);
+    // Whether a press started a stroke that moves and the release end.
+    bool strokeActive() const { return m_stroke.active; }
 
     TextTool &text() { return m_text; }
+    const TextTool &text() const { return m_text; }
 
 private:
     void rubberBand(ToolContext &ctx, QPoint p);
     void drawShape(ToolContext &ctx, QPoint p);
     void eraseAt(ToolContext &ctx, QPoint p);
 
+    // The present stroke: the press point of a shape (none: -1, -1), the view
+    // under its last preview and where that lies, or the airbrush centre.
+    struct Stroke
+    {
+        bool active = false;
+        QPoint anchor{-1, -1};
+        QPoint point{0, 0};
+        QImage saveUnder;
+    };
+
+    Stroke m_stroke;
     drawing::CanvasState m_canvas;
     Airbrush m_airbrush;
     TextTool m_text;

@@ -938,7 +938,7 @@ void TestPaint::tools()
         QTest::mouseRelease(w().I1, button, {}, viewPoint(points.last(), zoom));
     else
         QTest::mouseRelease(w().I1, button, {}, viewPoint(points.first(), zoom));
-    QVERIFY(!w().Edit.State.StrokeActive);
+    QVERIFY(!w().Edit.Tools.strokeActive());
     QCOMPARE(w().Edit.History.UndoTop(), tool.isEmpty() ? -1 : 0);
     // The view already shows what the commit keeps.
     const QString broken = brokenCell(w().Edit.view(), zoom);
@@ -990,9 +990,9 @@ void TestPaint::strokeLeavesTheBox()
     const QPoint outside(box.x() + w().SB1->width() + 30, box.y() + 6 + 2);
     QVERIFY(!w().SB1->geometry().contains(outside));
     QTest::mouseMove(w().P1, outside);
-    QVERIFY(w().Edit.State.StrokeActive);
+    QVERIFY(w().Edit.Tools.strokeActive());
     QTest::mouseRelease(w().P1, Qt::LeftButton, {}, outside);
-    QVERIFY(!w().Edit.State.StrokeActive);
+    QVERIFY(!w().Edit.Tools.strokeActive());
 
     // The line runs from the press to the right edge of the picture.
     const QImage picture = committed(0);
@@ -1052,7 +1052,7 @@ void TestPaint::airbrush()
     // The release ends the stroke; the next tick stops the timer and draws
     // nothing more.
     QTest::mouseRelease(w().I1, button, {}, viewPoint({10, 10}, zoom));
-    QVERIFY(!w().Edit.State.StrokeActive);
+    QVERIFY(!w().Edit.Tools.strokeActive());
     const QImage after = view.copy();
     w().TSprayTimer();
     QVERIFY(!w().TSpray->isActive());
@@ -1097,7 +1097,7 @@ void TestPaint::text()
     QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseRelease(w().I1, Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(w().Edit.State.Tool, ToolKind::TextTyping);
-    QCOMPARE(w().Edit.State.TypedText, QStringLiteral("|"));
+    QCOMPARE(w().Edit.Tools.text().typedText(), QStringLiteral("|"));
     QCOMPARE(w().Edit.History.UndoTop(), 0);
 
     // The offset box has the focus, as after a click into it.
@@ -1120,9 +1120,9 @@ void TestPaint::text()
     // The keys were the text's alone.
     QCOMPARE(w().CSEOx->text(), offsetBefore);
     QCOMPARE(w().Edit.State.CurrentPicture, 0);
-    QCOMPARE(w().Edit.State.TypedText, typed);
+    QCOMPARE(w().Edit.Tools.text().typedText(), typed);
     QCOMPARE(w().Edit.State.Tool, typing ? ToolKind::TextTyping : ToolKind::TextPlace);
-    QCOMPARE(w().Edit.State.Anchor, typing ? QPoint(2, 2) : QPoint(-1, -1));
+    QCOMPARE(w().Edit.Tools.text().anchor(), typing ? QPoint(2, 2) : QPoint(-1, -1));
     const QImage &view = w().Edit.view();
     const QList<QPoint> written = changedPixels(before, view);
     if (drawn) {
@@ -1149,12 +1149,12 @@ void TestPaint::shortcutsWhileTyping()
     w().TBText->click();
     QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::keyClicks(&w(), "x");
-    QCOMPARE(w().Edit.State.TypedText, QStringLiteral("x"));
+    QCOMPARE(w().Edit.Tools.text().typedText(), QStringLiteral("x"));
     QCOMPARE(w().Edit.History.UndoTop(), 0);
     // Ctrl+Z is no character for the text: it undoes the placing press.
     QTest::keySequence(&w(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     QCOMPARE(w().Edit.History.UndoTop(), -1);
-    QCOMPARE(w().Edit.State.TypedText, QStringLiteral("x"));
+    QCOMPARE(w().Edit.Tools.text().typedText(), QStringLiteral("x"));
 }
 
 void TestPaint::textFont_data()
@@ -1370,7 +1370,7 @@ void TestPaint::lettersStayWithTextAndFields()
     w().TBText->click();
     QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::keyClicks(&w(), "bex");
-    QCOMPARE(w().Edit.State.TypedText, QStringLiteral("bex"));
+    QCOMPARE(w().Edit.Tools.text().typedText(), QStringLiteral("bex"));
     QCOMPARE(w().Edit.State.Tool, ToolKind::TextTyping);
     QCOMPARE(w().Edit.State.ForeColorIndex, int(Blue));
     QTest::keyClick(&w(), Qt::Key_Return);

@@ -20,24 +20,23 @@ constexpr ColourValue Blue = 0xFF0000;
 
 struct SprayRig
 {
-    SprayRig(int zoom, QPoint centre) : view(96, 96, QImage::Format_RGB32)
+    SprayRig(int zoom, QPoint centre) : view(96, 96, QImage::Format_RGB32), centre(centre)
     {
         view.fill(toQRgb(Grey));
         state.CurrentPicture = 0;
         state.Zoom = zoom;
         state.ForeColor = Red;
         state.BackColor = Blue;
-        state.StrokeActive = true;
-        state.StrokePoint = centre;
     }
     ToolContext context() { return ToolContext{view, state, {}, {}, 0xFF00FF, {}}; }
-    bool tick()
+    void tick()
     {
         ToolContext ctx = context();
-        return airbrush.tick(ctx);
+        airbrush.tick(ctx, centre);
     }
 
     QImage view;
+    QPoint centre;
     EditorState state;
     Airbrush airbrush;
 };
@@ -95,7 +94,7 @@ void TestAirbrush::dotsStayInTheDisc()
     QFETCH(QPoint, centre);
     SprayRig rig(zoom, centre);
     for (int i = 0; i < 300; ++i)
-        QVERIFY(rig.tick());
+        rig.tick();
     const QImage &mask = rig.airbrush.SprayMask();
     const QPoint origin = centre - QPoint(8 * zoom, 8 * zoom);
     int expected = 0;
@@ -127,12 +126,11 @@ void TestAirbrush::whiteForegroundHidesTheStampBackground()
 void TestAirbrush::rightButtonSpraysTheForeground()
 {
     SprayRig rig(1, QPoint(0, 0));
-    rig.state.StrokeActive = false;
     rig.state.Tool = ToolKind::Airbrush;
     ToolController tools;
     ToolContext ctx = rig.context();
     tools.press(ctx, Qt::RightButton, QPoint(30, 30));
-    QVERIFY(rig.state.StrokeActive);
+    QVERIFY(tools.strokeActive());
     for (int i = 0; i < 5; ++i)
         QVERIFY(tools.sprayTick(ctx));
     QVERIFY(countColour(rig.view, Red) > 0);
@@ -186,10 +184,10 @@ void TestAirbrush::dotRateAndNormalDraws()
 void TestAirbrush::tickAfterTheStrokeStopsTheTimer()
 {
     SprayRig rig(1, QPoint(0, 0));
-    rig.state.StrokeActive = false;
     rig.state.Tool = ToolKind::Airbrush;
     ToolController tools;
     ToolContext ctx = rig.context();
+    QVERIFY(!tools.sprayTick(ctx)); // no stroke yet
     tools.press(ctx, Qt::LeftButton, QPoint(30, 30));
     QVERIFY(tools.sprayTick(ctx));
     const QImage afterOne = rig.view;

@@ -100,8 +100,8 @@ void TestTextTool::placingShowsACaretThatEnterKeeps()
     TextRig rig;
     rig.place(QPoint(10, 12));
     QCOMPARE(rig.state.Tool, ToolKind::TextTyping);
-    QCOMPARE(rig.state.TypedText, QStringLiteral("|"));
-    QCOMPARE(rig.state.Anchor, QPoint(10, 12));
+    QCOMPARE(rig.tools.text().typedText(), QStringLiteral("|"));
+    QCOMPARE(rig.tools.text().anchor(), QPoint(10, 12));
     QCOMPARE(rig.undos, 1);
     QVERIFY(inkOnly(rig.view, Red) > 0);
     QVERIFY(QRect(10, 12, 150, 68).contains(boundsOf(rig.view, Red)));
@@ -109,7 +109,7 @@ void TestTextTool::placingShowsACaretThatEnterKeeps()
 
     QVERIFY(rig.enter());
     QCOMPARE(rig.state.Tool, ToolKind::TextPlace);
-    QCOMPARE(rig.state.Anchor, QPoint(-1, -1));
+    QCOMPARE(rig.tools.text().anchor(), QPoint(-1, -1));
     QCOMPARE(rig.view, withCaret);
     rig.type(QStringLiteral("x")); // no longer typing
     QCOMPARE(rig.view, withCaret);
@@ -121,11 +121,11 @@ void TestTextTool::backspaceRedrawsFromTheSavedArea()
     edited.view = stripes(160, 80);
     edited.place(QPoint(20, 20));
     edited.type(QStringLiteral("ab"));
-    QCOMPARE(edited.state.TypedText, QStringLiteral("ab"));
+    QCOMPARE(edited.tools.text().typedText(), QStringLiteral("ab"));
     const QImage ab = edited.view;
     edited.backspace();
     edited.type(QStringLiteral("c"));
-    QCOMPARE(edited.state.TypedText, QStringLiteral("ac"));
+    QCOMPARE(edited.tools.text().typedText(), QStringLiteral("ac"));
 
     TextRig straight;
     straight.view = stripes(160, 80);
@@ -141,10 +141,10 @@ void TestTextTool::backspaceRightAfterPlacingLeavesNothing()
     const QImage before = rig.view;
     rig.place(QPoint(30, 30));
     rig.backspace();
-    QCOMPARE(rig.state.TypedText, QString());
+    QCOMPARE(rig.tools.text().typedText(), QString());
     QCOMPARE(rig.view, before);
     rig.type(QStringLiteral("W"));
-    QCOMPARE(rig.state.TypedText, QStringLiteral("W"));
+    QCOMPARE(rig.tools.text().typedText(), QStringLiteral("W"));
     QVERIFY(inkOnly(rig.view, Red) > 0);
 }
 
@@ -159,7 +159,7 @@ void TestTextTool::escapeRemovesTheText()
     QVERIFY(rig.escape());
     QCOMPARE(rig.view, before);
     QCOMPARE(rig.state.Tool, ToolKind::TextPlace);
-    QCOMPARE(rig.state.Anchor, QPoint(-1, -1));
+    QCOMPARE(rig.tools.text().anchor(), QPoint(-1, -1));
     QCOMPARE(rig.undos, 1); // the placing press's entry stays
 }
 
@@ -170,7 +170,6 @@ void TestTextTool::textIsCutAtTheViewEdges()
     const QImage before = rig.view;
     const QPoint anchor(150, 72);
     rig.place(anchor);
-    QCOMPARE(rig.state.SaveUnder.size(), QSize(10, 8));
     rig.type(QStringLiteral("WWWW"));
     QVERIFY(countColour(rig.view, Red) > 0);
     // Nothing left of or above the anchor changes.
@@ -255,11 +254,11 @@ void TestTextTool::keysBelongToTheTextWhileTyping()
     QVERIFY(rig.key(Qt::Key_5, QStringLiteral("5")));
     QVERIFY(rig.key(Qt::Key_Left, QString()));
     QVERIFY(rig.key(Qt::Key_Tab, QStringLiteral("\t")));
-    QCOMPARE(rig.state.TypedText, QStringLiteral("5"));
+    QCOMPARE(rig.tools.text().typedText(), QStringLiteral("5"));
     QVERIFY(rig.enter());
-    QCOMPARE(rig.state.TypedText, QStringLiteral("5")); // Enter's character is not appended
+    QCOMPARE(rig.tools.text().typedText(), QStringLiteral("5")); // Enter's character is not appended
     QVERIFY(!rig.key(Qt::Key_6, QStringLiteral("6")));
-    QCOMPARE(rig.state.TypedText, QStringLiteral("5"));
+    QCOMPARE(rig.tools.text().typedText(), QStringLiteral("5"));
 }
 
 void TestTextTool::replacedViewBringsBackTheDefaultFont()

@@ -278,8 +278,7 @@ void TestTools::shapeFillModes()
     QCOMPARE(rig.at((a.x() + b.x()) / 2, middle), inside);
     QCOMPARE(rig.at(a.x() - zoom - 2, middle), White);
     QCOMPARE(rig.at((a.x() + b.x()) / 2, b.y() + zoom + 2), White);
-    QCOMPARE(rig.state.Anchor, QPoint(-1, -1));
-    QVERIFY(!rig.state.StrokeActive);
+    QVERIFY(!rig.tools.strokeActive());
 }
 
 void TestTools::rubberBandLeavesOnlyTheLastShape_data()
@@ -356,7 +355,7 @@ void TestTools::everyPressRecordsUndoAndMarksTheView()
         QCOMPARE(rig.snapshot, before);
     QVERIFY(rig.state.ViewDirty);
     QCOMPARE(rig.view != before, changesView);
-    QVERIFY(!rig.state.StrokeActive);
+    QVERIFY(!rig.tools.strokeActive());
 }
 
 void TestTools::nothingWithoutADocument()
@@ -382,7 +381,7 @@ void TestTools::movesAndReleasesOutsideAStroke()
 
     // A stroke ended under the mouse (as a zoom change does) draws no more.
     rig.press(QPoint(5, 5));
-    rig.state.StrokeActive = false;
+    rig.tools.endStroke(rig.state);
     rig.move(QPoint(20, 5));
     rig.release(QPoint(20, 20));
     QCOMPARE(rig.view, before);
@@ -390,16 +389,30 @@ void TestTools::movesAndReleasesOutsideAStroke()
 
 void TestTools::airbrushPressStartsTheSpray()
 {
-    Rig rig(48, 48, 4);
+    Rig rig(160, 160, 4);
     rig.state.Tool = ToolKind::Airbrush;
-    rig.press(QPoint(9, 9));
+    const auto sprayed = [&rig] {
+        rig.view.fill(toQRgb(White));
+        ToolContext ctx = rig.context();
+        for (int i = 0; i < 20; ++i)
+            if (!rig.tools.sprayTick(ctx))
+                return QRect();
+        return boundsOf(rig.view, Red);
+    };
+    rig.press(QPoint(101, 109));
     QCOMPARE(rig.sprayStarts, 1);
-    QVERIFY(rig.state.StrokeActive);
-    QCOMPARE(rig.state.StrokePoint, QPoint(10, 10));
-    rig.move(QPoint(21, 30));
-    QCOMPARE(rig.state.StrokePoint, QPoint(22, 30));
-    rig.release(QPoint(21, 30));
-    QVERIFY(!rig.state.StrokeActive);
+    QVERIFY(rig.tools.strokeActive());
+    // The stamp of 16 x 16 cells centres on the cell of the press, then of the mouse.
+    QRect dots = sprayed();
+    QVERIFY(QRect(102 - 32, 110 - 32, 64, 64).contains(dots));
+    QVERIFY(dots.contains(QPoint(102, 110)));
+    rig.move(QPoint(41, 50));
+    dots = sprayed();
+    QVERIFY(QRect(42 - 32, 50 - 32, 64, 64).contains(dots));
+    QVERIFY(dots.contains(QPoint(42, 50)));
+    rig.release(QPoint(41, 50));
+    QVERIFY(!rig.tools.strokeActive());
+    QCOMPARE(sprayed(), QRect());
 }
 
 void TestTools::pressWhileTypingEndsTheText()
@@ -412,7 +425,7 @@ void TestTools::pressWhileTypingEndsTheText()
     rig.press(QPoint(30, 30));
     rig.release(QPoint(30, 30));
     QCOMPARE(rig.state.Tool, ToolKind::TextPlace);
-    QCOMPARE(rig.state.Anchor, QPoint(-1, -1));
+    QCOMPARE(rig.tools.text().anchor(), QPoint(-1, -1));
     QCOMPARE(rig.undos, 2);
     QCOMPARE(rig.view, withCaret); // no new text placed, the caret stays
 }

@@ -375,19 +375,26 @@ void TestView::zoomEndsTypingAndStrokes()
     editor.UpdateView(false);
 
     QSignalSpy replaced(&editor, &Editor::viewReplaced);
-    state.Tool = ToolKind::TextTyping;
-    state.StrokeActive = true;
+    const auto startTypingAndStroke = [&] {
+        state.Tool = ToolKind::TextPlace;
+        editor.press(Qt::LeftButton, QPoint(1, 1));
+        QCOMPARE(state.Tool, ToolKind::TextTyping);
+        state.Tool = ToolKind::Pen; // changed under a pressed button
+        editor.press(Qt::LeftButton, QPoint(1, 1));
+        QVERIFY(editor.Tools.strokeActive());
+        state.Tool = ToolKind::TextTyping;
+    };
+    startTypingAndStroke();
     editor.ChangeZoom(1);
     QCOMPARE(state.Tool, ToolKind::TextPlace);
-    QVERIFY(!state.StrokeActive);
+    QVERIFY(!editor.Tools.strokeActive());
     QCOMPARE(replaced.size(), 1);
 
     // A commit goes through the zoom change too.
-    state.Tool = ToolKind::TextTyping;
-    state.StrokeActive = true;
+    startTypingAndStroke();
     editor.CommitView(-1);
     QCOMPARE(state.Tool, ToolKind::TextPlace);
-    QVERIFY(!state.StrokeActive);
+    QVERIFY(!editor.Tools.strokeActive());
     QCOMPARE(state.Zoom, 2);
     QCOMPARE(replaced.size(), 3); // the commit replaced the view twice
 
