@@ -7,7 +7,7 @@
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
 #include "colour/matching.h"
-#include "stifixtures.h"
+#include "fixturefiles.h"
 #include "support/scripteddialogs.h"
 #include "windowdriver.h"
 

@@ -9,7 +9,7 @@
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
 #include "colour/palettebar.h"
-#include "stifixtures.h"
+#include "fixturefiles.h"
 #include "support/scripteddialogs.h"
 #include "windowdriver.h"
 

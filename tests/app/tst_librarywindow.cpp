@@ -10,7 +10,7 @@
 #include "canvas/viewimage.h"
 #include "slf/library.h"
 #include "slf/slffixtures.h"
-#include "stifixtures.h"
+#include "fixturefiles.h"
 #include "support/scripteddialogs.h"
 #include "windowdriver.h"
 

@@ -6,7 +6,7 @@
 #include "app/spinedit.h"
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
-#include "stifixtures.h"
+#include "fixturefiles.h"
 #include "support/fullfilesystem.h"
 #include "support/scripteddialogs.h"
 #include "windowdriver.h"

@@ -6,12 +6,12 @@
 #include "app/tfnew.h"
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
-#include "canvas/pixelgrid.h"
+#include "canvas/colourgrid.h"
 #include "canvas/viewimage.h"
 #include "colour/palettebar.h"
 #include "colour/tfcolselect.h"
 #include "resources/resources.h"
-#include "stifixtures.h"
+#include "fixturefiles.h"
 #include "support/cellcheck.h"
 #include "support/scripteddialogs.h"
 #include "windowdriver.h"
@@ -28,7 +28,7 @@
 #include <QToolButton>
 #include <memory>
 
-using pixelgrid::countColour;
+using colourgrid::countColour;
 
 namespace {
 
@@ -100,7 +100,7 @@ QStringList untouched(const QRect &rect)
 // that the commit may keep either way.
 QString gridMismatchWild(const QImage &image, const QRect &rect, const QStringList &expected)
 {
-    const QStringList actual = pixelgrid::gridOf(image, rect);
+    const QStringList actual = colourgrid::gridOf(image, rect);
     bool same = actual.size() == expected.size();
     for (int y = 0; same && y < int(expected.size()); ++y) {
         same = actual[y].size() == expected[y].size();
@@ -741,7 +741,7 @@ void TestPaint::tipSize()
     w().TBErazor->click();
     stroke(Qt::LeftButton, {{23, 19}});
     const QImage picture = committed(0);
-    QCOMPARE(pixelgrid::boundsOf(picture, MagentaValue),
+    QCOMPARE(colourgrid::boundsOf(picture, MagentaValue),
              QRect(QPoint(23 - 4 * size, std::max(0, 19 - 4 * size)), QPoint(23, 19)));
 }
 
@@ -951,7 +951,7 @@ void TestPaint::tools()
     for (int y = 0; y < PictureHeight; ++y)
         for (int x = 0; x < PictureWidth; ++x)
             if (!area.contains(x, y))
-                QCOMPARE(pixelgrid::gridOf(picture, QRect(x, y, 1, 1)),
+                QCOMPARE(colourgrid::gridOf(picture, QRect(x, y, 1, 1)),
                          untouched(QRect(x, y, 1, 1)));
 }
 
@@ -996,7 +996,7 @@ void TestPaint::strokeLeavesTheBox()
 
     // The line runs from the press to the right edge of the picture.
     const QImage picture = committed(0);
-    const QRect red = pixelgrid::boundsOf(picture, RedValue);
+    const QRect red = colourgrid::boundsOf(picture, RedValue);
     QCOMPARE(red.left(), 4);
     QCOMPARE(red.right(), PictureWidth - 1);
 }

@@ -9,7 +9,7 @@
 #include "canvas/viewimage.h"
 #include "colour/palettebar.h"
 #include "colour/palettefiles.h"
-#include "stifixtures.h"
+#include "fixturefiles.h"
 #include "support/scripteddialogs.h"
 #include "windowdriver.h"
 

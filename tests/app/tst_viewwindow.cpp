@@ -9,7 +9,7 @@
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
 #include "sti/pictureregistry.h"
-#include "stifixtures.h"
+#include "fixturefiles.h"
 #include "support/scripteddialogs.h"
 #include "windowdriver.h"
 

@@ -2,13 +2,13 @@
 
 #include "canvas/airbrush.h"
 #include "canvas/tools.h"
-#include "pixelgrid.h"
+#include "colourgrid.h"
 
 #include <QTest>
 
 #include <cmath>
 
-using pixelgrid::countColour;
+using colourgrid::countColour;
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The drawing layer on its own: the pixels each primitive touches.
 
 #include "canvas/drawing.h"
-#include "pixelgrid.h"
+#include "colourgrid.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
 using namespace drawing;
-using pixelgrid::countColour;
-using pixelgrid::imageFromGrid;
+using colourgrid::countColour;
+using colourgrid::imageFromGrid;
 
 namespace {
 
@@ -108,7 +108,7 @@ void TestDrawing::thinLineLeavesOutItsEndPoint()
         QVERIFY2(countColour(image, Black) == steps, qPrintable(where));
         const QRect box(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                         QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
-        QVERIFY2(box.contains(pixelgrid::boundsOf(image, Black)), qPrintable(where));
+        QVERIFY2(box.contains(colourgrid::boundsOf(image, Black)), qPrintable(where));
     }
 }
 
@@ -264,9 +264,9 @@ void TestDrawing::ellipseStaysInItsBox()
     drawEllipse(image, box.left(), box.top(), box.right(), box.bottom(), Pen{Black, 1},
                 Brush{Red, false});
     const QRect inner(box.topLeft(), QPoint(box.right() - 1, box.bottom() - 1));
-    QRect painted = pixelgrid::boundsOf(image, Black).united(pixelgrid::boundsOf(image, Red));
+    QRect painted = colourgrid::boundsOf(image, Black).united(colourgrid::boundsOf(image, Red));
     QCOMPARE(painted, inner);
-    QCOMPARE(pixelgrid::boundsOf(image, Black), inner);
+    QCOMPARE(colourgrid::boundsOf(image, Black), inner);
     const auto shape = [&](int x, int y) { return image.valid(x, y) && at(image, x, y) != White; };
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {

@@ -2,12 +2,12 @@
 // zoom-scaled font and who gets the keys while typing.
 
 #include "canvas/tools.h"
-#include "pixelgrid.h"
+#include "colourgrid.h"
 
 #include <QTest>
 
-using pixelgrid::boundsOf;
-using pixelgrid::countColour;
+using colourgrid::boundsOf;
+using colourgrid::countColour;
 
 namespace {
 

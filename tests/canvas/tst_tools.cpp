@@ -2,13 +2,13 @@
 // pixels they leave and the state they set.
 
 #include "canvas/tools.h"
-#include "pixelgrid.h"
+#include "colourgrid.h"
 
 #include <QTest>
 
-using pixelgrid::boundsOf;
-using pixelgrid::countColour;
-using pixelgrid::imageFromGrid;
+using colourgrid::boundsOf;
+using colourgrid::countColour;
+using colourgrid::imageFromGrid;
 
 namespace {
 

@@ -255,7 +255,7 @@ bool loadEncodedCollection(Sti &loaded, int count)
     EditorState state;
     newDocument(state);
     for (int i = 0; i < count; ++i) {
-        const QString row = QString(3, gridChar(1 + i % 15));
+        const QString row = QString(3, PixelGrid::charOf(1 + i % 15));
         state.Document.append(
             StiPicture(&state.Document.Header, indexedPicture(state.Document, {row, row})));
     }

@@ -67,7 +67,7 @@ QStringList blocks()
     for (int y = 0; y < 16; ++y) {
         QString row;
         for (int x = 0; x < 24; ++x)
-            row += gridChar((x / 6 + y / 4) % 3 + 2);
+            row += PixelGrid::charOf((x / 6 + y / 4) % 3 + 2);
         rows << row;
     }
     return rows;
@@ -85,7 +85,7 @@ struct Rig
             QImage page(int(grid.first().size()), int(grid.size()), QImage::Format_RGB32);
             for (int y = 0; y < page.height(); ++y)
                 for (int x = 0; x < page.width(); ++x)
-                    page.setPixel(x, y, toQRgb(paletteColour(gridIndex(grid[y][x]))));
+                    page.setPixel(x, y, toQRgb(paletteColour(PixelGrid::indexOf(grid[y][x]))));
             state.Document.append(StiPicture(&state.Document.Header, page));
             state.CurrentPicture = 0;
         } else {

@@ -1,10 +1,11 @@
 #pragma once
-// Small documents built in code for the view and undo tests, and pixel grids:
-// a picture or a view is compared with rows of characters, one per picture
-// pixel ('0'-'9', 'a'-'f' for palette indices 0-15).
+// Small documents built in code for the view and undo tests, with pictures
+// and views written as index grids (support/pixelgrid.h): one character per
+// picture pixel, a view cell showing the index whose colour it holds.
 
 #include "canvas/editorstate.h"
 #include "sti/sti.h"
+#include "support/pixelgrid.h"
 
 #include <QImage>
 #include <QStringList>
@@ -25,27 +26,10 @@ inline ColourValue paletteColour(int index)
     return index < 16 ? colours[index] : colourValue(77, 77, 77);
 }
 
-inline int gridIndex(QChar c)
-{
-    return c.isDigit() ? c.digitValue() : c.toLatin1() - 'a' + 10;
-}
-
-inline QChar gridChar(int index)
-{
-    return index < 10 ? QChar('0' + index) : QChar('a' + index - 10);
-}
-
 // An indexed picture drawn from a grid, with the document's colour table.
 inline QImage indexedPicture(const Sti &document, const QStringList &grid)
 {
-    const int height = int(grid.size());
-    const int width = height ? int(grid.first().size()) : 0;
-    QImage image(width, height, QImage::Format_Indexed8);
-    image.setColorTable(document.Header.PaletteHandle);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.scanLine(y)[x] = uchar(gridIndex(grid[y][x]));
-    return image;
+    return indexedFromGrid(grid, document.Header.PaletteHandle);
 }
 
 // An empty collection with the fixture palette (or a single page: the
@@ -83,7 +67,7 @@ inline QStringList pictureGrid(const QImage &image)
     for (int y = 0; y < image.height(); ++y) {
         QString row;
         for (int x = 0; x < image.width(); ++x)
-            row += gridChar(image.constScanLine(y)[x]);
+            row += PixelGrid::charOf(image.constScanLine(y)[x]);
         rows << row;
     }
     return rows;
@@ -113,7 +97,7 @@ inline QStringList viewGrid(const QImage &view, int zoom)
             QChar c = '#';
             for (int i = 15; i >= 0; --i)
                 if ((toQRgb(paletteColour(i)) & 0xFFFFFF) == first)
-                    c = gridChar(i);
+                    c = PixelGrid::charOf(i);
             row += uniform ? c : QChar('?');
         }
         rows << row;

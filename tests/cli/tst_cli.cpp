@@ -8,7 +8,7 @@
 #include "sti/codec.h"
 #include "sti/colourvalue.h"
 #include "sti/sti.h"
-#include "sti/stifixtures.h"
+#include "sti/stibytes.h"
 #include "support/fullfilesystem.h"
 
 #include <QBuffer>

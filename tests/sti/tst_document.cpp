@@ -2,7 +2,7 @@
 // palette operations.
 
 #include "sti/pictureregistry.h"
-#include "stifixtures.h"
+#include "stibytes.h"
 #include "support/pixelgrid.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 // without decoding come back byte for byte.
 
 #include "sti/pictureregistry.h"
-#include "stifixtures.h"
+#include "stibytes.h"
 
 #include <QDir>
 #include <QFile>

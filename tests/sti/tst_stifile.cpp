@@ -4,7 +4,7 @@
 #include "sti/codec.h"
 #include "sti/pictureregistry.h"
 #include "sti/stiformat.h"
-#include "stifixtures.h"
+#include "stibytes.h"
 #include "support/pixelgrid.h"
 
 #include <QTest>

@@ -6,7 +6,7 @@
 #include "sti/sti.h"
 #include "sti/stiformat.h"
 #include "sti/stiwriter.h"
-#include "stifixtures.h"
+#include "stibytes.h"
 
 #include <QBuffer>
 #include <QTest>

@@ -1,10 +1,12 @@
 #pragma once
 // Pictures written as text grids of palette indices, so that a test reads like
-// the picture it checks. One string per row; each character is one pixel:
-// '.' or '0' is index 0, '1'-'9' and 'a'-'z' are 1-35. gridOf() writes the
-// same form ('.' for 0, '#' for indices above 35), so
-//     QCOMPARE(gridOf(image), grid({"..1", "22."}));
-// fails with both pictures printed.
+// the picture it checks: the one notation of the tests for indexed pixels.
+// One string per row; each character is one pixel: '0'-'9' are indices 0-9,
+// 'a'-'z' are 10-35, and '.' may stand for 0 where it reads better. gridOf()
+// writes the same form ('0' for 0, '#' for indices above 35), so
+//     QCOMPARE(gridOf(image), grid({"..1", "220"}));
+// fails with both pictures printed. (True-colour views are compared through
+// a colour legend instead: canvas/colourgrid.h.)
 
 #include <QImage>
 #include <QList>
@@ -28,8 +30,6 @@ inline int indexOf(QChar c)
 
 inline QChar charOf(int index)
 {
-    if (index == 0)
-        return QLatin1Char('.');
     if (index < 10)
         return QLatin1Char(char('0' + index));
     if (index < 36)
@@ -78,10 +78,10 @@ inline QString gridOf(const QImage &image)
     return rows.join(QLatin1Char('\n'));
 }
 
-// A grid in gridOf's form ('0' written as '.'), for comparisons.
+// A grid in gridOf's form ('.' written as '0'), for comparisons.
 inline QString grid(const QStringList &rows)
 {
     QString joined = rows.join(QLatin1Char('\n'));
-    joined.replace(QLatin1Char('0'), QLatin1Char('.'));
+    joined.replace(QLatin1Char('.'), QLatin1Char('0'));
     return joined;
 }

@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <QTest>
 
-namespace pixelgrid {
+namespace colourgrid {
 
 using Legend = QHash<QChar, ColourValue>;
 
@@ -107,10 +107,10 @@ inline QRect boundsOf(const QImage &image, ColourValue colour)
     return bounds;
 }
 
-} // namespace pixelgrid
+} // namespace colourgrid
 
 #define COMPARE_GRID(image, origin, rows)                                                          \
     do {                                                                                           \
-        const QString mismatch_ = pixelgrid::gridMismatch((image), (origin), (rows));              \
+        const QString mismatch_ = colourgrid::gridMismatch((image), (origin), (rows));              \
         QVERIFY2(mismatch_.isEmpty(), qPrintable(mismatch_));                                      \
     } while (false)
