@@ -8,8 +8,7 @@
 #include "canvas/canvasview.h"
 #include "colour/matching.h"
 #include "fixturefiles.h"
-#include "support/scripteddialogs.h"
-#include "windowdriver.h"
+#include "windowtest.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -116,7 +115,7 @@ bool writePicture(const QString &path, const QImage &image, const char *format)
 
 } // namespace
 
-class TestExchange : public QObject
+class TestExchange : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -142,22 +141,16 @@ private slots:
     void withoutDocument();
 
 private:
-    TSTIMain &w() { return *m_window; }
-    QString path(const QString &name) const { return m_dir.filePath(name); }
     void open(const QString &file);
     // The view at zoom 1 as it is now; the zoom is kept.
     QImage realSizeView();
     void pressShortcut(const QKeySequence &keys);
 
-    QTemporaryDir m_dir;
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<TSTIMain> m_window;
 };
 
 void TestExchange::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    qputenv("VARNELO_INI", path("Varnelo.ini").toUtf8());
+    QVERIFY(useOwnFolder());
     QVERIFY(writePatternPage(path("page640.sti"), 640, 480));
     QVERIFY(writePatternPage(path("page800.sti"), 800, 600));
     QVERIFY(writePatternPage(path("page1024.sti"), 1024, 768));
@@ -167,16 +160,13 @@ void TestExchange::initTestCase()
 
 void TestExchange::init()
 {
-    m_window = std::make_unique<TSTIMain>(QString(), &m_dialogs);
-    w().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    QVERIFY(startWindow());
     QGuiApplication::clipboard()->clear();
 }
 
 void TestExchange::cleanup()
 {
-    m_window.reset();
-    m_dialogs.verifyAllTaken(false);
+    closeWindow(false);
 }
 
 void TestExchange::open(const QString &file)

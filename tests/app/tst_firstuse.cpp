@@ -10,8 +10,7 @@
 #include "canvas/canvasview.h"
 #include "colour/palettebar.h"
 #include "fixturefiles.h"
-#include "support/scripteddialogs.h"
-#include "windowdriver.h"
+#include "windowtest.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -59,7 +58,7 @@ QByteArray pngStart()
 
 } // namespace
 
-class TestFirstUse : public QObject
+class TestFirstUse : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -81,21 +80,15 @@ private slots:
     void emptyPanelShowsNoScrollBox();
 
 private:
-    TSTIMain &w() { return *m_window; }
-    QString path(const QString &name) const { return m_dir.filePath(name); }
     void open(const QString &file) { openThroughButton(w(), m_dialogs, file); }
     void scrollToEnd();
     void newSinglePage();
 
-    QTemporaryDir m_dir;
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<TSTIMain> m_window;
 };
 
 void TestFirstUse::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    qputenv("VARNELO_INI", path(QStringLiteral("Varnelo.ini")).toUtf8());
+    QVERIFY(useOwnFolder());
     QVERIFY(writeSinglePage(path("large.sti"), 800, 600));
     QVERIFY(writeIndexedSti(path("anim.sti"), Animation, {{5, 4}, {5, 4}}));
     QByteArray bytes = fileBytes(path("anim.sti"));
@@ -109,15 +102,12 @@ void TestFirstUse::initTestCase()
 
 void TestFirstUse::init()
 {
-    m_window = std::make_unique<TSTIMain>(QString(), &m_dialogs);
-    w().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    QVERIFY(startWindow());
 }
 
 void TestFirstUse::cleanup()
 {
-    m_window.reset();
-    m_dialogs.verifyAllTaken(true);
+    closeWindow(true);
 }
 
 void TestFirstUse::scrollToEnd()

@@ -11,8 +11,7 @@
 #include "slf/library.h"
 #include "slf/slffixtures.h"
 #include "fixturefiles.h"
-#include "support/scripteddialogs.h"
-#include "windowdriver.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -45,7 +44,7 @@ QByteArray entryBytes(const QString &file, const QString &path)
 
 } // namespace
 
-class TestLibraryWindow : public QObject
+class TestLibraryWindow : public WindowTest
 {
     Q_OBJECT
 
@@ -65,7 +64,6 @@ private slots:
     void failedSaveIntoLibraryKeepsBoth();
 
 private:
-    TSTIMain &w() { return *m_window; }
     // Opens the library through the open button; its list must show.
     void openLibrary(const QString &file);
     // Chooses entry in the list as a user does: search, select, Enter.
@@ -73,16 +71,12 @@ private:
     // A pen stroke across picture 0; returns the picture as painted.
     QImage paint();
 
-    QTemporaryDir m_dir;
     QString m_library;
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<TSTIMain> m_window;
 };
 
 void TestLibraryWindow::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    qputenv("VARNELO_INI", m_dir.filePath("Varnelo.ini").toUtf8());
+    QVERIFY(useOwnFolder());
 }
 
 void TestLibraryWindow::init()
@@ -90,18 +84,16 @@ void TestLibraryWindow::init()
     const QString sample = SlfFixture::sampleLibrary();
     if (sample.isEmpty())
         QSKIP("the sample library editor.slf is not there");
-    m_library = m_dir.filePath("editor.slf");
+    m_library = path("editor.slf");
     QFile::remove(m_library);
     QVERIFY(QFile::copy(sample, m_library));
     QFile::setPermissions(m_library, QFile::ReadOwner | QFile::WriteOwner);
-    m_window = std::make_unique<TSTIMain>(QString(), &m_dialogs);
-    QVERIFY(showAtStart(w()));
+    QVERIFY(startWindow());
 }
 
 void TestLibraryWindow::cleanup()
 {
-    m_window.reset();
-    m_dialogs.verifyAllTaken(true);
+    closeWindow(true);
 }
 
 void TestLibraryWindow::openLibrary(const QString &file)
@@ -194,8 +186,8 @@ void TestLibraryWindow::paintSaveIntoLibraryAndReload()
     // Only ADDROOM.STI changed: every other entry keeps its bytes and fields.
     Slf::Library before;
     Slf::Library after;
-    QVERIFY(writeBytes(m_dir.filePath("original.slf"), original));
-    QVERIFY(before.open(m_dir.filePath("original.slf")));
+    QVERIFY(writeBytes(path("original.slf"), original));
+    QVERIFY(before.open(path("original.slf")));
     QVERIFY(after.open(m_library));
     QCOMPARE(after.count(), before.count());
     QCOMPARE(after.index().headerBytes(), before.index().headerBytes());
@@ -245,7 +237,7 @@ void TestLibraryWindow::saveAsWritesLooseFile()
     openLibrary(m_library);
     chooseEntry("ok.sti");
     const QImage painted = paint();
-    const QString loose = m_dir.filePath("ok-edited.sti");
+    const QString loose = path("ok-edited.sti");
     m_dialogs.saveFile(loose);
     w().TBSaveAs->click();
     QCOMPARE(m_dialogs.takeFileRequests().size(), 1);
@@ -261,8 +253,7 @@ void TestLibraryWindow::saveAsWritesLooseFile()
 // "varnelo LIB.slf:ENTRY" opens the entry and lists its library beside it.
 void TestLibraryWindow::entryOnCommandLine()
 {
-    m_window = std::make_unique<TSTIMain>(m_library + ":arrowson.sti", &m_dialogs);
-    QVERIFY(showAtStart(w()));
+    QVERIFY(startWindow(m_library + ":arrowson.sti"));
     QTRY_VERIFY(w().Edit.State.documentOpen());
     // The entry goes by the library's spelling of its path.
     QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo: EDITOR.SLF\\ARROWSON.STI [multi page]"));
@@ -284,11 +275,11 @@ void TestLibraryWindow::brokenLibraryKeepsDocument()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
-    const QString loose = m_dir.filePath("single.sti");
+    const QString loose = path("single.sti");
     QVERIFY(writeSinglePage(loose, 40, 30));
     openThroughButton(w(), m_dialogs, loose);
     QVERIFY(w().Edit.State.documentOpen());
-    const QString bad = m_dir.filePath("broken.slf");
+    const QString bad = path("broken.slf");
     QVERIFY(writeBytes(bad, bytes));
     openThroughButton(w(), m_dialogs, bad);
     m_dialogs.takeFileRequests();
@@ -320,12 +311,12 @@ void TestLibraryWindow::unreadableEntryKeepsDocument()
 {
     QFETCH(QString, library);
     QFETCH(QString, reason);
-    const QString lib = m_dir.filePath(library);
+    const QString lib = path(library);
     if (library == "pipe.slf") {
         QFile::remove(lib);
         QVERIFY(::mkfifo(QFile::encodeName(lib).constData(), 0600) == 0);
     }
-    const QString loose = m_dir.filePath("single.sti");
+    const QString loose = path("single.sti");
     QVERIFY(writeSinglePage(loose, 40, 30));
     openThroughButton(w(), m_dialogs, loose);
     m_dialogs.takeFileRequests();

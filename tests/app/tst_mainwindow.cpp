@@ -8,8 +8,7 @@
 #include "canvas/canvasview.h"
 #include "fixturefiles.h"
 #include "support/fullfilesystem.h"
-#include "support/scripteddialogs.h"
-#include "windowdriver.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,7 +58,7 @@ const QStringList NeverEnabledHere{"TBUndo", "TBRedo"}; // nothing recorded yet
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -96,25 +95,17 @@ private slots:
     void settingsRestoredOnNextStart();
 
 private:
-    TSTIMain &w() { return *m_window; }
-    QString path(const QString &name) const { return m_dir.filePath(name); }
     // A copy of a fixture that the test may overwrite.
     QString copyOf(const QString &fixture, const QString &name);
     void open(const QString &file);
     void pressShortcut(const QKeySequence &keys);
     QStringList recent() const { return m_window->LMDMRUList1.entries(); }
 
-    QTemporaryDir m_dir;
-    QString m_ini;
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<TSTIMain> m_window;
 };
 
 void TestMainWindow::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_ini = path(QStringLiteral("Varnelo.ini"));
-    qputenv("VARNELO_INI", m_ini.toUtf8());
+    QVERIFY(useOwnFolder());
 
     QVERIFY(writeSinglePage(path("single.sti"), 32, 16));
     QVERIFY(writeIndexedSti(path("multi.sti"), MultiPage, {{7, 5, -3, 7}, {4, 3}, {9, 2}}));
@@ -130,16 +121,13 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    QFile::remove(m_ini);
-    m_window = std::make_unique<TSTIMain>(QString(), &m_dialogs);
-    w().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    QFile::remove(settingsPath());
+    QVERIFY(startWindow());
 }
 
 void TestMainWindow::cleanup()
 {
-    m_window.reset();
-    m_dialogs.verifyAllTaken(true);
+    closeWindow(true);
     // However a load ends, the hourglass is gone.
     QVERIFY(!QGuiApplication::overrideCursor());
 }
@@ -215,9 +203,7 @@ void TestMainWindow::startup()
     const QString target = QString(argument).remove('"');
     if (!fixture.isEmpty())
         QVERIFY(!copyOf(fixture, QFileInfo(target).fileName()).isEmpty());
-    m_window.reset();
-    m_window = std::make_unique<TSTIMain>(argument, &m_dialogs);
-    QVERIFY(showAtStart(w()));
+    QVERIFY(startWindow(argument));
 
     const QList<Box> shown = m_dialogs.takeMessages();
     QCOMPARE(shown, messages);
@@ -716,7 +702,7 @@ void TestMainWindow::closeQuestion()
 
     QCOMPARE(m_dialogs.takeQuestions(), QList<Box>{SaveQuestion});
     QCOMPARE(w().isVisible(), !closes);
-    QSettings settings(m_ini, QSettings::IniFormat);
+    QSettings settings(settingsPath(), QSettings::IniFormat);
     // The working folder is kept whatever the answer; the rest only on close.
     QCOMPARE(settings.value("Common/WorkingDir").toString(), m_dir.path() + "/");
     QCOMPARE(settings.contains("Bars/Left1"), closes);
@@ -738,7 +724,7 @@ void TestMainWindow::settingsRestoredOnNextStart()
 
     QVERIFY(w().close());
     {
-        QSettings settings(m_ini, QSettings::IniFormat);
+        QSettings settings(settingsPath(), QSettings::IniFormat);
         QCOMPARE(settings.value("Common/WorkingDir").toString(), m_dir.path() + "/");
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(settings.value(QStringLiteral("Bars/Left%1").arg(i + 1)).toInt(),

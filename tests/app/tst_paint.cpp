@@ -13,8 +13,7 @@
 #include "resources/resources.h"
 #include "fixturefiles.h"
 #include "support/cellcheck.h"
-#include "support/scripteddialogs.h"
-#include "windowdriver.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -158,7 +157,7 @@ QPoint viewPoint(QPoint p, int zoom)
 
 } // namespace
 
-class TestPaint : public QObject
+class TestPaint : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -212,7 +211,6 @@ private slots:
     void lettersStayWithTextAndFields();
 
 private:
-    TSTIMain &w() { return *m_window; }
     void start(const QString &file);
     // Through the palette bar: red foreground, blue background.
     void chooseRedOnBlue();
@@ -228,19 +226,15 @@ private:
     QImage committed(int index);
     void activate();
 
-    QTemporaryDir m_dir;
     QString m_fixture;
     QString m_single;
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<TSTIMain> m_window;
 };
 
 void TestPaint::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    qputenv("VARNELO_INI", m_dir.filePath("Varnelo.ini").toUtf8());
-    m_fixture = m_dir.filePath("paint.sti");
-    m_single = m_dir.filePath("single.sti");
+    QVERIFY(useOwnFolder());
+    m_fixture = path("paint.sti");
+    m_single = path("single.sti");
     QVERIFY(writePaintFixture(m_fixture));
     QVERIFY(writeSinglePage(m_single, 64, 32));
 }
@@ -252,16 +246,13 @@ void TestPaint::init()
 
 void TestPaint::start(const QString &file)
 {
-    m_window.reset();
-    m_window = std::make_unique<TSTIMain>(file, &m_dialogs);
-    QVERIFY(showAtStart(w()));
+    QVERIFY(startWindow(file));
     QCOMPARE(w().Edit.State.CurrentPicture, 0);
 }
 
 void TestPaint::cleanup()
 {
-    m_window.reset();
-    m_dialogs.verifyAllTaken(false);
+    closeWindow(false);
 }
 
 void TestPaint::clickBar(Qt::MouseButton button, int entry)
@@ -593,7 +584,7 @@ void TestPaint::undoDepthSetting()
     QFETCH(int, depth);
     m_window.reset();
     {
-        QSettings ini(m_dir.filePath("Varnelo.ini"), QSettings::IniFormat);
+        QSettings ini(settingsPath(), QSettings::IniFormat);
         if (setting.isValid())
             ini.setValue(QStringLiteral("Common/UndoDepth"), setting);
         else
@@ -605,7 +596,7 @@ void TestPaint::undoDepthSetting()
     for (int k = 0; k < std::min(depth, 12) + 1; ++k)
         QTest::mouseClick(w().I1, Qt::LeftButton, {}, QPoint(2 + k, 2));
     QCOMPARE(w().Edit.History.UndoTop(), std::min(depth, 12 + 1) - 1);
-    QSettings(m_dir.filePath("Varnelo.ini"), QSettings::IniFormat)
+    QSettings(settingsPath(), QSettings::IniFormat)
         .remove(QStringLiteral("Common/UndoDepth"));
 }
 
@@ -700,7 +691,7 @@ void TestPaint::toolButtons()
 void TestPaint::toolCursorAfterFailedLoad()
 {
     w().TBPen->click();
-    const QString broken = m_dir.filePath("broken.sti");
+    const QString broken = path("broken.sti");
     QFile file(broken);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("NOPE");
@@ -1347,7 +1338,7 @@ void TestPaint::commandKeys()
     QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::CTRL | Qt::Key_N)));
     QCOMPARE(shown, static_cast<const QDialog *>(w().FNew));
 
-    const QString copy = m_dir.filePath("saved-as.sti");
+    const QString copy = path("saved-as.sti");
     QFile::remove(copy);
     m_dialogs.saveFile(copy);
     QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));

@@ -10,8 +10,7 @@
 #include "colour/palettebar.h"
 #include "colour/palettefiles.h"
 #include "fixturefiles.h"
-#include "support/scripteddialogs.h"
-#include "windowdriver.h"
+#include "windowtest.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -103,7 +102,7 @@ QString describe(StiPicture &picture)
 
 } // namespace
 
-class TestPalettesFrames : public QObject
+class TestPalettesFrames : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -146,8 +145,6 @@ private slots:
     void newDialogSecondShowing();
 
 private:
-    TSTIMain &w() { return *m_window; }
-    QString path(const QString &name) const { return m_dir.filePath(name); }
     QString copyOf(const QString &fixture, const QString &name);
     void open(const QString &file);
     QByteArray documentPalette();
@@ -168,17 +165,11 @@ private:
     // with the standard palette (empty paletteFile) or that file.
     void scriptNewDialog(bool single, const QString &paletteFile = QString());
 
-    QTemporaryDir m_dir;
-    QString m_ini;
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<TSTIMain> m_window;
 };
 
 void TestPalettesFrames::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_ini = path(QStringLiteral("Varnelo.ini"));
-    qputenv("VARNELO_INI", m_ini.toUtf8());
+    QVERIFY(useOwnFolder());
 
     QVERIFY(writeSinglePage(path("single.sti"), 32, 16));
     QVERIFY(writeIndexedSti(path("three.sti"), MultiPage, {{7, 5, -3, 7}, {4, 3}, {9, 2}}));
@@ -191,16 +182,13 @@ void TestPalettesFrames::initTestCase()
 
 void TestPalettesFrames::init()
 {
-    QFile::remove(m_ini);
-    m_window = std::make_unique<TSTIMain>(QString(), &m_dialogs);
-    w().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    QFile::remove(settingsPath());
+    QVERIFY(startWindow());
 }
 
 void TestPalettesFrames::cleanup()
 {
-    m_window.reset();
-    m_dialogs.verifyAllTaken(true);
+    closeWindow(true);
 }
 
 QString TestPalettesFrames::copyOf(const QString &fixture, const QString &name)

@@ -9,8 +9,7 @@
 #include "canvas/viewimage.h"
 #include "fixturefiles.h"
 #include "support/pixelgrid.h"
-#include "support/scripteddialogs.h"
-#include "windowdriver.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -86,7 +85,7 @@ QString gridOfFile(const QString &path, int picture)
 
 } // namespace
 
-class TestViewNavigation : public QObject
+class TestViewNavigation : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -130,8 +129,6 @@ private slots:
     void upArrowOnLastPicture();
 
 private:
-    TSTIMain &w() { return *m_window; }
-    QString path(const QString &name) const { return m_dir.filePath(name); }
     QString copyOf(const QString &fixture, const QString &name);
     void open(const QString &file);
     void pressShortcut(const QKeySequence &keys);
@@ -150,15 +147,11 @@ private:
     QString viewCells();
     QString pictureGrid(int index);
 
-    QTemporaryDir m_dir;
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<TSTIMain> m_window;
 };
 
 void TestViewNavigation::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    qputenv("VARNELO_INI", path(QStringLiteral("Varnelo.ini")).toUtf8());
+    QVERIFY(useOwnFolder());
 
     // Five pictures, each of its own index and with offsets of its own.
     QVERIFY(writeGridSti(path("five.sti"), MultiPage,
@@ -184,18 +177,13 @@ void TestViewNavigation::initTestCase()
 
 void TestViewNavigation::init()
 {
-    QFile::remove(path(QStringLiteral("Varnelo.ini")));
-    m_window = std::make_unique<TSTIMain>(QString(), &m_dialogs);
-    w().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    QFile::remove(settingsPath());
+    QVERIFY(startWindow());
 }
 
 void TestViewNavigation::cleanup()
 {
-    if (m_window)
-        m_window->Edit.State.Modified = false; // no save question on close
-    m_window.reset();
-    m_dialogs.verifyAllTaken(false);
+    closeWindow(false, true);
 }
 
 QString TestViewNavigation::copyOf(const QString &fixture, const QString &name)

@@ -10,8 +10,7 @@
 #include "canvas/canvasview.h"
 #include "sti/pictureregistry.h"
 #include "fixturefiles.h"
-#include "support/scripteddialogs.h"
-#include "windowdriver.h"
+#include "windowtest.h"
 
 #include "canvas/viewimage.h"
 #include "canvas/zoomlevels.h"
@@ -90,7 +89,7 @@ void dropFile(QWidget *target, QPoint position, const QString &path)
 
 } // namespace
 
-class TestViewWindow : public QObject
+class TestViewWindow : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -126,8 +125,6 @@ private slots:
     void stripOnLargeFont();
 
 private:
-    TSTIMain &w() { return *m_window; }
-    QString path(const QString &name) const { return m_dir.filePath(name); }
     void open(const QString &file) { openThroughButton(w(), m_dialogs, file); }
     QListView &strip() { return *w().DStrip->list(); }
     QImage thumbnail(int row)
@@ -148,15 +145,11 @@ private:
         return QStringLiteral("#%1").arg(c & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
     }
 
-    QTemporaryDir m_dir;
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<TSTIMain> m_window;
 };
 
 void TestViewWindow::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    qputenv("VARNELO_INI", path(QStringLiteral("Varnelo.ini")).toUtf8());
+    QVERIFY(useOwnFolder());
     QVERIFY(writeIndexedSti(path("five.sti"), MultiPage, {{6, 4}, {6, 4}, {5, 3}, {4, 4}, {6, 4}}));
     QVERIFY(writeIndexedSti(path("anim.sti"), Animation,
                             {{4, 3, 0, 0, true}, {4, 3}, {4, 3, 0, 0, true}, {4, 3}}));
@@ -171,7 +164,7 @@ void TestViewWindow::initTestCase()
 
 void TestViewWindow::init()
 {
-    QFile::remove(path(QStringLiteral("Varnelo.ini")));
+    QFile::remove(settingsPath());
     m_window = std::make_unique<TSTIMain>(QString(), &m_dialogs);
     w().resize(1000, 700);
     w().show();
@@ -180,10 +173,7 @@ void TestViewWindow::init()
 
 void TestViewWindow::cleanup()
 {
-    if (m_window)
-        m_window->Edit.State.Modified = false; // no save question on close
-    m_window.reset();
-    m_dialogs.verifyAllTaken(false);
+    closeWindow(false, true);
 }
 
 void TestViewWindow::clickThumbnail(int row)
@@ -441,7 +431,7 @@ void TestViewWindow::viewAidsRemembered()
     QVERIFY(w().TBGrid->isChecked());
     QVERIFY(!w().TBChecker->isChecked());
     QCOMPARE(w().OnionMode, 2);
-    QSettings ini(path(QStringLiteral("Varnelo.ini")), QSettings::IniFormat);
+    QSettings ini(settingsPath(), QSettings::IniFormat);
     QVERIFY(ini.contains(QStringLiteral("Bars/Left5")));
     QVERIFY(ini.contains(QStringLiteral("Bars/Top5")));
 }
