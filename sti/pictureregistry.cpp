@@ -1,8 +1,10 @@
 #include "pictureregistry.h"
 
 #include "pictureregistry_p.h"
+#include "stipicture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -18,8 +20,8 @@ namespace {
 // kept sorted by address apart, so that choosing the one to encode costs the
 // same whatever the number and position of the live pictures.
 // Pictures enter and leave on any thread (the command line tool loads several
-// files at once), so every access takes the lock; uncontended it costs a
-// couple of atomic operations per picture.
+// files at once), so every access takes the lock; a document's load and
+// clear take it once for their whole list.
 struct Registry
 {
     std::mutex lock;
@@ -66,24 +68,71 @@ int DecodedCount()
 
 namespace PictureRegistryInternal {
 
+int slotOf(int &slot)
+{
+    return std::atomic_ref(slot).load(std::memory_order_relaxed);
+}
+
+namespace {
+
+void setSlot(int &slot, int value)
+{
+    std::atomic_ref(slot).store(value, std::memory_order_relaxed);
+}
+
+void enter(Registry &r, const StiPicture *picture, int &slot)
+{
+    setSlot(slot, int(r.live.size()));
+    r.live.emplace_back(picture, &slot);
+}
+
+void leave(Registry &r, int &slot)
+{
+    const int place = slotOf(slot);
+    if (place < 0)
+        return;
+    auto &last = r.live.back();
+    setSlot(*last.second, place);
+    r.live[std::size_t(place)] = last;
+    r.live.pop_back();
+    setSlot(slot, -1);
+}
+
+} // namespace
+
 void add(const StiPicture *picture, int &slot)
 {
     Registry &r = registry();
     const std::lock_guard guard(r.lock);
-    slot = int(r.live.size());
-    r.live.emplace_back(picture, &slot);
+    enter(r, picture, slot);
     r.orderedValid = false;
 }
 
-void remove(const int &slotOfPicture)
+void remove(int &slot)
 {
     Registry &r = registry();
     const std::lock_guard guard(r.lock);
-    const int slot = slotOfPicture;
-    auto &last = r.live.back();
-    *last.second = slot;
-    r.live[std::size_t(slot)] = last;
-    r.live.pop_back();
+    leave(r, slot);
+    r.orderedValid = false;
+}
+
+void addAll(StiPicture *first, std::size_t count, int StiPicture::*slotMember)
+{
+    Registry &r = registry();
+    const std::lock_guard guard(r.lock);
+    r.live.reserve(r.live.size() + count);
+    for (std::size_t i = 0; i < count; ++i)
+        enter(r, first + i, first[i].*slotMember);
+    r.orderedValid = false;
+}
+
+void removeAll(StiPicture *first, std::size_t count, int StiPicture::*slotMember)
+{
+    Registry &r = registry();
+    const std::lock_guard guard(r.lock);
+    // Last first: the reverse of their coming moves no other picture's slot.
+    for (std::size_t i = count; i-- > 0;)
+        leave(r, first[i].*slotMember);
     r.orderedValid = false;
 }
 

@@ -2,15 +2,25 @@
 // Bookkeeping hooks for StiPicture only; the rest of the program reads the
 // registry through pictureregistry.h.
 
+#include <cstddef>
+
 class StiPicture;
 
 namespace PictureRegistryInternal {
 // Registers picture; slot receives its place in the registry's storage and is
 // kept up to date while the picture lives (it must stay at the same address).
-// The registry may move a picture's slot from another thread, so the slot is
-// read and written only under the registry's lock.
+// The registry may move a picture's slot from another thread, so a slot is
+// only ever read and written as an atomic (see slotOf).
 void add(const StiPicture *picture, int &slot);
-void remove(const int &slot);
+// Nothing when the picture has left already (slot -1, see removeAll).
+void remove(int &slot);
+// Many pictures side by side (a document's list) enter or leave under one
+// lock; slotMember names the member in which each keeps its slot. Leaving
+// sets the slots to -1.
+void addAll(StiPicture *first, std::size_t count, int StiPicture::*slotMember);
+void removeAll(StiPicture *first, std::size_t count, int StiPicture::*slotMember);
+// The slot as the registry last set it; -1 once the picture has left.
+int slotOf(int &slot);
 // A picture gained or gave up its decoded bitmap.
 void addDecoded(const StiPicture *picture);
 void removeDecoded(const StiPicture *picture);

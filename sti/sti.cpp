@@ -1,6 +1,7 @@
 #include "sti.h"
 
 #include "animationrecords.h"
+#include "pictureregistry_p.h"
 #include "stiformat.h"
 #include "stiwriter.h"
 
@@ -55,6 +56,8 @@ void Sti::ClearPictures()
     // The pictures go first: they may view the block. Last first, the
     // reverse of their coming, which is what the picture registry undoes at
     // the least cost.
+    PictureRegistryInternal::removeAll(Pictures.data(), Pictures.size(),
+                                       &StiPicture::m_registrySlot);
     while (!Pictures.empty())
         Pictures.pop_back();
     m_block = QByteArray();
@@ -166,7 +169,7 @@ bool Sti::loadIndexed(QIODevice &stream, std::int64_t fileSize)
         const SubImageEntry e = parseEntry(table.get() + std::size_t(i) * EntrySize);
         // A view of raw data is never written through: a change detaches a copy.
         StiPicture &p = Pictures.emplace_back(
-            &Header,
+            StiPicture::Unlisted{}, &Header,
             e.size
                 ? QByteArray::fromRawData(block.constData() + (e.position - low), qsizetype(e.size))
                 : QByteArray(),
@@ -174,6 +177,7 @@ bool Sti::loadIndexed(QIODevice &stream, std::int64_t fileSize)
         p.OffsetX = e.offsetX;
         p.OffsetY = e.offsetY;
     }
+    PictureRegistryInternal::addAll(Pictures.data(), Pictures.size(), &StiPicture::m_registrySlot);
     m_block = block;
 
     // A collection whose header announces records keeps them when they follow

@@ -42,10 +42,16 @@ StiPicture::StiPicture(StiHeader *header, const QImage &bitmap) : Header(header)
     takeBitmap(bitmap);
 }
 
-// Built in place rather than through setEncoded: a load makes thousands.
-StiPicture::StiPicture(StiHeader *header, QByteArray encoded, int width, int height)
+// Built in place rather than through setEncoded: a load makes thousands, and
+// registers them all at once.
+StiPicture::StiPicture(Unlisted, StiHeader *header, QByteArray encoded, int width, int height)
     : Data(std::move(encoded)), DataSize(std::int32_t(Data.size())), Header(header),
       m_height(clampSide(height)), m_width(clampSide(width)), m_hasData(true)
+{
+}
+
+StiPicture::StiPicture(StiHeader *header, QByteArray encoded, int width, int height)
+    : StiPicture(Unlisted{}, header, std::move(encoded), width, height)
 {
     PictureRegistryInternal::add(this, m_registrySlot);
 }
@@ -116,7 +122,9 @@ StiPicture::~StiPicture()
     // The members release themselves; only the registry needs telling.
     if (!Bitmap.isNull())
         PictureRegistryInternal::removeDecoded(this);
-    PictureRegistryInternal::remove(m_registrySlot);
+    // Pictures that left with their whole list have nothing more to do.
+    if (PictureRegistryInternal::slotOf(m_registrySlot) >= 0)
+        PictureRegistryInternal::remove(m_registrySlot);
 }
 
 // Moves everything, pixels as they are: the decoded count is unchanged because

@@ -21,11 +21,17 @@ constexpr int MaxPictureSide = 32767;
 
 class StiPicture
 {
+    // Only a document's load names it: it registers its pictures at once.
+    struct Unlisted
+    {
+    };
+
 public:
     explicit StiPicture(StiHeader *header);
     StiPicture(StiHeader *header, const QImage &bitmap);
     // A picture of pixels already encoded for header's kind (see Data).
     StiPicture(StiHeader *header, QByteArray encoded, int width, int height);
+    StiPicture(Unlisted, StiHeader *header, QByteArray encoded, int width, int height);
     // A picture of width x height without pixels, transparent throughout: no
     // data, except that a width of 0 keeps its rows as end-of-row bytes.
     StiPicture(StiHeader *header, int width, int height);

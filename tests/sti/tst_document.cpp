@@ -154,12 +154,19 @@ void TestDocument::picturesRegisterInListOrder()
         it = PictureRegistry().find(&sti.picture(0));
         for (int i = 0; i < 5; ++i, ++it)
             QCOMPARE(*it, &sti.picture(i));
+        // Another file takes the place of the whole list.
+        QVERIFY(load(sti, collection(3)));
+        QCOMPARE(PictureRegistry().size(), before + 3);
+        it = PictureRegistry().find(&sti.picture(0));
+        for (int i = 0; i < 3; ++i, ++it)
+            QCOMPARE(*it, &sti.picture(i));
     }
     QCOMPARE(PictureRegistry().size(), before);
 }
 
-// The command line tool converts several files at once: loading, editing the
-// list and dropping documents on several threads keeps the registry whole.
+// The command line tool converts several files at once: loading (over an
+// edited list too), editing the list and dropping documents on several
+// threads keeps the registry whole.
 void TestDocument::documentsLoadOnSeveralThreads()
 {
     const std::size_t before = PictureRegistry().size();
@@ -168,8 +175,10 @@ void TestDocument::documentsLoadOnSeveralThreads()
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {
+            Sti reused;
             for (int round = 0; round < 50; ++round) {
-                Sti sti;
+                Sti fresh;
+                Sti &sti = round % 2 ? reused : fresh;
                 if (!load(sti, file))
                     ++failures;
                 sti.remove(0);
