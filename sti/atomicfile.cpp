@@ -49,39 +49,57 @@ QString deviceReason(const QSaveFile &file)
 }
 
 #ifdef Q_OS_LINUX
-// Several files on their way: each in a temporary file beside its target.
-// QSaveFile would sync every one of them on its own when it commits.
+// Several files on their way. One that replaces a file goes to a temporary
+// file beside its target and takes the target's name once every such file is
+// on the disk (QSaveFile would sync each on its own when it commits). One
+// under a new name has nothing to lose: it is written in place, and removed
+// again when it cannot be written whole.
 struct Pending
 {
     std::size_t index;
-    std::unique_ptr<QTemporaryFile> file;
-    // Whether the rename replaces an existing file. Only then must the new
-    // bytes be on the disk first: a new name had nothing to lose.
+    std::unique_ptr<QFile> file;
     bool replaces = false;
 };
 
-// Writes bytes to a new temporary file beside path; false with the reason.
+bool writeBytes(QFile &file, QByteArrayView bytes, QString &why)
+{
+    errno = 0;
+    if (file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush())
+        return true;
+    why = file.error() != QFileDevice::NoError ? file.errorString()
+          : errno != 0                         ? systemReason(errno)
+                                               : QStringLiteral("cannot write");
+    return false;
+}
+
+// Writes bytes for path; false with the reason.
 bool writePending(const QString &path, QByteArrayView bytes, Pending &pending, QString &why)
 {
-    auto file = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
-    bool ok = file->open();
-    if (ok) {
-        // A new file gets what a file written the ordinary way gets.
-        const QFileInfo target(path);
-        pending.replaces = target.exists();
-        file->setPermissions(pending.replaces
-                                 ? target.permissions()
-                                 : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        errno = 0;
-        ok = file->write(bytes.data(), bytes.size()) == bytes.size() && file->flush();
+    auto direct = std::make_unique<QFile>(path);
+    if (direct->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (!writeBytes(*direct, bytes, why)) {
+            // QFile::remove() would give up when closing fails to flush again.
+            direct->close();
+            QFile::remove(path);
+            return false;
+        }
+        direct->close();
+        return true;
     }
-    if (!ok) {
-        why = file->error() != QFileDevice::NoError ? file->errorString()
-              : errno != 0                          ? systemReason(errno)
-                                                    : QStringLiteral("cannot write");
+    const QFileInfo target(path);
+    if (!target.exists() && !target.isSymLink()) { // the folder refuses the name
+        why = direct->errorString();
         return false;
     }
+    auto file = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
+    if (!file->open()) {
+        why = file->errorString();
+        return false;
+    }
+    file->setPermissions(target.permissions());
+    if (!writeBytes(*file, bytes, why))
+        return false;
+    pending.replaces = true;
     pending.file = std::move(file);
     return true;
 }
@@ -91,8 +109,6 @@ bool syncAllToDisk(const std::vector<Pending> &files, QString &reason)
 {
     std::set<dev_t> synced;
     for (const Pending &pending : files) {
-        if (!pending.replaces)
-            continue;
         struct stat info;
         const int handle = pending.file->handle();
         if (::fstat(handle, &info) != 0 ||
@@ -169,7 +185,8 @@ std::vector<QString> writeAll(const std::vector<Contents> &files)
         std::vector<Pending> written;
         for (std::size_t i = first; i < end; ++i) {
             Pending pending{i, nullptr};
-            if (writePending(files[i].path, files[i].bytes, pending, reasons[i]))
+            if (writePending(files[i].path, files[i].bytes, pending, reasons[i]) &&
+                pending.replaces)
                 written.push_back(std::move(pending));
         }
         // Nothing replaces its target before all of them are on the disk; a
@@ -184,7 +201,7 @@ std::vector<QString> writeAll(const std::vector<Contents> &files)
                               QFile::encodeName(files[pending.index].path).constData()) != 0)
                 reason = systemReason(errno);
             else
-                pending.file->setAutoRemove(false);
+                static_cast<QTemporaryFile &>(*pending.file).setAutoRemove(false);
         }
     }
 #else

@@ -25,10 +25,11 @@ using Writer = std::function<bool(QIODevice &)>;
 bool write(const QString &path, const Writer &writer, QString *reason = nullptr);
 bool write(const QString &path, QByteArrayView contents, QString *reason = nullptr);
 // Several files written together, with one wait for the disk instead of one
-// per file: each goes to a temporary file beside its target, all of them that
-// replace an existing file are synced at once, and only then do they take
-// their targets' names, in order. A
-// file that fails keeps its old contents; the others are written all the same.
+// per file: each that replaces an existing file goes to a temporary file
+// beside its target, these are synced at once, and only then do they take
+// their targets' names, in order. A file under a new name is written in place
+// and removed again when it cannot be written whole. A file that fails keeps
+// its old contents (or is not there); the others are written all the same.
 // Returns, per file, the reason it failed, or an empty text when it was written.
 struct Contents
 {

@@ -141,7 +141,8 @@ void TestAtomicFile::writeAllTellsEachFile()
 }
 
 // The disk fills up part way: the files before are written, the one that did
-// not fit keeps its old contents and says why, and no temporary file stays.
+// not fit keeps its old contents (or, new, is not there) and says why, and no
+// temporary file stays.
 void TestAtomicFile::writeAllOnFullDiskKeepsWhatFailed()
 {
     FullFileSystem disk;
@@ -152,9 +153,11 @@ void TestAtomicFile::writeAllOnFullDiskKeepsWhatFailed()
     const std::vector<QString> reasons = AtomicFile::writeAll({
         {disk.filePath(QStringLiteral("a.bin")), pattern(20000)},
         {disk.filePath(QStringLiteral("b.bin")), pattern(400000)},
+        {disk.filePath(QStringLiteral("c.bin")), pattern(400000)},
     });
     QCOMPARE(reasons[0], QString());
     QCOMPARE(reasons[1], QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    QCOMPARE(reasons[2], QString::fromLocal8Bit(std::strerror(ENOSPC)));
     QCOMPARE(readAll(disk.filePath(QStringLiteral("a.bin"))), pattern(20000));
     QCOMPARE(readAll(disk.filePath(QStringLiteral("b.bin"))), old);
     QCOMPARE(disk.entries(), (QStringList{"a.bin", "b.bin"}));
