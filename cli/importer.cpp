@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <algorithm>
+#include <optional>
 
 namespace Cli {
 
@@ -116,9 +117,7 @@ bool readPictureImage(const QDir &dir, int index, const ManifestPicture &entry,
     return entry.file.isEmpty() || readImage(dir, index, entry, header, image, error);
 }
 
-// Manifest entry as a picture of the file, held only until it is written
-// (made on the writing thread, which hands it to the budget and the writer
-// in manifest order).
+// Manifest entry as a picture of the file, held only until it is written.
 StiPicture toPicture(const ManifestPicture &entry, StiHeader &header, const QImage &image)
 {
     StiPicture picture = entry.file.isEmpty()
@@ -190,6 +189,17 @@ private:
     std::uint64_t m_projected = 0;
 };
 
+// How many pictures may wait, read and encoded, for the writing: many small
+// ones keep every core busy between hand-overs, a few large ones bound the
+// memory (about 64 MiB of pixels of the largest picture).
+int picturesAhead(const Manifest &manifest, int jobs)
+{
+    std::int64_t largest = 1;
+    for (const ManifestPicture &p : manifest.pictures)
+        largest = std::max(largest, std::int64_t(p.width) * p.height);
+    return int(std::clamp<std::int64_t>((std::int64_t(64) << 20) / largest, 2 * jobs, 256));
+}
+
 // Writes the file to out picture by picture, in order. The images are read
 // on every thread of the batch, a few pictures ahead of the writing, so that
 // only those few are in memory at a time, whatever the number and size of the
@@ -210,18 +220,23 @@ bool writeFile(QIODevice &out, const QDir &dir, const Manifest &manifest, StiHea
     }
     if (batch.progress)
         batch.progress->addTotal(count);
+    // Each picture is read and encoded ahead on any thread; the writing
+    // thread takes them in manifest order.
     struct Read
     {
         bool ok = false;
-        QImage image;
+        std::optional<StiPicture> picture;
         QString error;
     };
     Workers &workers = batch.workers ? *batch.workers : Workers::serial();
     const auto readAhead = [&](int i) {
         const Workers::Core core(workers);
         Read read;
-        read.ok = readPictureImage(dir, i, manifest.pictures[std::size_t(i)], header, read.image,
-                                   read.error);
+        const ManifestPicture &entry = manifest.pictures[std::size_t(i)];
+        QImage image;
+        read.ok = readPictureImage(dir, i, entry, header, image, read.error);
+        if (read.ok)
+            read.picture.emplace(toPicture(entry, header, image));
         if (batch.progress)
             batch.progress->advance();
         return read;
@@ -232,8 +247,7 @@ bool writeFile(QIODevice &out, const QDir &dir, const Manifest &manifest, StiHea
             error = read.error;
             return false;
         }
-        const StiPicture picture = toPicture(manifest.pictures[std::size_t(i)], header, read.image);
-        read.image = QImage();
+        const StiPicture &picture = *read.picture;
         if (!budget.take(std::size_t(i), std::uint64_t(picture.DataSize))) {
             error = StiWriter::tooMuchData();
             return false;
@@ -245,7 +259,7 @@ bool writeFile(QIODevice &out, const QDir &dir, const Manifest &manifest, StiHea
         }
         return true;
     };
-    if (!workers.inOrder(count, 2 * workers.jobs(), readAhead, add))
+    if (!workers.inOrder(count, picturesAhead(manifest, workers.jobs()), readAhead, add))
         return false;
     if (!writer.finish()) {
         error = writer.errorString();

@@ -15,7 +15,11 @@ namespace {
 struct Run
 {
     std::mutex mutex;
-    std::condition_variable changed;
+    // Helpers wait here for an index to start, the caller for the result it
+    // takes next: each is woken only by what it waits for, not by every
+    // finished piece, which matters when thousands of small pieces pass.
+    std::condition_variable workAvailable;
+    std::condition_variable resultReady;
     int count = 0;
     int window = 0;
     int next = 0;  // the next index to hand out
@@ -32,7 +36,8 @@ struct Run
     void finished(int index)
     {
         ready[std::size_t(index % window)] = 1;
-        changed.notify_all();
+        if (index == taken)
+            resultReady.notify_one();
     }
 
     void help()
@@ -40,7 +45,7 @@ struct Run
         std::unique_lock lock(mutex);
         while (!stopped && next < count) {
             if (!canStart()) {
-                changed.wait(lock);
+                workAvailable.wait(lock);
                 continue;
             }
             const int index = next++;
@@ -50,16 +55,19 @@ struct Run
             lock.lock();
             --busyHelpers;
             finished(index);
+            if (stopped && busyHelpers == 0)
+                resultReady.notify_one();
         }
     }
 };
 
 } // namespace
 
-// Threads per job: a file written on its own (an import's STI file, a
-// manifest) waits for the disk's sync without using its core; on an ext4
-// disk up to about four such waits per core paid off, more did not.
-constexpr int ThreadsPerJob = 4;
+// Threads per job: a file written over another (an import's STI file, a
+// manifest) waits for the disk's sync without using its core, so a second
+// thread per core keeps it busy meanwhile; more threads only fought over the
+// cores when thousands of small pictures passed.
+constexpr int ThreadsPerJob = 2;
 
 Workers::Workers(int jobs)
     : m_jobs(std::max(jobs, 1)), m_threads(m_jobs == 1 ? 1 : m_jobs * ThreadsPerJob),
@@ -107,7 +115,8 @@ bool Workers::run(int count, int window, const std::function<void(int)> &compute
             const bool goOn = take(s.taken);
             lock.lock();
             ++s.taken;
-            s.changed.notify_all();
+            if (s.canStart())
+                s.workAvailable.notify_one();
             if (!goOn) {
                 complete = false;
                 break;
@@ -119,14 +128,14 @@ bool Workers::run(int count, int window, const std::function<void(int)> &compute
             lock.lock();
             s.finished(index);
         } else {
-            s.changed.wait(lock);
+            s.resultReady.wait(lock);
         }
     }
     // compute lives on this call's stack: no helper may be inside it after
     // the call returns.
     s.stopped = true;
-    s.changed.notify_all();
-    s.changed.wait(lock, [&] { return s.busyHelpers == 0; });
+    s.workAvailable.notify_all();
+    s.resultReady.wait(lock, [&] { return s.busyHelpers == 0; });
     return complete;
 }
 

@@ -17,7 +17,7 @@ class Workers
 public:
     // jobs pieces of work keep a core busy at a time (see Core). Syncing a
     // file to the disk takes far longer than making it and needs no core, so
-    // there are more threads than that: while some wait for the disk, others
+    // there are twice as many threads: while some wait for the disk, others
     // compute. One job runs everything on the calling thread.
     explicit Workers(int jobs);
     ~Workers();

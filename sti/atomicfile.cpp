@@ -10,8 +10,8 @@
 #else
 #include <unistd.h>
 #endif
-#ifdef Q_OS_LINUX
 #include <QFileInfo>
+#ifdef Q_OS_LINUX
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
@@ -132,6 +132,9 @@ namespace AtomicFile {
 bool write(const QString &path, const Writer &writer, QString *reason)
 {
     QString why;
+    // Only a file that replaces another must reach the disk before the
+    // rename: a new name had nothing to lose.
+    const bool replaces = QFileInfo::exists(path);
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly);
     if (!ok)
@@ -153,7 +156,7 @@ bool write(const QString &path, const Writer &writer, QString *reason)
         if (why.isEmpty())
             why = systemReason(errno);
     }
-    if (ok)
+    if (ok && replaces)
         ok = syncToDisk(file, why);
     if (!ok) {
         file.cancelWriting(); // the temporary file goes with file, the target stays

@@ -1,7 +1,8 @@
 #pragma once
 // The one way the program writes a file: the new contents go to a temporary
-// file beside the target, are flushed and synced to disk, and only then
-// replace the target. Any failure on the way leaves the old file as it was.
+// file beside the target, are flushed (and, when they replace a file, synced
+// to disk), and only then take the target's name. Any failure on the way
+// leaves the old file as it was.
 
 #include <QByteArrayView>
 #include <QString>
@@ -18,10 +19,11 @@ namespace AtomicFile {
 using Writer = std::function<bool(QIODevice &)>;
 
 // Writes the file at path through writer and replaces path only when every
-// byte reached the disk. On failure returns false and, when reason is given,
-// sets it to the system's reason ("No space left on device"), or leaves it
-// empty when the writer failed without a device or system error (its own reason is
-// then the caller's to tell).
+// byte was written (and, over an existing file, reached the disk). On failure
+// returns false and, when reason is given, sets it to the system's reason
+// ("No space left on device"), or leaves it empty when the writer failed
+// without a device or system error (its own reason is then the caller's to
+// tell).
 bool write(const QString &path, const Writer &writer, QString *reason = nullptr);
 bool write(const QString &path, QByteArrayView contents, QString *reason = nullptr);
 // Several files written together, with one wait for the disk instead of one
