@@ -26,7 +26,7 @@ ThumbnailCache::ThumbnailCache(int side, qsizetype budget) : m_side(side), m_cac
 bool ThumbnailCache::Entry::showsPicture(const StiPicture &picture) const
 {
     if (picture.isDecoded())
-        return bitmapKey != 0 && bitmapKey == picture.Bitmap.cacheKey();
+        return bitmapKey != 0 && bitmapKey == picture.bitmapKey();
     return bitmapKey == 0 && picture.isEncoded() && data.constData() == picture.Data.constData() &&
            data.size() == picture.Data.size();
 }
@@ -56,7 +56,7 @@ QImage ThumbnailCache::thumbnail(const Sti &document, int index)
     auto entry = std::make_unique<Entry>();
     entry->image = make(picture);
     if (picture.isDecoded())
-        entry->bitmapKey = picture.Bitmap.cacheKey();
+        entry->bitmapKey = picture.bitmapKey();
     else
         entry->data = picture.Data;
     ++m_made;

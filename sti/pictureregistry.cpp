@@ -68,11 +68,6 @@ int DecodedCount()
 
 namespace PictureRegistryInternal {
 
-int slotOf(int &slot)
-{
-    return std::atomic_ref(slot).load(std::memory_order_relaxed);
-}
-
 namespace {
 
 void setSlot(int &slot, int value)

@@ -2,6 +2,7 @@
 // Bookkeeping hooks for StiPicture only; the rest of the program reads the
 // registry through pictureregistry.h.
 
+#include <atomic>
 #include <cstddef>
 
 class StiPicture;
@@ -20,7 +21,10 @@ void remove(int &slot);
 void addAll(StiPicture *first, std::size_t count, int StiPicture::*slotMember);
 void removeAll(StiPicture *first, std::size_t count, int StiPicture::*slotMember);
 // The slot as the registry last set it; -1 once the picture has left.
-int slotOf(int &slot);
+inline int slotOf(int &slot)
+{
+    return std::atomic_ref(slot).load(std::memory_order_relaxed);
+}
 // A picture gained or gave up its decoded bitmap.
 void addDecoded(const StiPicture *picture);
 void removeDecoded(const StiPicture *picture);

@@ -120,7 +120,7 @@ StiPicture &StiPicture::operator=(StiPicture &&other) noexcept
 StiPicture::~StiPicture()
 {
     // The members release themselves; only the registry needs telling.
-    if (!Bitmap.isNull())
+    if (m_bitmap)
         PictureRegistryInternal::removeDecoded(this);
     // Pictures that left with their whole list have nothing more to do.
     if (PictureRegistryInternal::slotOf(m_registrySlot) >= 0)
@@ -136,11 +136,11 @@ void StiPicture::takeOver(StiPicture &other) noexcept
     KeyFrame = other.KeyFrame;
     Data = std::move(other.Data);
     DataSize = other.DataSize;
-    Bitmap = std::move(other.Bitmap);
+    m_bitmap = std::move(other.m_bitmap);
     Header = other.Header;
     AnimationRecord = other.AnimationRecord;
     HasAnimationRecord = other.HasAnimationRecord;
-    if (!Bitmap.isNull()) {
+    if (m_bitmap) {
         PictureRegistryInternal::removeDecoded(&other);
         PictureRegistryInternal::addDecoded(this);
     }
@@ -153,7 +153,6 @@ void StiPicture::takeOver(StiPicture &other) noexcept
 
     other.Data = QByteArray();
     other.DataSize = 0;
-    other.Bitmap = QImage();
     other.m_hasData = false;
     other.m_width = other.m_height = 0;
     other.HasAnimationRecord = false;
@@ -166,19 +165,20 @@ void StiPicture::takeBitmap(const QImage &bitmap)
 {
     if (bitmap.isNull())
         return;
-    Bitmap = bitmap.copy();
-    if (Bitmap.isNull())
+    QImage copy = bitmap.copy();
+    if (copy.isNull())
         return; // out of memory: the picture stays without pixels
+    m_width = clampSide(copy.width());
+    m_height = clampSide(copy.height());
+    m_bitmap = std::make_unique<QImage>(std::move(copy));
     PictureRegistryInternal::addDecoded(this);
-    m_width = clampSide(Bitmap.width());
-    m_height = clampSide(Bitmap.height());
 }
 
 void StiPicture::releaseBitmap()
 {
-    if (Bitmap.isNull())
+    if (!m_bitmap)
         return;
-    Bitmap = QImage();
+    m_bitmap.reset();
     PictureRegistryInternal::removeDecoded(this);
 }
 
@@ -203,9 +203,9 @@ void StiPicture::setEncoded(QByteArray data, int width, int height)
 
 QImage *StiPicture::GetBitmap()
 {
-    if (Bitmap.isNull() && m_hasData && m_width > 0 && m_height > 0)
+    if (!m_bitmap && m_hasData && m_width > 0 && m_height > 0)
         decode();
-    return Bitmap.isNull() ? nullptr : &Bitmap;
+    return m_bitmap.get();
 }
 
 void StiPicture::decode()
@@ -217,8 +217,8 @@ void StiPicture::decode()
     QImage image = decodeData(&m_literalZeros);
     if (image.isNull())
         return; // could not allocate: keep the compressed pixels
-    Bitmap = std::move(image);
-    m_decodedKey = Bitmap.cacheKey();
+    m_decodedKey = image.cacheKey();
+    m_bitmap = std::make_unique<QImage>(std::move(image));
     PictureRegistryInternal::addDecoded(this);
 }
 
@@ -227,12 +227,12 @@ void StiPicture::SetBitmap(const QImage &bitmap)
     if (bitmap.isNull())
         return;
     StiCodec::LiteralZeros kept = literalZeros();
-    if (Bitmap.isNull()) {
+    if (!m_bitmap) {
         takeBitmap(bitmap);
     } else {
-        Bitmap = bitmap;
-        m_width = clampSide(Bitmap.width());
-        m_height = clampSide(Bitmap.height());
+        *m_bitmap = bitmap;
+        m_width = clampSide(bitmap.width());
+        m_height = clampSide(bitmap.height());
     }
     m_literalZeros = std::move(kept);
     m_decodedKey = 0; // no image has this key: changed whatever it holds
@@ -240,12 +240,12 @@ void StiPicture::SetBitmap(const QImage &bitmap)
 
 bool StiPicture::bitmapChanged() const
 {
-    return !m_hasData || Bitmap.cacheKey() != m_decodedKey;
+    return !m_hasData || bitmapKey() != m_decodedKey;
 }
 
 StiCodec::LiteralZeros StiPicture::literalZeros() const
 {
-    if (m_hasData && !(Header && Header->isSinglePage()) && Bitmap.isNull())
+    if (m_hasData && !(Header && Header->isSinglePage()) && !m_bitmap)
         return StiCodec::findLiteralZeros(Data, m_width, m_height);
     return m_literalZeros;
 }
@@ -270,26 +270,26 @@ QImage StiPicture::decodeData(StiCodec::LiteralZeros *literalZeros) const
 
 bool StiPicture::holdsItsSize() const
 {
-    if (!m_hasData || !Bitmap.isNull() || (Header && Header->isSinglePage()) || m_width == 0)
+    if (!m_hasData || m_bitmap || (Header && Header->isSinglePage()) || m_width == 0)
         return true;
     return DataSize >= m_height;
 }
 
 QImage StiPicture::PeekBitmap() const
 {
-    return Bitmap.isNull() ? decodeData() : Bitmap;
+    return m_bitmap ? *m_bitmap : decodeData();
 }
 
 void StiPicture::Encode()
 {
-    if (Bitmap.isNull())
+    if (!m_bitmap)
         return;
     if (!bitmapChanged()) {
         releaseBitmap();
         return;
     }
     QSize size;
-    QByteArray data = encodeImage(Header, Bitmap, m_literalZeros, size);
+    QByteArray data = encodeImage(Header, *m_bitmap, m_literalZeros, size);
     StiCodec::LiteralZeros literalZeros = std::move(m_literalZeros);
     releaseBitmap();
     setEncoded(std::move(data), size.width(), size.height());

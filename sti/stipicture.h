@@ -1,6 +1,6 @@
 #pragma once
 // One picture of an STI document. It keeps its pixels compressed (Data) and
-// decodes them into Bitmap on demand; at most 32 pictures of the whole process
+// decodes them into a bitmap on demand (GetBitmap); at most 32 pictures of the whole process
 // hold a decoded bitmap at a time (see pictureregistry.h).
 
 #include "literalzeros.h"
@@ -9,6 +9,7 @@
 #include <QImage>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QIODevice;
 class StiHeader;
@@ -57,7 +58,6 @@ public:
     // load it views the bytes its document read in one piece (see Sti::Pictures).
     QByteArray Data;
     std::int32_t DataSize = 0;
-    QImage Bitmap; // null while the picture is encoded
     StiHeader *Header = nullptr;
 
     // The 16 bytes of the picture's animation record as read; pictures that
@@ -90,7 +90,9 @@ public:
     // that holds a bitmap or was never given compressed pixels, and for a
     // single page.
     bool holdsItsSize() const;
-    bool isDecoded() const { return !Bitmap.isNull(); }
+    bool isDecoded() const { return m_bitmap != nullptr; }
+    // The decoded bitmap's QImage::cacheKey(); 0 while the picture is encoded.
+    qint64 bitmapKey() const { return m_bitmap ? m_bitmap->cacheKey() : 0; }
     // Holds compressed pixels (possibly an empty stream read from a file).
     bool isEncoded() const { return m_hasData; }
     // The held bitmap differs from the compressed pixels (or there are none).
@@ -127,10 +129,13 @@ private:
     std::int16_t m_height = 0;
     std::int16_t m_width = 0;
     bool m_hasData = false;
-    // Bitmap.cacheKey() when it was decoded from Data: every write through the
+    // The bitmap's cacheKey() when it was decoded from Data: every write through the
     // QImage API changes the key, so an equal key means the bitmap still shows
     // Data.
     qint64 m_decodedKey = 0;
+    // The decoded bitmap, never a null image; out of line, so that the
+    // thousands of encoded pictures of a file stay small.
+    std::unique_ptr<QImage> m_bitmap;
     StiCodec::LiteralZeros m_literalZeros;
     // Place of the picture in the file it was read from, so that a save can
     // tell whether the animation records still describe the list as read.

@@ -199,7 +199,7 @@ void TestDocument::copyDecodesTheSource()
     QVERIFY(load(sti, collection(3)));
     sti.picture(1).KeyFrame = true;
     {
-        const StiPicture copy(sti.picture(1));
+        StiPicture copy(sti.picture(1));
         QVERIFY(sti.picture(1).isDecoded());
         QVERIFY(copy.isDecoded());
         QVERIFY(!copy.isEncoded());
@@ -209,9 +209,9 @@ void TestDocument::copyDecodesTheSource()
         QCOMPARE(copy.OffsetX, 1);
         QCOMPARE(copy.OffsetY, -1);
         QVERIFY(copy.KeyFrame);
-        QCOMPARE(gridOf(copy.Bitmap), grid({"2."}));
+        QCOMPARE(gridOf(*copy.GetBitmap()), grid({"2."}));
         // Independent pixels.
-        QVERIFY(copy.Bitmap.constBits() != sti.picture(1).Bitmap.constBits());
+        QVERIFY(copy.GetBitmap()->constBits() != sti.picture(1).GetBitmap()->constBits());
     }
     QCOMPARE(DecodedCount(), 1);
     // A picture without pixels copies as 0 x 0.
@@ -283,7 +283,7 @@ void TestDocument::constructsFromAnIndependentBitmap()
         StiPicture picture(&sti.Header, source);
         QCOMPARE(DecodedCount(), 1);
         source.scanLine(0)[0] = 9;
-        QCOMPARE(gridOf(picture.Bitmap), grid({"12", "3."}));
+        QCOMPARE(gridOf(*picture.GetBitmap()), grid({"12", "3."}));
         QCOMPARE(picture.Width(), 2);
         QCOMPARE(picture.Height(), 2);
         QCOMPARE(picture.OffsetX, 0);
