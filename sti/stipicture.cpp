@@ -77,7 +77,7 @@ StiPicture::StiPicture(const StiPicture &other)
     // Copying hands out the source's pixels, so the source is decoded.
     if (const QImage *bitmap = const_cast<StiPicture &>(other).GetBitmap()) {
         takeBitmap(*bitmap);
-        m_literalZeros = other.literalZeros();
+        keepLiteralZeros(other.literalZeros());
     }
 }
 
@@ -90,7 +90,7 @@ StiPicture &StiPicture::operator=(const StiPicture &other)
     Header = other.Header;
     if (const QImage *bitmap = const_cast<StiPicture &>(other).GetBitmap()) {
         takeBitmap(*bitmap);
-        m_literalZeros = other.literalZeros();
+        keepLiteralZeros(other.literalZeros());
     }
     OffsetX = other.OffsetX;
     OffsetY = other.OffsetY;
@@ -158,7 +158,7 @@ void StiPicture::takeOver(StiPicture &other) noexcept
     other.HasAnimationRecord = false;
     other.AnimationRecord = {};
     other.m_recordIndex = -1;
-    other.m_literalZeros.clear();
+    other.m_literalZeros.reset();
 }
 
 void StiPicture::takeBitmap(const QImage &bitmap)
@@ -188,7 +188,7 @@ void StiPicture::releasePixels()
     Data = QByteArray();
     DataSize = 0;
     m_hasData = false;
-    m_literalZeros.clear();
+    m_literalZeros.reset();
 }
 
 void StiPicture::setEncoded(QByteArray data, int width, int height)
@@ -214,7 +214,9 @@ void StiPicture::decode()
     // first. This picture holds no bitmap, so it is never chosen.
     while (DecodedCount() >= DecodedLimit)
         const_cast<StiPicture *>(PictureRegistryInternal::lowestDecoded())->Encode();
-    QImage image = decodeData(&m_literalZeros);
+    StiCodec::LiteralZeros found;
+    QImage image = decodeData(&found);
+    keepLiteralZeros(std::move(found));
     if (image.isNull())
         return; // could not allocate: keep the compressed pixels
     m_decodedKey = image.cacheKey();
@@ -234,7 +236,7 @@ void StiPicture::SetBitmap(const QImage &bitmap)
         m_width = clampSide(bitmap.width());
         m_height = clampSide(bitmap.height());
     }
-    m_literalZeros = std::move(kept);
+    keepLiteralZeros(std::move(kept));
     m_decodedKey = 0; // no image has this key: changed whatever it holds
 }
 
@@ -247,14 +249,27 @@ StiCodec::LiteralZeros StiPicture::literalZeros() const
 {
     if (m_hasData && !(Header && Header->isSinglePage()) && !m_bitmap)
         return StiCodec::findLiteralZeros(Data, m_width, m_height);
-    return m_literalZeros;
+    return keptLiteralZeros();
 }
 
 void StiPicture::setLiteralZeros(StiCodec::LiteralZeros places)
 {
     std::sort(places.begin(), places.end());
     places.erase(std::unique(places.begin(), places.end()), places.end());
-    m_literalZeros = std::move(places);
+    keepLiteralZeros(std::move(places));
+}
+
+void StiPicture::keepLiteralZeros(StiCodec::LiteralZeros places)
+{
+    m_literalZeros = places.empty()
+                         ? nullptr
+                         : std::make_unique<StiCodec::LiteralZeros>(std::move(places));
+}
+
+const StiCodec::LiteralZeros &StiPicture::keptLiteralZeros() const
+{
+    static const StiCodec::LiteralZeros none;
+    return m_literalZeros ? *m_literalZeros : none;
 }
 
 QImage StiPicture::decodeData(StiCodec::LiteralZeros *literalZeros) const
@@ -289,8 +304,8 @@ void StiPicture::Encode()
         return;
     }
     QSize size;
-    QByteArray data = encodeImage(Header, *m_bitmap, m_literalZeros, size);
-    StiCodec::LiteralZeros literalZeros = std::move(m_literalZeros);
+    QByteArray data = encodeImage(Header, *m_bitmap, keptLiteralZeros(), size);
+    std::unique_ptr<StiCodec::LiteralZeros> literalZeros = std::move(m_literalZeros);
     releaseBitmap();
     setEncoded(std::move(data), size.width(), size.height());
     m_literalZeros = std::move(literalZeros);

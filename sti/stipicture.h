@@ -133,10 +133,13 @@ private:
     // QImage API changes the key, so an equal key means the bitmap still shows
     // Data.
     qint64 m_decodedKey = 0;
-    // The decoded bitmap, never a null image; out of line, so that the
-    // thousands of encoded pictures of a file stay small.
+    // The decoded bitmap (never a null image) and the literal zeros kept
+    // (never an empty list), both rare: out of line, so that the thousands of
+    // encoded pictures of a file stay small.
     std::unique_ptr<QImage> m_bitmap;
-    StiCodec::LiteralZeros m_literalZeros;
+    std::unique_ptr<StiCodec::LiteralZeros> m_literalZeros;
+    void keepLiteralZeros(StiCodec::LiteralZeros places);
+    const StiCodec::LiteralZeros &keptLiteralZeros() const;
     // Place of the picture in the file it was read from, so that a save can
     // tell whether the animation records still describe the list as read.
     int m_recordIndex = -1;
