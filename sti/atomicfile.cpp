@@ -57,8 +57,7 @@ QString deviceReason(const QSaveFile &file)
 struct Pending
 {
     std::size_t index;
-    std::unique_ptr<QFile> file;
-    bool replaces = false;
+    std::unique_ptr<QTemporaryFile> file; // none: written in place
 };
 
 bool writeBytes(QFile &file, QByteArrayView bytes, QString &why)
@@ -75,20 +74,19 @@ bool writeBytes(QFile &file, QByteArrayView bytes, QString &why)
 // Writes bytes for path; false with the reason.
 bool writePending(const QString &path, QByteArrayView bytes, Pending &pending, QString &why)
 {
-    auto direct = std::make_unique<QFile>(path);
-    if (direct->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (!writeBytes(*direct, bytes, why)) {
+    QFile direct(path);
+    if (direct.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (!writeBytes(direct, bytes, why)) {
             // QFile::remove() would give up when closing fails to flush again.
-            direct->close();
+            direct.close();
             QFile::remove(path);
             return false;
         }
-        direct->close();
         return true;
     }
     const QFileInfo target(path);
     if (!target.exists() && !target.isSymLink()) { // the folder refuses the name
-        why = direct->errorString();
+        why = direct.errorString();
         return false;
     }
     auto file = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
@@ -99,7 +97,6 @@ bool writePending(const QString &path, QByteArrayView bytes, Pending &pending, Q
     file->setPermissions(target.permissions());
     if (!writeBytes(*file, bytes, why))
         return false;
-    pending.replaces = true;
     pending.file = std::move(file);
     return true;
 }
@@ -188,8 +185,7 @@ std::vector<QString> writeAll(const std::vector<Contents> &files)
         std::vector<Pending> written;
         for (std::size_t i = first; i < end; ++i) {
             Pending pending{i, nullptr};
-            if (writePending(files[i].path, files[i].bytes, pending, reasons[i]) &&
-                pending.replaces)
+            if (writePending(files[i].path, files[i].bytes, pending, reasons[i]) && pending.file)
                 written.push_back(std::move(pending));
         }
         // Nothing replaces its target before all of them are on the disk; a
@@ -204,7 +200,7 @@ std::vector<QString> writeAll(const std::vector<Contents> &files)
                               QFile::encodeName(files[pending.index].path).constData()) != 0)
                 reason = systemReason(errno);
             else
-                static_cast<QTemporaryFile &>(*pending.file).setAutoRemove(false);
+                pending.file->setAutoRemove(false);
         }
     }
 #else
