@@ -332,9 +332,12 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
     if (size <= TailCopy)
         enterTail();
     ChunkCopier chunkCopier;
-    int row = 0;
-    for (; row < height && p < end; ++row) {
-        std::uint8_t *dst = bits + row * bytesPerLine;
+    // Rows go by their start, not by a count: one value less to keep, which
+    // pictures of many short rows (glyphs) feel.
+    std::uint8_t *rowStart = bits;
+    std::uint8_t *const rowsEnd = bits + height * bytesPerLine;
+    for (; rowStart != rowsEnd && p < end; rowStart += bytesPerLine) {
+        std::uint8_t *dst = rowStart;
         std::uint8_t *const rowEnd = dst + w;
         for (;;) {
             // Short runs, the common case in sprites: the kind of run is a
@@ -417,8 +420,8 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
         if (dst < rowEnd)
             zeroTail(dst, std::size_t(rowEnd - dst));
     }
-    for (; row < height; ++row)
-        std::memset(bits + row * bytesPerLine, 0, w);
+    for (; rowStart != rowsEnd; rowStart += bytesPerLine)
+        std::memset(rowStart, 0, w);
     return literalZero || chunkCopier.sawZero();
 }
 
