@@ -104,11 +104,12 @@ inline bool anyZero(const std::uint8_t *p, std::size_t n)
     return n && std::memchr(p, 0, n);
 }
 
-// Whether any of the first n (at most 16) of the 16 readable bytes at p is 0.
-inline bool anyZeroIn16(const std::uint8_t *p, std::size_t n)
+// Not 0 when any of the first n (at most 16) of the 16 readable bytes at p is
+// 0: a mask to gather with |, so that a run costs no test of its own.
+inline unsigned zerosIn16(const std::uint8_t *p, std::size_t n)
 {
 #ifdef __SSE2__
-    return (zeroMask16(p) & ((1u << n) - 1)) != 0;
+    return zeroMask16(p) & ((1u << n) - 1);
 #else
     return anyZero(p, n);
 #endif
@@ -306,6 +307,7 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
     if (width <= 0 || height <= 0)
         return false;
     bool literalZero = false;
+    unsigned shortRunZeros = 0; // gathered by the short-run path
     const std::uint8_t *p = data;
     const std::uint8_t *end = data + size;
     const std::size_t w = std::size_t(width);
@@ -353,7 +355,7 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
                     ++p;
                 } else {
                     std::memcpy(dst, p + 1, 16);
-                    literalZero |= anyZeroIn16(p + 1, n);
+                    shortRunZeros |= zerosIn16(p + 1, n);
                     p += 1 + n;
                 }
                 dst += n;
@@ -422,7 +424,7 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
     }
     for (; rowStart != rowsEnd; rowStart += bytesPerLine)
         std::memset(rowStart, 0, w);
-    return literalZero || chunkCopier.sawZero();
+    return literalZero || shortRunZeros != 0 || chunkCopier.sawZero();
 }
 
 namespace {
