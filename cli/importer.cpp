@@ -201,9 +201,9 @@ int picturesAhead(const Manifest &manifest, int jobs)
 }
 
 // Writes the file to out picture by picture, in order. The images are read
-// on every thread of the batch, a few pictures ahead of the writing, so that
-// only those few are in memory at a time, whatever the number and size of the
-// pictures.
+// and encoded on every thread of the batch, ahead of the writing by no more
+// than picturesAhead, so that memory stays bounded whatever the number and
+// size of the pictures.
 bool writeFile(QIODevice &out, const QDir &dir, const Manifest &manifest, StiHeader &header,
                const Batch &batch, QString &error)
 {
@@ -220,8 +220,6 @@ bool writeFile(QIODevice &out, const QDir &dir, const Manifest &manifest, StiHea
     }
     if (batch.progress)
         batch.progress->addTotal(count);
-    // Each picture is read and encoded ahead on any thread; the writing
-    // thread takes them in manifest order.
     struct Read
     {
         bool ok = false;

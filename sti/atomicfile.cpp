@@ -71,7 +71,8 @@ bool writeBytes(QFile &file, QByteArrayView bytes, QString &why)
     return false;
 }
 
-// Writes bytes for path; false with the reason.
+// Writes bytes for path: in place under a new name, else into a temporary
+// file that pending keeps for the rename. False with the reason.
 bool writePending(const QString &path, QByteArrayView bytes, Pending &pending, QString &why)
 {
     QFile direct(path);

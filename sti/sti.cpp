@@ -53,13 +53,11 @@ Sti::~Sti()
 
 void Sti::ClearPictures()
 {
-    // The pictures go first: they may view the block. Last first, the
-    // reverse of their coming, which is what the picture registry undoes at
-    // the least cost.
+    // The pictures go first: they may view the block. They leave the
+    // registry together, so that dropping each one costs it nothing more.
     PictureRegistryInternal::removeAll(Pictures.data(), Pictures.size(),
                                        &StiPicture::m_registrySlot);
-    while (!Pictures.empty())
-        Pictures.pop_back();
+    Pictures.clear();
     m_block = QByteArray();
     ++m_loadKey;
     m_recordCount = -1;
