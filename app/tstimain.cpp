@@ -98,6 +98,9 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
     FAbout = new TFAbout(this, Message(15), Message(16));
     connectControls();
     buildKeys();
+    // The keyboard starts at the canvas, not at the first field of the tool
+    // bars (the offset box), which would take the tool letters as text.
+    P1->setFocus(Qt::OtherFocusReason);
     // The window sees key presses before its controls (the text tool types
     // wherever the focus is).
     qApp->installEventFilter(this);

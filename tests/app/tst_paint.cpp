@@ -1310,12 +1310,23 @@ void TestPaint::keys_data()
 }
 
 // Each tool letter chooses its tool as its button does, and the button's
-// hint names the letter.
+// hint names the letter; right after start, as the window becomes active.
 void TestPaint::keys()
 {
     QFETCH(QKeySequence, keys);
     QFETCH(QString, button);
     QFETCH(ToolKind, tool);
+
+    // A platform gives the first control of the tab chain the focus when a
+    // window becomes active without one; the offscreen one does not.
+    QVERIFY(activateForKeys(w()));
+    if (!QApplication::focusWidget()) {
+        QWidget *next = w().nextInFocusChain();
+        while (next != &w() && !((next->focusPolicy() & Qt::TabFocus) && next->isVisible() &&
+                                 next->isEnabled()))
+            next = next->nextInFocusChain();
+        next->setFocus(Qt::TabFocusReason);
+    }
 
     auto *chosen = w().findChild<QToolButton *>(button);
     QVERIFY(chosen);

@@ -5,6 +5,7 @@
 #include "app/tstimain.h"
 #include "support/scripteddialogs.h"
 
+#include <QApplication>
 #include <QKeySequence>
 #include <QTest>
 #include <QToolButton>
@@ -35,10 +36,14 @@ inline void openThroughButton(TSTIMain &window, ScriptedDialogs &dialogs, const 
     return QTest::qWaitForWindowActive(&window);
 }
 
+// Presses keys as the platform delivers them: to the widget with the
+// keyboard focus (the window when none has it), so that a focused text field
+// takes what it would take from a user.
 [[nodiscard]] inline bool pressShortcutOn(TSTIMain &window, const QKeySequence &keys)
 {
     if (!activateForKeys(window))
         return false;
-    QTest::keySequence(&window, keys);
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keySequence(focused && focused->window() == &window ? focused : &window, keys);
     return true;
 }
