@@ -1,5 +1,6 @@
 #include "commands.h"
 #include "exchange.h"
+#include "heapsettings.h"
 #include "librarycommands.h"
 #include "progress.h"
 #include "workers.h"
@@ -325,6 +326,7 @@ constexpr int MaxJobs = 256;
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool terminal)
 {
+    keepFreedMemory();
     Context c{out, err};
     QStringList args = arguments.mid(1);
     if (args.isEmpty())

@@ -10,6 +10,7 @@
 #include "sti/sti.h"
 #include "sti/stiwriter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -65,11 +66,20 @@ bool readImage(const QDir &dir, int index, const ManifestPicture &entry, const S
 {
     const QString where = QStringLiteral("picture %1 (%2)").arg(index).arg(entry.file);
     const QString path = dir.filePath(entry.file);
-    if (!QFileInfo(path).isFile()) {
-        error = where + QStringLiteral(": the file is missing");
+    // Read whole and decoded from memory: the image library's reader would
+    // ask the file system for the same bytes a dozen times in small pieces.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = where + (QFileInfo(path).isFile()
+                             ? QStringLiteral(": cannot read the image (%1)").arg(file.errorString())
+                             : QStringLiteral(": the file is missing"));
         return false;
     }
-    QImageReader reader(path);
+    QByteArray bytes = file.readAll();
+    file.close();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     // Sizes are checked before decoding when the file tells them up front.
     const auto checkSize = [&](QSize size) {
         if (size.width() > MaxPictureSide || size.height() > MaxPictureSide) {
