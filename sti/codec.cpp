@@ -469,6 +469,61 @@ LiteralZeros findLiteralZeros(const QByteArray &data, int width, int height)
                             std::size_t(data.size()), width, height);
 }
 
+namespace {
+
+// QImage::setColorTable() checks every entry for transparency, which for an
+// opaque palette costs several times the decode of a small picture, while a
+// copy of part of an image takes the table and the result of that check over
+// as they are. So small pictures are decoded into the corner of an image of
+// this thread that holds the table, and copied out of it: the copy costs less
+// than the check up to this many pixels.
+constexpr int SmallPictureSide = 256;
+constexpr int SmallPicturePixels = 2048;
+
+struct SmallPictureShell
+{
+    QImage image;
+    QList<QRgb> table; // the table image holds, shared with the caller's
+};
+
+bool isSmallPicture(int width, int height)
+{
+    return width <= SmallPictureSide && height <= SmallPictureSide &&
+           width * height <= SmallPicturePixels;
+}
+
+// The decoded pixels in a new image of their own; null when out of memory.
+QImage decodeSmallPicture(const std::uint8_t *bytes, std::size_t size, int width, int height,
+                          const QList<QRgb> &colourTable, bool &sawLiteralZero)
+{
+    // Rows of slack below the corner's largest use keep the decoder's block
+    // paths going up to the last pixel.
+    constexpr int ShellRows = SmallPictureSide + int(ImageSlack) / SmallPictureSide + 1;
+    thread_local SmallPictureShell shell;
+    if (shell.image.isNull()) {
+        shell.image = QImage(SmallPictureSide, ShellRows, QImage::Format_Indexed8);
+        if (shell.image.isNull())
+            return QImage();
+        shell.table = {};
+    }
+    // The same shared list needs no comparing; another list with the same
+    // colours needs no new check.
+    if (shell.table.constData() != colourTable.constData() ||
+        shell.table.size() != colourTable.size()) {
+        if (shell.table != colourTable)
+            shell.image.setColorTable(colourTable);
+        shell.table = colourTable;
+    }
+    const qsizetype bytesPerLine = shell.image.bytesPerLine();
+    std::uint8_t *bits = shell.image.bits();
+    const std::size_t used = std::size_t(height - 1) * std::size_t(bytesPerLine) + width;
+    const std::size_t slack = std::size_t(shell.image.sizeInBytes()) - used;
+    sawLiteralZero = decodeRle(bytes, size, bits, bytesPerLine, width, height, slack);
+    return shell.image.copy(0, 0, width, height);
+}
+
+} // namespace
+
 QImage decodeRle(const QByteArray &data, int width, int height, const QList<QRgb> &colourTable,
                  LiteralZeros *literalZeros)
 {
@@ -476,25 +531,32 @@ QImage decodeRle(const QByteArray &data, int width, int height, const QList<QRgb
         literalZeros->clear();
     if (width <= 0 || height <= 0)
         return QImage();
-    // The image's rows in a buffer of our own with room behind the last one,
-    // so that the decoder writes whole blocks up to the picture's end.
-    const qsizetype bytesPerLine = (qsizetype(width) + 3) & ~qsizetype(3);
-    void *buffer = std::malloc(std::size_t(bytesPerLine) * std::size_t(height) + ImageSlack);
-    if (!buffer)
-        return QImage();
-    QImage image(
-        static_cast<uchar *>(buffer), width, height, bytesPerLine, QImage::Format_Indexed8,
-        [](void *rows) { std::free(rows); }, buffer);
-    if (image.isNull()) {
-        std::free(buffer);
-        return QImage();
-    }
-    image.setColorTable(colourTable);
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(data.constData());
     const std::size_t size = std::size_t(data.size());
-    if (decodeRle(bytes, size, static_cast<std::uint8_t *>(buffer), bytesPerLine, width, height,
-                  ImageSlack) &&
-        literalZeros)
+    bool sawLiteralZero = false;
+    QImage image;
+    if (isSmallPicture(width, height)) {
+        image = decodeSmallPicture(bytes, size, width, height, colourTable, sawLiteralZero);
+    } else {
+        // The image's rows in a buffer of our own with room behind the last
+        // one, so that the decoder writes whole blocks up to the picture's end.
+        const qsizetype bytesPerLine = (qsizetype(width) + 3) & ~qsizetype(3);
+        void *buffer =
+            std::malloc(std::size_t(bytesPerLine) * std::size_t(height) + ImageSlack);
+        if (!buffer)
+            return QImage();
+        image = QImage(
+            static_cast<uchar *>(buffer), width, height, bytesPerLine, QImage::Format_Indexed8,
+            [](void *rows) { std::free(rows); }, buffer);
+        if (image.isNull()) {
+            std::free(buffer);
+            return QImage();
+        }
+        image.setColorTable(colourTable);
+        sawLiteralZero = decodeRle(bytes, size, static_cast<std::uint8_t *>(buffer),
+                                   bytesPerLine, width, height, ImageSlack);
+    }
+    if (sawLiteralZero && literalZeros && !image.isNull())
         *literalZeros = findLiteralZeros(bytes, size, width, height);
     return image;
 }

@@ -65,6 +65,8 @@ private slots:
     void decoderStaysInsideRowsAndWritesEveryPixel();
     void decodesLikeThePlainRules_data();
     void decodesLikeThePlainRules();
+    void decodesIntoImagesOfTheirOwn_data();
+    void decodesIntoImagesOfTheirOwn();
     void roundTripsAnyPicture_data();
     void roundTripsAnyPicture();
     void keepsLiteralZeros_data();
@@ -292,6 +294,64 @@ void TestCodec::decodesLikeThePlainRules()
                                  .arg(QString::fromLatin1(stream.toHex(' ')))));
         const auto past = buffer.begin() + (height - 1) * stride + width;
         QVERIFY(std::all_of(past, buffer.end(), [](std::uint8_t b) { return b == 0xCC; }));
+    }
+}
+
+// Small pictures and large ones reach their image by different ways; both
+// must give the plain decoder's pixels in an image that owns them, with the
+// table asked for (and its transparency noticed) even when the table changes
+// from one picture to the next.
+void TestCodec::decodesIntoImagesOfTheirOwn_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("1 x 1") << 1 << 1;
+    QTest::newRow("glyph 10 x 20") << 10 << 20;
+    QTest::newRow("largest small 64 x 32") << 64 << 32;
+    QTest::newRow("widest small 256 x 8") << 256 << 8;
+    QTest::newRow("tallest small 1 x 256") << 1 << 256;
+    QTest::newRow("too wide 257 x 1") << 257 << 1;
+    QTest::newRow("too many pixels 65 x 32") << 65 << 32;
+    QTest::newRow("big 300 x 200") << 300 << 200;
+}
+
+void TestCodec::decodesIntoImagesOfTheirOwn()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    const QList<QRgb> opaque = PixelGrid::greyTable();
+    QList<QRgb> seeThrough = opaque;
+    seeThrough[0] = qRgba(0, 0, 0, 0);
+    QRandomGenerator rng(quint32(width * 1000 + height));
+    QList<QImage> kept;
+    for (int round = 0; round < 40; ++round) {
+        // Tables alternate, now and then as an equal list of its own.
+        QList<QRgb> table = round % 2 ? seeThrough : opaque;
+        if (round % 5 == 0)
+            table = QList<QRgb>(table.cbegin(), table.cend());
+        const QByteArray stream = randomStream(rng, int(rng.bounded(60)) + height);
+        const QImage image = decodeRle(stream, width, height, table);
+        QCOMPARE(image.size(), QSize(width, height));
+        QCOMPARE(image.format(), QImage::Format_Indexed8);
+        QCOMPARE(image.colorTable(), table);
+        QCOMPARE(image.hasAlphaChannel(), round % 2 == 1);
+        std::vector<std::uint8_t> pixels;
+        for (int y = 0; y < height; ++y)
+            pixels.insert(pixels.end(), image.constScanLine(y), image.constScanLine(y) + width);
+        if (pixels != plainDecode(stream, width, height))
+            QFAIL(qPrintable(QStringLiteral("round %1: stream %2")
+                                 .arg(round)
+                                 .arg(QString::fromLatin1(stream.toHex(' ')))));
+        kept.append(image);
+    }
+    // Later decodes leave earlier images alone.
+    QRandomGenerator again(quint32(width * 1000 + height));
+    for (int round = 0; round < 40; ++round) {
+        const QByteArray stream = randomStream(again, int(again.bounded(60)) + height);
+        const QImage &image = kept[round];
+        for (int y = 0; y < height; ++y)
+            QVERIFY(std::equal(image.constScanLine(y), image.constScanLine(y) + width,
+                               plainDecode(stream, width, height).begin() + y * width));
     }
 }
 
