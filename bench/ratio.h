@@ -2,7 +2,8 @@
 // Side-by-side timing for the benchmarks that report a ratio: both sides run
 // in every iteration, one after the other, so that the machine's load at the
 // moment weighs on them alike. The counter "ratio" is the reference's time
-// divided by the measured side's time (above 1: faster than the reference).
+// divided by the measured side's time (above 1: faster than the reference);
+// "measured_ms" is the measured side's own time per iteration.
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -23,4 +24,8 @@ void measureRatio(benchmark::State &state, Measured measured, Reference referenc
         referenceTime += t2 - t1;
     }
     state.counters["ratio"] = double(referenceTime.count()) / double(measuredTime.count());
+    if (state.iterations() > 0)
+        state.counters["measured_ms"] =
+            std::chrono::duration<double, std::milli>(measuredTime).count() /
+            double(state.iterations());
 }
