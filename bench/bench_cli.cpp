@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/exchange.h"
+#include "cli/indexedpng.h"
 #include "ratio.h"
 #include "sti/codec.h"
 #include "sti/sti.h"
@@ -81,9 +82,7 @@ QList<QByteArray> pngAll(const QList<QImage> &images)
     QList<QByteArray> files;
     for (const QImage &image : images) {
         QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+        Cli::writeIndexedPng(image, 1, bytes);
         files.append(bytes);
     }
     return files;

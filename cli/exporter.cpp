@@ -1,5 +1,6 @@
 #include "exchange.h"
 #include "filegroup.h"
+#include "indexedpng.h"
 #include "librarycommands.h"
 #include "manifest.h"
 #include "progress.h"
@@ -75,6 +76,9 @@ constexpr int PicturesAhead = 512;
 bool encodeImage(const QImage &image, ImageFormat format, int pngLevel, QByteArray &bytes,
                  QString &reason)
 {
+    if (format == ImageFormat::Png && image.format() == QImage::Format_Indexed8 &&
+        writeIndexedPng(image, pngLevel, bytes))
+        return true;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format == ImageFormat::Png ? "png" : "bmp");

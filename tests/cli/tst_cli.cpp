@@ -2,6 +2,7 @@
 // kind of file, edited pictures, broken folders and exit codes.
 
 #include "cli/commands.h"
+#include "cli/indexedpng.h"
 #include "cli/progress.h"
 #include "clirun.h"
 #include "colour/matching.h"
@@ -161,6 +162,8 @@ private slots:
     void jobsAndCompressionOptions_data();
     void jobsAndCompressionOptions();
     void compressionLevels();
+    void indexedPngs_data();
+    void indexedPngs();
     void progressLine();
 
 private:
@@ -926,6 +929,73 @@ void TestCli::compressionLevels()
     QVERIFY(png["1"].size() > png["9"].size());
     for (const QByteArray &bytes : std::as_const(png))
         QCOMPARE(QImage::fromData(bytes, "PNG"), image);
+
+    // Indexed pictures take the levels alike.
+    QVERIFY(writeFile(path("multi.sti"), Fixture::indexedFile(MultiPage, collection())));
+    QMap<QString, QByteArray> indexed;
+    for (const QString level : {"0", "1", "9"}) {
+        QCOMPARE(cli({"export", "--compression", level, path("multi.sti"), path("i" + level)}).code,
+                 int(Cli::Success));
+        indexed.insert(level, readFile(path("i" + level + "/picture_0000.png")));
+    }
+    QCOMPARE(cli({"export", path("multi.sti"), path("idefault")}).code, int(Cli::Success));
+    QCOMPARE(readFile(path("idefault/picture_0000.png")), indexed["1"]);
+    QVERIFY(indexed["0"].size() > indexed["1"].size());
+    QVERIFY(indexed["1"].size() >= indexed["9"].size());
+    const QImage indices = QImage::fromData(indexed["0"], "PNG");
+    QCOMPARE(indices.format(), QImage::Format_Indexed8);
+    for (const QByteArray &bytes : std::as_const(indexed))
+        QCOMPARE(QImage::fromData(bytes, "PNG"), indices);
+}
+
+// Indexed pictures are written as PNG without the image library: whatever
+// the size, table and level, the library reads back the same indices and
+// colours, transparency included.
+void TestCli::indexedPngs_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("colours");
+    QTest::addColumn<int>("seeThrough"); // entries 0 .. seeThrough-1 not opaque
+    QTest::addColumn<int>("level");
+    QTest::newRow("1 x 1, default level") << QSize(1, 1) << 256 << 1 << -1;
+    QTest::newRow("glyph, stored") << QSize(11, 17) << 256 << 1 << 0;
+    QTest::newRow("tall, fast") << QSize(3, 300) << 256 << 1 << 1;
+    QTest::newRow("16 opaque colours") << QSize(40, 30) << 16 << 0 << 6;
+    QTest::newRow("half-transparent entries") << QSize(64, 64) << 256 << 130 << 1;
+    QTest::newRow("beyond zlib's largest window") << QSize(1000, 70) << 256 << 1 << 9;
+}
+
+void TestCli::indexedPngs()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, colours);
+    QFETCH(int, seeThrough);
+    QFETCH(int, level);
+    QImage image(size, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < colours; ++i)
+        table.append(qRgba(i, 255 - i, i * 7 % 256, i < seeThrough ? i * 255 / 130 : 255));
+    image.setColorTable(table);
+    QRandomGenerator random(quint32(size.width() + colours + level));
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            // Runs and noise, so that every level has something to squeeze.
+            image.scanLine(y)[x] = uchar((x / 5 + y) % 3 == 0 ? random.bounded(colours) : y % colours);
+
+    QByteArray png;
+    QVERIFY(Cli::writeIndexedPng(image, level, png));
+    const QImage back = QImage::fromData(png, "PNG");
+    QCOMPARE(back.format(), QImage::Format_Indexed8);
+    QCOMPARE(back.size(), size);
+    QCOMPARE(back.colorTable(), table);
+    for (int y = 0; y < size.height(); ++y)
+        QVERIFY(std::equal(back.constScanLine(y), back.constScanLine(y) + size.width(),
+                           image.constScanLine(y)));
+
+    // Other images are left to the image library.
+    QByteArray untouched("kept");
+    QVERIFY(!Cli::writeIndexedPng(image.convertToFormat(QImage::Format_ARGB32), level, untouched));
+    QCOMPARE(untouched, QByteArray("kept"));
 }
 
 // The progress line shows on a terminal only, never mixes with a message and
