@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/exchange.h"
+#include "cli/heapsettings.h"
 #include "cli/indexedpng.h"
 #include "ratio.h"
 #include "sti/codec.h"
@@ -14,12 +15,16 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// The command's own process keeps freed memory for reuse; so does this one.
+const bool heapAsInTheCommand = (Cli::keepFreedMemory(), true);
 
 // The sample font when present; otherwise a file of the same shape: 7108
 // glyphs of up to 55 x 20 pixels, transparent around a few colours.
@@ -77,12 +82,22 @@ QList<QImage> decodeAll()
     return images;
 }
 
-QList<QByteArray> pngAll(const QList<QImage> &images)
+// Every picture as PNG at the export's default level: as the export writes
+// them, or through the image library.
+QList<QByteArray> pngAll(const QList<QImage> &images, bool library = false)
 {
     QList<QByteArray> files;
     for (const QImage &image : images) {
         QByteArray bytes;
-        Cli::writeIndexedPng(image, 1, bytes);
+        if (library) {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "png");
+            writer.setQuality(90); // zlib level 1
+            writer.write(image);
+        } else {
+            Cli::writeIndexedPng(image, 1, bytes);
+        }
         files.append(bytes);
     }
     return files;
@@ -117,6 +132,15 @@ void BM_ExportPng(benchmark::State &state)
 }
 BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond);
 
+// The same through the image library, as single pages are written.
+void BM_ExportPngLibrary(benchmark::State &state)
+{
+    const QList<QImage> images = decodeAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pngAll(images, true));
+}
+BENCHMARK(BM_ExportPngLibrary)->Unit(benchmark::kMillisecond);
+
 // The export's file part: the PNG files of every picture written to disk.
 void BM_ExportWriteFiles(benchmark::State &state)
 {
@@ -149,10 +173,22 @@ void BM_ImportPng(benchmark::State &state)
 {
     const QList<QByteArray> files = pngAll(decodeAll());
     for (auto _ : state)
+        for (const QByteArray &bytes : files) {
+            QImage image;
+            benchmark::DoNotOptimize(Cli::readIndexedPng(bytes, image));
+        }
+}
+BENCHMARK(BM_ImportPng)->Unit(benchmark::kMillisecond);
+
+// The same through the image library, as pictures of other forms are read.
+void BM_ImportPngLibrary(benchmark::State &state)
+{
+    const QList<QByteArray> files = pngAll(decodeAll());
+    for (auto _ : state)
         for (const QByteArray &bytes : files)
             benchmark::DoNotOptimize(QImage::fromData(bytes, "PNG"));
 }
-BENCHMARK(BM_ImportPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportPngLibrary)->Unit(benchmark::kMillisecond);
 
 // The import's file part: every PNG file read from disk.
 void BM_ImportReadFiles(benchmark::State &state)

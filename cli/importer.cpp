@@ -1,4 +1,5 @@
 #include "exchange.h"
+#include "indexedpng.h"
 #include "manifest.h"
 #include "progress.h"
 #include "workers.h"
@@ -77,9 +78,6 @@ bool readImage(const QDir &dir, int index, const ManifestPicture &entry, const S
     }
     QByteArray bytes = file.readAll();
     file.close();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
     // Sizes are checked before decoding when the file tells them up front.
     const auto checkSize = [&](QSize size) {
         if (size.width() > MaxPictureSide || size.height() > MaxPictureSide) {
@@ -101,10 +99,18 @@ bool readImage(const QDir &dir, int index, const ManifestPicture &entry, const S
         }
         return true;
     };
-    if (reader.size().isValid() && !checkSize(reader.size()))
-        return false;
+    // The pictures of an export come back without the image library; any
+    // other file, and a broken one, goes through it.
+    QImage image;
     QString reason;
-    const QImage image = PictureFile::read(reader, reason);
+    if (!readIndexedPng(bytes, image)) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        if (reader.size().isValid() && !checkSize(reader.size()))
+            return false;
+        image = PictureFile::read(reader, reason);
+    }
     if (image.isNull()) {
         error = where + QStringLiteral(": cannot read the image (%1)").arg(reason);
         return false;
