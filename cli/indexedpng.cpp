@@ -141,7 +141,8 @@ constexpr std::uint32_t chunkType(const char (&name)[5])
 }
 
 // Splits the file into its chunks, up to and with IEND; false when it is no
-// PNG, a chunk runs past the end or fails its CRC, or IEND is missing.
+// PNG, a chunk runs past the end, fails its CRC or has no proper name, or
+// IEND is missing.
 bool splitChunks(QByteArrayView png, std::vector<Chunk> &chunks)
 {
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(png.data());
@@ -155,13 +156,19 @@ bool splitChunks(QByteArrayView png, std::vector<Chunk> &chunks)
         chunk.type = qFromBigEndian<std::uint32_t>(bytes + at + 4);
         if (chunk.size > size - at - ChunkFrame)
             return false;
+        // Chunk names are four ASCII letters; the image library refuses any other.
+        for (int i = 4; i < 8; ++i) {
+            const std::uint8_t letter = bytes[at + std::size_t(i)] & ~0x20u;
+            if (letter < 'A' || letter > 'Z')
+                return false;
+        }
         chunk.data = bytes + at + 8;
         const uLong crc = crc32(crc32(0, nullptr, 0), bytes + at + 4, uInt(chunk.size) + 4);
         if (qFromBigEndian<std::uint32_t>(chunk.data + chunk.size) != std::uint32_t(crc))
             return false;
         chunks.push_back(chunk);
         if (chunk.type == chunkType("IEND"))
-            return true;
+            return chunk.size == 0;
         at += ChunkFrame + chunk.size;
     }
     return false;

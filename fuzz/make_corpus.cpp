@@ -6,6 +6,7 @@
 //
 //   make_fuzz_corpus <folder> [samples folder]
 
+#include "cli/indexedpng.h"
 #include "cli/manifest.h"
 #include "slf/librarywriter.h"
 #include "sti/sti.h"
@@ -184,6 +185,22 @@ void writeGenerated(Seeds &seeds)
     seeds.write("import", QStringLiteral("raw-large"),
                 importInput(large, palette, {64, 64}).left(900));
     seeds.write("import", QStringLiteral("bmp"), importInput(eightBit, palette, {20, 1}, "bmp"));
+
+    // Exported pictures as the export writes them, and as the image library
+    // does (a smaller palette, another zlib setting).
+    QImage seeThrough = large;
+    QList<QRgb> table = seeThrough.colorTable();
+    table[0] &= 0x00FFFFFFu;
+    seeThrough.setColorTable(table);
+    for (const int level : {0, 1, 9}) {
+        QByteArray png;
+        Cli::writeIndexedPng(seeThrough, level, png);
+        seeds.write("png", QStringLiteral("export-level%1.png").arg(level), png);
+    }
+    QImage fewColours = indexed(7, 5, 2);
+    fewColours.setColorCount(256);
+    fewColours = fewColours.convertToFormat(QImage::Format_Indexed8, table.mid(0, 16));
+    seeds.write("png", QStringLiteral("library.png"), imageFile(fewColours, "png"));
 
     Cli::Manifest manifest;
     Cli::forEachHeaderField(collection.Header, manifest,

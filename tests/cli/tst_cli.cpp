@@ -1128,6 +1128,10 @@ void TestCli::indexedPngsReadLikeTheLibrary_data()
     QTest::newRow("unknown critical chunk") << made([](HandMadePng &p) {
         p.extraBeforeData = pngChunk("ABCD", "x");
     }) << false;
+    QTest::newRow("chunk name not of letters") << made([](HandMadePng &p) {
+        p.extraBeforeData = pngChunk(QByteArray("pH\0s", 4), "x");
+    }) << false;
+    QTest::newRow("end with data") << made(same).chopped(12) + pngChunk("IEND", "x") << false;
     QByteArray badCrc = made(same);
     badCrc[badCrc.size() - 20] = char(badCrc[badCrc.size() - 20] ^ 1); // inside the data
     QTest::newRow("bad checksum") << badCrc << false;
