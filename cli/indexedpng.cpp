@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 #include <zlib.h>
 
@@ -344,14 +345,16 @@ bool readIndexedPng(QByteArrayView png, QImage &image)
 
     // The filtered rows, each behind its filter byte, must fill exactly.
     const std::size_t rowBytes = std::size_t(width) + 1;
-    std::vector<std::uint8_t> raw(rowBytes * height);
+    const std::size_t rawSize = rowBytes * height;
+    // Not cleared: the checks below refuse the file unless all of it is written.
+    const std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[rawSize]);
     Inflater inflater;
     if (inflateInit(&inflater.stream) != Z_OK)
         return false;
     inflater.open = true;
     z_stream &z = inflater.stream;
-    z.next_out = raw.data();
-    z.avail_out = uInt(raw.size());
+    z.next_out = raw.get();
+    z.avail_out = uInt(rawSize);
     int status = Z_OK;
     for (const Chunk *chunk : data) {
         z.next_in = const_cast<Bytef *>(chunk->data);
@@ -384,7 +387,7 @@ bool readIndexedPng(QByteArrayView png, QImage &image)
     const std::vector<std::uint8_t> zeros(width, 0);
     const std::uint8_t *above = zeros.data();
     for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint8_t *in = raw.data() + y * rowBytes;
+        const std::uint8_t *in = raw.get() + y * rowBytes;
         std::uint8_t *out = result.scanLine(int(y));
         if (!unfilterRow(in[0], in + 1, above, out, int(width)))
             return false;
