@@ -345,7 +345,16 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
             // Short runs, the common case in sprites: the kind of run is a
             // well-predicted branch (literal and transparent runs alternate),
             // the length costs none.
-            while (dst < rowEnd && dst + 16 <= writable && left() >= 17) {
+            // Each run needs 16 bytes of room behind it and 17 of stream:
+            // both as one limit, and the zeros gathered in a value of the
+            // loop's own, so that nothing of it lives in memory.
+            const std::uint8_t *const pStop = end - 16;
+            const std::uint8_t *const dstStop =
+                writable - rowEnd >= 15 ? rowEnd
+                : writable - rowStart >= 15 ? writable - 15
+                                            : rowStart;
+            unsigned zeros = 0;
+            while (dst < dstStop && p < pStop) {
                 const unsigned c = *p;
                 const std::size_t n = c & 0x7F;
                 if (c == 0 || n > 16)
@@ -355,11 +364,12 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
                     ++p;
                 } else {
                     std::memcpy(dst, p + 1, 16);
-                    shortRunZeros |= zerosIn16(p + 1, n);
+                    zeros |= zerosIn16(p + 1, n);
                     p += 1 + n;
                 }
                 dst += n;
             }
+            shortRunZeros |= zeros;
             if (!inTail && left() <= TailCopy) {
                 enterTail();
                 continue;
