@@ -226,9 +226,10 @@ int runCli(const QStringList &arguments)
 }
 
 // Export and import of every sample STI file, as `varnelo-cli export` and
-// `import` of them all at once: with the defaults (every core, fast PNG)
-// against one thread with the image library's PNG default, the command's
-// behaviour before it had threads. ratio: how many times faster the default.
+// `import` of them all at once: with the defaults (every core, zlib level 1)
+// against one thread at level 6, the default before the command had threads
+// (the same program otherwise, so everything else that got faster counts on
+// both sides). ratio: how many times faster the default.
 void BM_SamplesBatch(benchmark::State &state)
 {
     const QDir samples(
