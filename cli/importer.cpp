@@ -60,6 +60,10 @@ QImage toIndices(const QImage &image, const StiHeader &header)
     return indices;
 }
 
+// Picture files up to this size are read in one piece: more than the
+// largest an export writes (16 Mi pixels, one byte each, uncompressed).
+constexpr qint64 WholeFileLimit = qint64(64) << 20;
+
 // Reads manifest entry index's image, checked and in the form the header's
 // kind encodes (palette indices for an indexed file).
 bool readImage(const QDir &dir, int index, const ManifestPicture &entry, const StiHeader &header,
@@ -67,17 +71,26 @@ bool readImage(const QDir &dir, int index, const ManifestPicture &entry, const S
 {
     const QString where = QStringLiteral("picture %1 (%2)").arg(index).arg(entry.file);
     const QString path = dir.filePath(entry.file);
-    // Read whole and decoded from memory: the image library's reader would
-    // ask the file system for the same bytes a dozen times in small pieces.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = where + (QFileInfo(path).isFile()
+    const bool opened = file.open(QIODevice::ReadOnly);
+    // Only a regular file holds a picture: a device or a pipe could be read
+    // forever.
+    if (!opened || file.isSequential()) {
+        error = where + (!opened && QFileInfo(path).isFile()
                              ? QStringLiteral(": cannot read the image (%1)").arg(file.errorString())
                              : QStringLiteral(": the file is missing"));
         return false;
     }
-    QByteArray bytes = file.readAll();
-    file.close();
+    // Read whole and decoded from memory: the image library's reader would
+    // ask the file system for the same bytes a dozen times in small pieces.
+    // A file larger than any picture's is left to the library, which reads
+    // only what it needs of it.
+    const bool whole = file.size() <= WholeFileLimit;
+    QByteArray bytes;
+    if (whole) {
+        bytes = file.readAll();
+        file.close();
+    }
     // Sizes are checked before decoding when the file tells them up front.
     const auto checkSize = [&](QSize size) {
         if (size.width() > MaxPictureSide || size.height() > MaxPictureSide) {
@@ -103,10 +116,10 @@ bool readImage(const QDir &dir, int index, const ManifestPicture &entry, const S
     // other file, and a broken one, goes through it.
     QImage image;
     QString reason;
-    if (!readIndexedPng(bytes, image)) {
+    if (!whole || !readIndexedPng(bytes, image)) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
+        QImageReader reader(whole ? static_cast<QIODevice *>(&buffer) : &file);
         if (reader.size().isValid() && !checkSize(reader.size()))
             return false;
         image = PictureFile::read(reader, reason);

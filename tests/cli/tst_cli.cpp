@@ -397,6 +397,9 @@ void TestCli::brokenFolders_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing picture") << "delete picture_0002.png"
                                      << "picture 2 (picture_0002.png): the file is missing";
+    // A device could be read forever: it counts as no file.
+    QTest::newRow("picture is a device") << "link picture_0001.png"
+                                         << "picture 1 (picture_0001.png): the file is missing";
     QTest::newRow("broken PNG") << "garble picture_0001.png"
                                 << "picture 1 (picture_0001.png): cannot read the image";
     QTest::newRow("picture wider than 32767")
@@ -455,6 +458,9 @@ void TestCli::brokenFolders()
     const QString target = damage.section(' ', 1);
     if (damage.startsWith("delete")) {
         QVERIFY(QFile::remove(dir.filePath(target)));
+    } else if (damage.startsWith("link")) {
+        QVERIFY(QFile::remove(dir.filePath(target)));
+        QVERIFY(QFile::link("/dev/zero", dir.filePath(target)));
     } else if (damage.startsWith("garble")) {
         QVERIFY(writeFile(dir.filePath(target), "\x89PNG\r\n\x1a\n this is no image"));
     } else if (damage.startsWith("huge") || damage.startsWith("square")) {
