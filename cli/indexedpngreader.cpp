@@ -201,16 +201,22 @@ bool unfilterRow(int filter, const std::uint8_t *in, const std::uint8_t *above,
 
 bool readIndexedPng(QByteArrayView png, QImage &image)
 {
-    std::vector<Chunk> chunks;
-    if (!splitChunks(png, chunks) || chunks.front().type != chunkType("IHDR") ||
-        chunks.front().size != HeaderDataSize)
+    // The header comes first: a picture of another form (a true-colour PNG
+    // edited by hand, a BMP) goes to the image library before any checksum.
+    constexpr qsizetype HeaderEnd = SignatureSize + 8 + HeaderDataSize;
+    if (png.size() < HeaderEnd)
         return false;
-    const std::uint8_t *header = chunks.front().data;
+    const auto *header =
+        reinterpret_cast<const std::uint8_t *>(png.data()) + SignatureSize + 8;
+    if (qFromBigEndian<std::uint32_t>(header - 8) != HeaderDataSize ||
+        qFromBigEndian<std::uint32_t>(header - 4) != chunkType("IHDR") || header[8] != 8 ||
+        header[9] != PaletteColourType || header[10] != 0 || header[11] != 0 || header[12] != 0)
+        return false;
+    std::vector<Chunk> chunks;
+    if (!splitChunks(png, chunks))
+        return false;
     const std::uint32_t width = qFromBigEndian<std::uint32_t>(header);
     const std::uint32_t height = qFromBigEndian<std::uint32_t>(header + 4);
-    if (header[8] != 8 || header[9] != PaletteColourType || header[10] != 0 ||
-        header[11] != 0 || header[12] != 0)
-        return false;
     if (width == 0 || height == 0 || width > std::uint32_t(MaxPictureSide) ||
         height > std::uint32_t(MaxPictureSide) ||
         std::int64_t(width) * height > MaxPicturePixels)
