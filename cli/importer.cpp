@@ -64,6 +64,24 @@ QImage toIndices(const QImage &image, const StiHeader &header)
 // largest an export writes (16 Mi pixels, one byte each, uncompressed).
 constexpr qint64 WholeFileLimit = qint64(64) << 20;
 
+// Why a picture of size cannot go into a file of header's kind; empty when
+// it can.
+QString sizeProblem(QSize size, const StiHeader &header)
+{
+    if (size.width() > MaxPictureSide || size.height() > MaxPictureSide)
+        return QStringLiteral(": %1 x %2 pixels is too large; a picture is at most %3 x %3")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(MaxPictureSide);
+    if (!header.isSinglePage() && std::int64_t(size.width()) * size.height() > MaxPicturePixels)
+        return QStringLiteral(": %1 x %2 pixels is too large; an indexed picture holds at most "
+                              "%3 pixels")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(MaxPicturePixels);
+    return QString();
+}
+
 // Reads manifest entry index's image, checked and in the form the header's
 // kind encodes (palette indices for an indexed file).
 bool readImage(const QDir &dir, int index, const ManifestPicture &entry, const StiHeader &header,
@@ -76,9 +94,10 @@ bool readImage(const QDir &dir, int index, const ManifestPicture &entry, const S
     // Only a regular file holds a picture: a device or a pipe could be read
     // forever.
     if (!opened || file.isSequential()) {
-        error = where + (!opened && QFileInfo(path).isFile()
-                             ? QStringLiteral(": cannot read the image (%1)").arg(file.errorString())
-                             : QStringLiteral(": the file is missing"));
+        error =
+            where + (!opened && QFileInfo(path).isFile()
+                         ? QStringLiteral(": cannot read the image (%1)").arg(file.errorString())
+                         : QStringLiteral(": the file is missing"));
         return false;
     }
     // Read whole and decoded from memory: the image library's reader would
@@ -93,24 +112,10 @@ bool readImage(const QDir &dir, int index, const ManifestPicture &entry, const S
     }
     // Sizes are checked before decoding when the file tells them up front.
     const auto checkSize = [&](QSize size) {
-        if (size.width() > MaxPictureSide || size.height() > MaxPictureSide) {
-            error = where + QStringLiteral(": %1 x %2 pixels is too large; a picture is at most "
-                                           "%3 x %3")
-                                .arg(size.width())
-                                .arg(size.height())
-                                .arg(MaxPictureSide);
-            return false;
-        }
-        if (!header.isSinglePage() &&
-            std::int64_t(size.width()) * size.height() > MaxPicturePixels) {
-            error = where + QStringLiteral(": %1 x %2 pixels is too large; an indexed picture "
-                                           "holds at most %3 pixels")
-                                .arg(size.width())
-                                .arg(size.height())
-                                .arg(MaxPicturePixels);
-            return false;
-        }
-        return true;
+        const QString problem = sizeProblem(size, header);
+        if (!problem.isEmpty())
+            error = where + problem;
+        return problem.isEmpty();
     };
     // The pictures of an export come back without the image library; any
     // other file, and a broken one, goes through it.

@@ -166,8 +166,8 @@ int paeth(int left, int up, int upLeft)
 
 // Undoes the filter of one row of one byte per pixel into out; above is the
 // row before, unfiltered (zeros for the first). False for an unknown filter.
-bool unfilterRow(int filter, const std::uint8_t *in, const std::uint8_t *above,
-                 std::uint8_t *out, int width)
+bool unfilterRow(int filter, const std::uint8_t *in, const std::uint8_t *above, std::uint8_t *out,
+                 int width)
 {
     switch (filter) {
     case 0:
@@ -206,8 +206,7 @@ bool readIndexedPng(QByteArrayView png, QImage &image)
     constexpr qsizetype HeaderEnd = SignatureSize + 8 + HeaderDataSize;
     if (png.size() < HeaderEnd)
         return false;
-    const auto *header =
-        reinterpret_cast<const std::uint8_t *>(png.data()) + SignatureSize + 8;
+    const auto *header = reinterpret_cast<const std::uint8_t *>(png.data()) + SignatureSize + 8;
     if (qFromBigEndian<std::uint32_t>(header - 8) != HeaderDataSize ||
         qFromBigEndian<std::uint32_t>(header - 4) != chunkType("IHDR") || header[8] != 8 ||
         header[9] != PaletteColourType || header[10] != 0 || header[11] != 0 || header[12] != 0)
@@ -218,8 +217,7 @@ bool readIndexedPng(QByteArrayView png, QImage &image)
     const std::uint32_t width = qFromBigEndian<std::uint32_t>(header);
     const std::uint32_t height = qFromBigEndian<std::uint32_t>(header + 4);
     if (width == 0 || height == 0 || width > std::uint32_t(MaxPictureSide) ||
-        height > std::uint32_t(MaxPictureSide) ||
-        std::int64_t(width) * height > MaxPicturePixels)
+        height > std::uint32_t(MaxPictureSide) || std::int64_t(width) * height > MaxPicturePixels)
         return false;
     PictureChunks picture;
     if (!findPictureChunks(chunks, picture))
@@ -251,8 +249,9 @@ bool readIndexedPng(QByteArrayView png, QImage &image)
     if (colours < 256)
         for (std::uint32_t y = 0; y < height; ++y) {
             std::uint8_t *row = result.scanLine(int(y));
-            std::replace_if(row, row + width, [&](std::uint8_t index) { return index >= colours; },
-                            std::uint8_t(0));
+            std::replace_if(
+                row, row + width, [&](std::uint8_t index) { return index >= colours; },
+                std::uint8_t(0));
         }
     image = std::move(result);
     return true;

@@ -91,8 +91,8 @@ public:
         if (state.open)
             deflateEnd(&state.stream);
         state = State{};
-        if (deflateInit2(&state.stream, level, Z_DEFLATED, windowBits,
-                         std::max(1, windowBits - 7), Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&state.stream, level, Z_DEFLATED, windowBits, std::max(1, windowBits - 7),
+                         Z_DEFAULT_STRATEGY) != Z_OK)
             return nullptr;
         state.open = true;
         state.level = level;

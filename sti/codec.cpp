@@ -349,10 +349,9 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
             // both as one limit, and the zeros gathered in a value of the
             // loop's own, so that nothing of it lives in memory.
             const std::uint8_t *const pStop = end - 16;
-            const std::uint8_t *const dstStop =
-                writable - rowEnd >= 15 ? rowEnd
-                : writable - rowStart >= 15 ? writable - 15
-                                            : rowStart;
+            const std::uint8_t *const dstStop = writable - rowEnd >= 15     ? rowEnd
+                                                : writable - rowStart >= 15 ? writable - 15
+                                                                            : rowStart;
             unsigned zeros = 0;
             while (dst < dstStop && p < pStop) {
                 const unsigned c = *p;
@@ -514,7 +513,6 @@ QImage decodeSmallPicture(const std::uint8_t *bytes, std::size_t size, int width
         shell.image = QImage(SmallPictureSide, ShellRows, QImage::Format_Indexed8);
         if (shell.image.isNull())
             return QImage();
-        shell.table = {};
     }
     // The same shared list needs no comparing; another list with the same
     // colours needs no new check.
@@ -551,8 +549,7 @@ QImage decodeRle(const QByteArray &data, int width, int height, const QList<QRgb
         // The image's rows in a buffer of our own with room behind the last
         // one, so that the decoder writes whole blocks up to the picture's end.
         const qsizetype bytesPerLine = (qsizetype(width) + 3) & ~qsizetype(3);
-        void *buffer =
-            std::malloc(std::size_t(bytesPerLine) * std::size_t(height) + ImageSlack);
+        void *buffer = std::malloc(std::size_t(bytesPerLine) * std::size_t(height) + ImageSlack);
         if (!buffer)
             return QImage();
         image = QImage(
@@ -563,8 +560,8 @@ QImage decodeRle(const QByteArray &data, int width, int height, const QList<QRgb
             return QImage();
         }
         image.setColorTable(colourTable);
-        sawLiteralZero = decodeRle(bytes, size, static_cast<std::uint8_t *>(buffer),
-                                   bytesPerLine, width, height, ImageSlack);
+        sawLiteralZero = decodeRle(bytes, size, static_cast<std::uint8_t *>(buffer), bytesPerLine,
+                                   width, height, ImageSlack);
     }
     if (sawLiteralZero && literalZeros && !image.isNull())
         *literalZeros = findLiteralZeros(bytes, size, width, height);

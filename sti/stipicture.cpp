@@ -261,9 +261,8 @@ void StiPicture::setLiteralZeros(StiCodec::LiteralZeros places)
 
 void StiPicture::keepLiteralZeros(StiCodec::LiteralZeros places)
 {
-    m_literalZeros = places.empty()
-                         ? nullptr
-                         : std::make_unique<StiCodec::LiteralZeros>(std::move(places));
+    m_literalZeros =
+        places.empty() ? nullptr : std::make_unique<StiCodec::LiteralZeros>(std::move(places));
 }
 
 const StiCodec::LiteralZeros &StiPicture::keptLiteralZeros() const

@@ -121,6 +121,9 @@ private:
     void releasePixels();
     void takeOver(StiPicture &other) noexcept;
     void setEncoded(QByteArray data, int width, int height);
+    // m_literalZeros as a list: nothing kept for an empty one, none read back.
+    void keepLiteralZeros(StiCodec::LiteralZeros places);
+    const StiCodec::LiteralZeros &keptLiteralZeros() const;
     // The bitmap in the compressed form of header's kind, cut to the sides a
     // file can hold; size receives the size encoded.
     static QByteArray encodeImage(const StiHeader *header, QImage bitmap,
@@ -138,8 +141,6 @@ private:
     // encoded pictures of a file stay small.
     std::unique_ptr<QImage> m_bitmap;
     std::unique_ptr<StiCodec::LiteralZeros> m_literalZeros;
-    void keepLiteralZeros(StiCodec::LiteralZeros places);
-    const StiCodec::LiteralZeros &keptLiteralZeros() const;
     // Place of the picture in the file it was read from, so that a save can
     // tell whether the animation records still describe the list as read.
     int m_recordIndex = -1;

@@ -145,7 +145,6 @@ private:
     // The view at zoom 1 as it is now; the zoom is kept.
     QImage realSizeView();
     void pressShortcut(const QKeySequence &keys);
-
 };
 
 void TestExchange::initTestCase()

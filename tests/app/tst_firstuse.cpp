@@ -83,7 +83,6 @@ private:
     void open(const QString &file) { openThroughButton(w(), m_dialogs, file); }
     void scrollToEnd();
     void newSinglePage();
-
 };
 
 void TestFirstUse::initTestCase()

@@ -8,9 +8,9 @@
 #include "app/libraryentriesmodel.h"
 #include "app/tstimain.h"
 #include "canvas/viewimage.h"
+#include "fixturefiles.h"
 #include "slf/library.h"
 #include "slf/slffixtures.h"
-#include "fixturefiles.h"
 #include "windowtest.h"
 
 #include <QAction>

@@ -100,7 +100,6 @@ private:
     void open(const QString &file);
     void pressShortcut(const QKeySequence &keys);
     QStringList recent() const { return m_window->LMDMRUList1.entries(); }
-
 };
 
 void TestMainWindow::initTestCase()

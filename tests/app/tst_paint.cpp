@@ -10,8 +10,8 @@
 #include "canvas/viewimage.h"
 #include "colour/palettebar.h"
 #include "colour/tfcolselect.h"
-#include "resources/resources.h"
 #include "fixturefiles.h"
+#include "resources/resources.h"
 #include "support/cellcheck.h"
 #include "windowtest.h"
 
@@ -596,8 +596,7 @@ void TestPaint::undoDepthSetting()
     for (int k = 0; k < std::min(depth, 12) + 1; ++k)
         QTest::mouseClick(w().I1, Qt::LeftButton, {}, QPoint(2 + k, 2));
     QCOMPARE(w().Edit.History.UndoTop(), std::min(depth, 12 + 1) - 1);
-    QSettings(settingsPath(), QSettings::IniFormat)
-        .remove(QStringLiteral("Common/UndoDepth"));
+    QSettings(settingsPath(), QSettings::IniFormat).remove(QStringLiteral("Common/UndoDepth"));
 }
 
 void TestPaint::undoAcross_data()
@@ -1322,8 +1321,8 @@ void TestPaint::keys()
     QVERIFY(activateForKeys(w()));
     if (!QApplication::focusWidget()) {
         QWidget *next = w().nextInFocusChain();
-        while (next != &w() && !((next->focusPolicy() & Qt::TabFocus) && next->isVisible() &&
-                                 next->isEnabled()))
+        while (next != &w() &&
+               !((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()))
             next = next->nextInFocusChain();
         next->setFocus(Qt::TabFocusReason);
     }

@@ -164,7 +164,6 @@ private:
     // Queues the new-file dialog's answers: a single page, or a collection
     // with the standard palette (empty paletteFile) or that file.
     void scriptNewDialog(bool single, const QString &paletteFile = QString());
-
 };
 
 void TestPalettesFrames::initTestCase()

@@ -146,7 +146,6 @@ private:
     // outside the palette.
     QString viewCells();
     QString pictureGrid(int index);
-
 };
 
 void TestViewNavigation::initTestCase()

@@ -8,8 +8,8 @@
 #include "app/statustexts.h"
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
-#include "sti/pictureregistry.h"
 #include "fixturefiles.h"
+#include "sti/pictureregistry.h"
 #include "windowtest.h"
 
 #include "canvas/viewimage.h"
@@ -144,7 +144,6 @@ private:
         const QRgb c = toQRgb(ColourValue(w().Edit.State.Document.PaletteEntry(index)));
         return QStringLiteral("#%1").arg(c & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
     }
-
 };
 
 void TestViewWindow::initTestCase()

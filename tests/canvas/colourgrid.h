@@ -111,6 +111,6 @@ inline QRect boundsOf(const QImage &image, ColourValue colour)
 
 #define COMPARE_GRID(image, origin, rows)                                                          \
     do {                                                                                           \
-        const QString mismatch_ = colourgrid::gridMismatch((image), (origin), (rows));              \
+        const QString mismatch_ = colourgrid::gridMismatch((image), (origin), (rows));             \
         QVERIFY2(mismatch_.isEmpty(), qPrintable(mismatch_));                                      \
     } while (false)

@@ -21,7 +21,8 @@ QList<QStringList> pictures(int count)
 {
     QList<QStringList> list;
     for (int i = 0; i < count; ++i)
-        list << QStringList{QString(4, PixelGrid::charOf(i + 1)), QString(4, PixelGrid::charOf(i + 1))};
+        list << QStringList{QString(4, PixelGrid::charOf(i + 1)),
+                            QString(4, PixelGrid::charOf(i + 1))};
     return list;
 }
 

@@ -256,7 +256,8 @@ void TestTextTool::keysBelongToTheTextWhileTyping()
     QVERIFY(rig.key(Qt::Key_Tab, QStringLiteral("\t")));
     QCOMPARE(rig.tools.text().typedText(), QStringLiteral("5"));
     QVERIFY(rig.enter());
-    QCOMPARE(rig.tools.text().typedText(), QStringLiteral("5")); // Enter's character is not appended
+    QCOMPARE(rig.tools.text().typedText(),
+             QStringLiteral("5")); // Enter's character is not appended
     QVERIFY(!rig.key(Qt::Key_6, QStringLiteral("6")));
     QCOMPARE(rig.tools.text().typedText(), QStringLiteral("5"));
 }

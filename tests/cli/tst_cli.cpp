@@ -127,7 +127,6 @@ QImage decoded(const Sti &document, int index)
                : StiCodec::decodeRle(p.Data, p.Width(), p.Height(), document.Header.PaletteHandle);
 }
 
-
 // CRC-32 of PNG chunks, bit by bit: independent of the code under test.
 std::uint32_t pngCrc(const QByteArray &bytes)
 {
@@ -1068,7 +1067,8 @@ void TestCli::indexedPngs()
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
             // Runs and noise, so that every level has something to squeeze.
-            image.scanLine(y)[x] = uchar((x / 5 + y) % 3 == 0 ? random.bounded(colours) : y % colours);
+            image.scanLine(y)[x] =
+                uchar((x / 5 + y) % 3 == 0 ? random.bounded(colours) : y % colours);
 
     QByteArray png;
     QVERIFY(Cli::writeIndexedPng(image, level, png));
@@ -1114,29 +1114,25 @@ void TestCli::indexedPngsReadLikeTheLibrary_data()
         p.transparency = QByteArray("\x00\x80\xff\x10", 4);
     }) << true;
     QTest::newRow("data in pieces") << made([](HandMadePng &p) { p.dataChunks = 3; }) << true;
-    QTest::newRow("text before data") << made([](HandMadePng &p) {
-        p.extraBeforeData = pngChunk("tEXt", "Comment\0hello");
-    }) << true;
-    QTest::newRow("full palette") << made([](HandMadePng &p) { p.paletteEntries = 256; })
-                                 << true;
+    QTest::newRow("text before data")
+        << made([](HandMadePng &p) { p.extraBeforeData = pngChunk("tEXt", "Comment\0hello"); })
+        << true;
+    QTest::newRow("full palette") << made([](HandMadePng &p) { p.paletteEntries = 256; }) << true;
 
     QTest::newRow("interlaced") << made([](HandMadePng &p) { p.interlace = 1; }) << false;
     QTest::newRow("grey") << made([](HandMadePng &p) { p.colourType = 0; }) << false;
     QTest::newRow("unknown filter") << made([](HandMadePng &p) { p.rows[1][0] = 5; }) << false;
     QTest::newRow("rows missing") << made([](HandMadePng &p) { p.rows.removeLast(); }) << false;
-    QTest::newRow("rows to spare") << made([](HandMadePng &p) {
-        p.rows.append(p.rows.first());
-    }) << false;
+    QTest::newRow("rows to spare")
+        << made([](HandMadePng &p) { p.rows.append(p.rows.first()); }) << false;
     QTest::newRow("no end") << made([](HandMadePng &p) { p.end = false; }) << false;
-    QTest::newRow("transparency beyond the palette") << made([](HandMadePng &p) {
-        p.transparency = QByteArray(17, '\x10');
-    }) << false;
-    QTest::newRow("unknown critical chunk") << made([](HandMadePng &p) {
-        p.extraBeforeData = pngChunk("ABCD", "x");
-    }) << false;
-    QTest::newRow("chunk name not of letters") << made([](HandMadePng &p) {
-        p.extraBeforeData = pngChunk(QByteArray("pH\0s", 4), "x");
-    }) << false;
+    QTest::newRow("transparency beyond the palette")
+        << made([](HandMadePng &p) { p.transparency = QByteArray(17, '\x10'); }) << false;
+    QTest::newRow("unknown critical chunk")
+        << made([](HandMadePng &p) { p.extraBeforeData = pngChunk("ABCD", "x"); }) << false;
+    QTest::newRow("chunk name not of letters")
+        << made([](HandMadePng &p) { p.extraBeforeData = pngChunk(QByteArray("pH\0s", 4), "x"); })
+        << false;
     QTest::newRow("end with data") << made(same).chopped(12) + pngChunk("IEND", "x") << false;
     QByteArray badCrc = made(same);
     badCrc[badCrc.size() - 20] = char(badCrc[badCrc.size() - 20] ^ 1); // inside the data
