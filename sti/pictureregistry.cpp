@@ -15,7 +15,9 @@ namespace {
 // temporary), while the ordered view is needed only when the decode limit is
 // reached. So the live pictures are kept unordered, each knowing its slot,
 // which makes entering and leaving constant time; the ordered set is rebuilt
-// from them when it is asked for after a change.
+// from them when it is asked for after a change. A document's list just read
+// is registered as the list itself (see addList), so loading thousands of
+// pictures adds a single entry.
 // The decoded pictures are few (the limit, plus copies made in between) and
 // kept sorted by address apart, so that choosing the one to encode costs the
 // same whatever the number and position of the live pictures.
@@ -26,6 +28,7 @@ struct Registry
 {
     std::mutex lock;
     std::vector<std::pair<const StiPicture *, int *>> live;
+    std::vector<const std::vector<StiPicture> *> lists;
     std::set<const StiPicture *> ordered;
     bool orderedValid = true;
     std::vector<const StiPicture *> decoded;
@@ -45,12 +48,17 @@ const std::set<const StiPicture *> &PictureRegistry()
 {
     Registry &r = registry();
     const std::lock_guard guard(r.lock);
-    if (!r.orderedValid) {
+    // Registered lists may have changed since the last call without telling.
+    if (!r.orderedValid || !r.lists.empty()) {
         std::vector<const StiPicture *> pictures;
         pictures.reserve(r.live.size());
         for (const auto &entry : r.live)
             pictures.push_back(entry.first);
+        for (const std::vector<StiPicture> *list : r.lists)
+            for (const StiPicture &p : *list)
+                pictures.push_back(&p);
         std::sort(pictures.begin(), pictures.end());
+        pictures.erase(std::unique(pictures.begin(), pictures.end()), pictures.end());
         r.ordered.clear();
         for (const StiPicture *p : pictures)
             r.ordered.emplace_hint(r.ordered.end(), p);
@@ -111,16 +119,6 @@ void remove(int &slot)
     r.orderedValid = false;
 }
 
-void addAll(StiPicture *first, std::size_t count, int StiPicture::*slotMember)
-{
-    Registry &r = registry();
-    const std::lock_guard guard(r.lock);
-    r.live.reserve(r.live.size() + count);
-    for (std::size_t i = 0; i < count; ++i)
-        enter(r, first + i, first[i].*slotMember);
-    r.orderedValid = false;
-}
-
 void removeAll(StiPicture *first, std::size_t count, int StiPicture::*slotMember)
 {
     Registry &r = registry();
@@ -128,6 +126,21 @@ void removeAll(StiPicture *first, std::size_t count, int StiPicture::*slotMember
     // Last first: the reverse of their coming moves no other picture's slot.
     for (std::size_t i = count; i-- > 0;)
         leave(r, first[i].*slotMember);
+    r.orderedValid = false;
+}
+
+void addList(const std::vector<StiPicture> *list)
+{
+    Registry &r = registry();
+    const std::lock_guard guard(r.lock);
+    r.lists.push_back(list);
+}
+
+void removeList(const std::vector<StiPicture> *list)
+{
+    Registry &r = registry();
+    const std::lock_guard guard(r.lock);
+    std::erase(r.lists, list);
     r.orderedValid = false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <vector>
 
 class StiPicture;
 
@@ -13,13 +14,21 @@ namespace PictureRegistryInternal {
 // The registry may move a picture's slot from another thread, so a slot is
 // only ever read and written as an atomic (see slotOf).
 void add(const StiPicture *picture, int &slot);
-// Nothing when the picture has left already (slot -1, see removeAll).
+// Nothing when the picture has left already (slot -1, see removeAll) or is
+// registered through its list (InList).
 void remove(int &slot);
-// Many pictures side by side (a document's list) enter or leave under one
-// lock; slotMember names the member in which each keeps its slot. Leaving
-// sets the slots to -1.
-void addAll(StiPicture *first, std::size_t count, int StiPicture::*slotMember);
+// Many pictures side by side (a document's list) leave under one lock;
+// slotMember names the member in which each keeps its slot. Leaving sets the
+// slots to -1.
 void removeAll(StiPicture *first, std::size_t count, int StiPicture::*slotMember);
+// A document's list just read enters and leaves as a whole: its pictures
+// carry the slot InList and cost the registry nothing of their own, since
+// the ordered view reads the list as it is when asked. Pictures that come into
+// the list later (moved in when it grows) are registered on their own as
+// well; the ordered view counts each once.
+constexpr int InList = -2;
+void addList(const std::vector<StiPicture> *list);
+void removeList(const std::vector<StiPicture> *list);
 // The slot as the registry last set it; -1 once the picture has left.
 inline int slotOf(int &slot)
 {

@@ -54,9 +54,14 @@ Sti::~Sti()
 void Sti::ClearPictures()
 {
     // The pictures go first: they may view the block. They leave the
-    // registry together, so that dropping each one costs it nothing more.
-    PictureRegistryInternal::removeAll(Pictures.data(), Pictures.size(),
-                                       &StiPicture::m_registrySlot);
+    // registry together, so that dropping each one costs it nothing more
+    // (those moved into a registered list since leave on their own).
+    if (m_listRegistered)
+        PictureRegistryInternal::removeList(&Pictures);
+    else
+        PictureRegistryInternal::removeAll(Pictures.data(), Pictures.size(),
+                                           &StiPicture::m_registrySlot);
+    m_listRegistered = false;
     Pictures.clear();
     m_block = QByteArray();
     ++m_loadKey;
@@ -175,7 +180,8 @@ bool Sti::loadIndexed(QIODevice &stream, std::int64_t fileSize)
         p.OffsetX = e.offsetX;
         p.OffsetY = e.offsetY;
     }
-    PictureRegistryInternal::addAll(Pictures.data(), Pictures.size(), &StiPicture::m_registrySlot);
+    PictureRegistryInternal::addList(&Pictures);
+    m_listRegistered = true;
     m_block = block;
 
     // A collection whose header announces records keeps them when they follow

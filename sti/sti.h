@@ -67,4 +67,6 @@ private:
     // The pixel data as read, in one allocation; the pictures' Data view it.
     QByteArray m_block;
     std::uint64_t m_loadKey = 0;
+    // The list is registered as a whole (see PictureRegistryInternal::addList).
+    bool m_listRegistered = false;
 };

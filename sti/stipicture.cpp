@@ -43,10 +43,11 @@ StiPicture::StiPicture(StiHeader *header, const QImage &bitmap) : Header(header)
 }
 
 // Built in place rather than through setEncoded: a load makes thousands, and
-// registers them all at once.
+// registers their list as a whole.
 StiPicture::StiPicture(Unlisted, StiHeader *header, QByteArray encoded, int width, int height)
     : Data(std::move(encoded)), DataSize(std::int32_t(Data.size())), Header(header),
-      m_height(clampSide(height)), m_width(clampSide(width)), m_hasData(true)
+      m_height(clampSide(height)), m_width(clampSide(width)), m_hasData(true),
+      m_registrySlot(PictureRegistryInternal::InList)
 {
 }
 
@@ -122,7 +123,8 @@ StiPicture::~StiPicture()
     // The members release themselves; only the registry needs telling.
     if (m_bitmap)
         PictureRegistryInternal::removeDecoded(this);
-    // Pictures that left with their whole list have nothing more to do.
+    // Pictures that left with their whole list, or are registered through
+    // it, have nothing more to do.
     if (PictureRegistryInternal::slotOf(m_registrySlot) >= 0)
         PictureRegistryInternal::remove(m_registrySlot);
 }

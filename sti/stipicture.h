@@ -22,7 +22,7 @@ constexpr int MaxPictureSide = 32767;
 
 class StiPicture
 {
-    // Only a document's load names it: it registers its pictures at once.
+    // Only a document's load names it: it registers its list as a whole.
     struct Unlisted
     {
     };

@@ -154,12 +154,16 @@ void TestDocument::picturesRegisterInListOrder()
         it = PictureRegistry().find(&sti.picture(0));
         for (int i = 0; i < 5; ++i, ++it)
             QCOMPARE(*it, &sti.picture(i));
-        // Another file takes the place of the whole list.
+        // Another file takes the place of the whole list, which then moves
+        // to new storage without the document's doing.
         QVERIFY(load(sti, collection(3)));
-        QCOMPARE(PictureRegistry().size(), before + 3);
-        it = PictureRegistry().find(&sti.picture(0));
-        for (int i = 0; i < 3; ++i, ++it)
-            QCOMPARE(*it, &sti.picture(i));
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(PictureRegistry().size(), before + 3);
+            it = PictureRegistry().find(&sti.picture(0));
+            for (int i = 0; i < 3; ++i, ++it)
+                QCOMPARE(*it, &sti.picture(i));
+            sti.Pictures.reserve(sti.Pictures.capacity() + 64);
+        }
     }
     QCOMPARE(PictureRegistry().size(), before);
 }
