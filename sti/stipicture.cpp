@@ -45,7 +45,7 @@ StiPicture::StiPicture(StiHeader *header, const QImage &bitmap) : Header(header)
 // Built in place rather than through setEncoded: a load makes thousands, and
 // registers their list as a whole.
 StiPicture::StiPicture(Unlisted, StiHeader *header, QByteArray encoded, int width, int height)
-    : Data(std::move(encoded)), DataSize(std::int32_t(Data.size())), Header(header),
+    : Data(std::move(encoded)), Header(header), DataSize(std::int32_t(Data.size())),
       m_height(clampSide(height)), m_width(clampSide(width)), m_hasData(true),
       m_registrySlot(PictureRegistryInternal::InList)
 {
@@ -72,7 +72,7 @@ StiPicture StiPicture::fromImage(StiHeader *header, const QImage &image,
 }
 
 StiPicture::StiPicture(const StiPicture &other)
-    : OffsetX(other.OffsetX), OffsetY(other.OffsetY), KeyFrame(other.KeyFrame), Header(other.Header)
+    : Header(other.Header), OffsetX(other.OffsetX), OffsetY(other.OffsetY), KeyFrame(other.KeyFrame)
 {
     PictureRegistryInternal::add(this, m_registrySlot);
     // Copying hands out the source's pixels, so the source is decoded.

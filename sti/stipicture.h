@@ -51,18 +51,19 @@ public:
     StiPicture &operator=(StiPicture &&other) noexcept;
     ~StiPicture();
 
-    std::int16_t OffsetX = 0;
-    std::int16_t OffsetY = 0;
-    bool KeyFrame = false;
+    // The members are ordered to leave no gaps: a file may hold thousands of
+    // pictures.
     // The run-length stream, or the 16-bit words of a single page. After a
     // load it views the bytes its document read in one piece (see Sti::Pictures).
     QByteArray Data;
-    std::int32_t DataSize = 0;
     StiHeader *Header = nullptr;
-
     // The 16 bytes of the picture's animation record as read; pictures that
     // came without one have HasAnimationRecord false and zero bytes.
     std::array<std::uint8_t, 16> AnimationRecord{};
+    std::int32_t DataSize = 0;
+    std::int16_t OffsetX = 0;
+    std::int16_t OffsetY = 0;
+    bool KeyFrame = false;
     bool HasAnimationRecord = false;
 
     // The decoded bitmap, decoding first when needed; nullptr when the
@@ -132,6 +133,10 @@ private:
     std::int16_t m_height = 0;
     std::int16_t m_width = 0;
     bool m_hasData = false;
+    // Place of the picture in the file it was read from, so that a save can
+    // tell whether the animation records still describe the list as read.
+    int m_recordIndex = -1;
+    int m_registrySlot = -1; // kept by the picture registry
     // The bitmap's cacheKey() when it was decoded from Data: every write through the
     // QImage API changes the key, so an equal key means the bitmap still shows
     // Data.
@@ -141,8 +146,4 @@ private:
     // encoded pictures of a file stay small.
     std::unique_ptr<QImage> m_bitmap;
     std::unique_ptr<StiCodec::LiteralZeros> m_literalZeros;
-    // Place of the picture in the file it was read from, so that a save can
-    // tell whether the animation records still describe the list as read.
-    int m_recordIndex = -1;
-    int m_registrySlot = -1; // kept by the picture registry
 };
