@@ -265,33 +265,54 @@ namespace {
 constexpr std::size_t TailCopy = 16;
 constexpr std::size_t TailPadding = 32;
 
-// Copies a full chunk of 127 literal pixels as 128 bytes and folds them into
-// zeros, whose bytes can only become 0 when one of the 127 is 0.
+// Copies full chunks of 127 literal pixels, each as 128 bytes, and folds them
+// into zeros, whose bytes can only become 0 when one of the pixels is 0.
 struct ChunkCopier
 {
-#ifdef __SSE2__
-    __m128i zeros = _mm_set1_epi8(-1);
-    void copy(std::uint8_t *d, const std::uint8_t *s)
+    // Copies one chunk at p + 1 to dst, then more while the next control byte
+    // announces another full chunk, up to `chunks` in all; moves dst and p
+    // past them.
+    void copy(std::uint8_t *&dst, const std::uint8_t *&p, std::size_t chunks)
     {
+#ifdef __SSE2__
         // The 128th byte is the next control byte, which is no pixel.
         const __m128i notLast = _mm_set_epi8(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-        for (int i = 0; i < 8; ++i) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 16 * i));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 16 * i), v);
-            zeros = _mm_min_epu8(zeros, i == 7 ? _mm_or_si128(v, notLast) : v);
-        }
+        // A value of the loop's own (so that it stays in a register), folded
+        // as a tree: the chunks do not wait for each other.
+        __m128i folded = _mm_set1_epi8(-1);
+        do {
+            const std::uint8_t *s = p + 1;
+            __m128i v[8];
+            for (int i = 0; i < 8; ++i) {
+                v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 16 * i));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 16 * i), v[i]);
+            }
+            v[7] = _mm_or_si128(v[7], notLast);
+            const __m128i low = _mm_min_epu8(_mm_min_epu8(v[0], v[1]), _mm_min_epu8(v[2], v[3]));
+            const __m128i high = _mm_min_epu8(_mm_min_epu8(v[4], v[5]), _mm_min_epu8(v[6], v[7]));
+            folded = _mm_min_epu8(folded, _mm_min_epu8(low, high));
+            p += 128;
+            dst += 127;
+        } while (--chunks && *p == 0x7F);
+        zeros = _mm_min_epu8(zeros, folded);
+#else
+        do {
+            std::memcpy(dst, p + 1, 128);
+            zero |= anyZero(p + 1, 127);
+            p += 128;
+            dst += 127;
+        } while (--chunks && *p == 0x7F);
+#endif
     }
+
+#ifdef __SSE2__
+    __m128i zeros = _mm_set1_epi8(-1);
     bool sawZero() const
     {
         return _mm_movemask_epi8(_mm_cmpeq_epi8(zeros, _mm_setzero_si128())) != 0;
     }
 #else
     bool zero = false;
-    void copy(std::uint8_t *d, const std::uint8_t *s)
-    {
-        std::memcpy(d, s, 128);
-        zero |= anyZero(s, 127);
-    }
     bool sawZero() const
     {
         return zero;
@@ -397,12 +418,7 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
                     const std::size_t byRow = std::size_t(rowEnd - dst + 126) / 127;
                     const std::size_t byPicture = std::size_t(writable - 128 - dst) / 127 + 1;
                     const std::size_t byStream = (left() - 129) / 128 + 1;
-                    std::size_t chunks = std::min({byRow, byPicture, byStream});
-                    do {
-                        chunkCopier.copy(dst, p + 1);
-                        p += 128;
-                        dst += 127;
-                    } while (--chunks && *p == 0x7F);
+                    chunkCopier.copy(dst, p, std::min({byRow, byPicture, byStream}));
                 } else {
                     std::memcpy(dst, p + 1, 128);
                     literalZero |= anyZero(p + 1, n);
