@@ -12,12 +12,12 @@
 namespace {
 
 // Pictures come and go in large numbers (loading thousands, every copy and
-// temporary), while the ordered view is needed only when the decode limit is
-// reached. So the live pictures are kept unordered, each knowing its slot,
-// which makes entering and leaving constant time; the ordered set is rebuilt
-// from them when it is asked for after a change. A document's list just read
-// is registered as the list itself (see addList), so loading thousands of
-// pictures adds a single entry.
+// temporary), while the ordered view is rarely asked for. So the live
+// pictures are kept unordered, each knowing its slot, which makes entering
+// and leaving constant time; the ordered set is rebuilt from them when it is
+// asked for after a change. A document's list just read is registered as the
+// list itself (see addList), so loading thousands of pictures adds a single
+// entry.
 // The decoded pictures are few (the limit, plus copies made in between) and
 // kept sorted by address apart, so that choosing the one to encode costs the
 // same whatever the number and position of the live pictures.
