@@ -24,13 +24,29 @@ inline unsigned zeroMask16(const std::uint8_t *p)
 #endif
 
 // Length of the run at p (at most n) of zero bytes (zeros) or of non-zero
-// bytes (!zeros). Bytes up to readable may be read, also beyond n: 16 at a
-// time while they lie before it.
-template <bool Zeros>
+// bytes (!zeros). Bytes up to readable may be read, also beyond n: 16 or 32 at
+// a time while they lie before it. Narrow: n is at most 16.
+template <bool Zeros, bool Narrow>
 inline std::size_t runLength(const std::uint8_t *p, std::size_t n, const std::uint8_t *readable)
 {
     std::size_t i = 0;
 #ifdef __SSE2__
+    if constexpr (Narrow) {
+        // Rows of at most 16 pixels (glyphs): every run ends within the
+        // first 16 bytes.
+        if (p + 16 <= readable) {
+            const unsigned stop = Zeros ? ~zeroMask16(p) & 0xFFFFu : zeroMask16(p);
+            return stop ? std::min(n, std::size_t(__builtin_ctz(stop))) : n;
+        }
+    } else if (p + 32 <= readable) {
+        // The first 32 bytes at once: most runs end within them, and whether
+        // one ends within 16 is what a branch could not foresee.
+        const unsigned zeros = zeroMask16(p) | zeroMask16(p + 16) << 16;
+        const unsigned stop = Zeros ? ~zeros : zeros;
+        if (stop)
+            return std::min(n, std::size_t(__builtin_ctz(stop)));
+        i = 32;
+    }
     while (i < n && p + i + 16 <= readable) {
         const unsigned stop = Zeros ? ~zeroMask16(p + i) & 0xFFFFu : zeroMask16(p + i);
         if (stop)
@@ -124,23 +140,23 @@ inline void zeroTail(std::uint8_t *d, std::size_t n)
 }
 
 // Encodes one row. Pixels up to readable may be read (run ends are searched
-// 16 bytes at a time); with OutSlack, 16 bytes may be written past a literal
+// 16 or 32 bytes at a time); with OutSlack, 16 bytes may be written past a literal
 // run's end, so short runs are copied as one block.
-template <bool OutSlack>
+template <bool OutSlack, bool Narrow = false>
 inline std::uint8_t *encodeRow(const std::uint8_t *pixels, std::size_t w,
                                const std::uint8_t *readable, std::uint8_t *o)
 {
     std::size_t i = 0;
     while (i < w) {
         if (pixels[i] == 0) {
-            std::size_t n = runLength<true>(pixels + i, w - i, readable);
+            std::size_t n = runLength<true, Narrow>(pixels + i, w - i, readable);
             i += n;
             for (; n >= 127; n -= 127)
                 *o++ = 0xFF;
             if (n)
                 *o++ = std::uint8_t(0x80 | n);
         } else {
-            std::size_t n = runLength<false>(pixels + i, w - i, readable);
+            std::size_t n = runLength<false, Narrow>(pixels + i, w - i, readable);
             const std::uint8_t *src = pixels + i;
             i += n;
             for (; n >= 127; n -= 127, src += 127) {
@@ -221,8 +237,13 @@ std::size_t encodeRle(const std::uint8_t *bits, std::ptrdiff_t bytesPerLine, int
     const std::size_t w = std::size_t(width);
     const std::uint8_t *const readable = bits + (height - 1) * bytesPerLine + w;
     std::uint8_t *o = out;
-    for (int r = 0; r < height; ++r)
-        o = encodeRow<true>(bits + r * bytesPerLine, w, readable, o);
+    if (w <= 16) {
+        for (int r = 0; r < height; ++r)
+            o = encodeRow<true, true>(bits + r * bytesPerLine, w, readable, o);
+    } else {
+        for (int r = 0; r < height; ++r)
+            o = encodeRow<true>(bits + r * bytesPerLine, w, readable, o);
+    }
     return std::size_t(o - out);
 }
 

@@ -32,7 +32,7 @@ QImage decodeGrid(const QByteArray &stream, int width, int height)
 }
 
 // An 8-bit picture with long transparent runs, literal runs and single pixels.
-QImage spriteLike(int width, int height, quint32 seed)
+QImage spriteLike(int width, int height, quint32 seed, int longestRun = 300)
 {
     QRandomGenerator rng(seed);
     QImage image(width, height, QImage::Format_Indexed8);
@@ -41,7 +41,7 @@ QImage spriteLike(int width, int height, quint32 seed)
         uchar *line = image.scanLine(y);
         int x = 0;
         while (x < width) {
-            const int run = std::min(width - x, 1 + int(rng.bounded(300)));
+            const int run = std::min(width - x, 1 + int(rng.bounded(quint32(longestRun))));
             const bool transparent = rng.bounded(2) == 0;
             for (int i = 0; i < run; ++i)
                 line[x + i] = transparent ? 0 : uchar(1 + rng.bounded(255));
@@ -359,15 +359,22 @@ void TestCodec::roundTripsAnyPicture_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
+    QTest::addColumn<int>("longestRun");
     for (int width : {1, 2, 126, 127, 128, 254, 255, 300, 1024})
-        QTest::addRow("%d wide", width) << width << 7;
+        QTest::addRow("%d wide", width) << width << 7 << 300;
+    // Short runs as in glyphs and sprites: rows up to 16 wide and wider ones
+    // take different ways to their run ends, as do runs up to 32 and longer.
+    for (int width : {3, 15, 16, 17, 33, 64})
+        for (int longestRun : {6, 40})
+            QTest::addRow("%d wide, runs up to %d", width, longestRun) << width << 19 << longestRun;
 }
 
 void TestCodec::roundTripsAnyPicture()
 {
     QFETCH(int, width);
     QFETCH(int, height);
-    const QImage image = spriteLike(width, height, quint32(width));
+    QFETCH(int, longestRun);
+    const QImage image = spriteLike(width, height, quint32(width + longestRun), longestRun);
     const QByteArray stream = encodeRle(image);
     QVERIFY(stream.size() <= rleBound(width, height));
     // The same bytes as the one-pixel-at-a-time rules give.
