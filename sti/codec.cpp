@@ -279,12 +279,22 @@ QByteArray encodeRle(const QImage &image, const LiteralZeros &literalZeros)
 
 namespace {
 
-// The last stream bytes are decoded from a copy followed by this many zero
-// bytes, so that the short-run path below reaches the stream's end. Behind
-// the copy the zeros read as row ends, which leave every pixel after the data
-// 0, as the end of the data would.
-constexpr std::size_t TailCopy = 16;
+// The last stream bytes (at most a short-run block's worth, see decodeRuns)
+// are decoded from a copy followed by this many zero bytes, so that the
+// short-run path below reaches the stream's end. Behind the copy the zeros
+// read as row ends, which leave every pixel after the data 0, as the end of
+// the data would.
 constexpr std::size_t TailPadding = 32;
+
+// Not 0 when any of the first n (1 to 32) of the 32 readable bytes at p is 0.
+inline unsigned zerosIn32(const std::uint8_t *p, std::size_t n)
+{
+#ifdef __SSE2__
+    return (zeroMask16(p) | zeroMask16(p + 16) << 16) & (0xFFFFFFFFu >> (32 - n));
+#else
+    return anyZero(p, n);
+#endif
+}
 
 // Copies full chunks of 127 literal pixels, each as 128 bytes, and folds them
 // into zeros, whose bytes can only become 0 when one of the pixels is 0.
@@ -341,13 +351,15 @@ struct ChunkCopier
 #endif
 };
 
-} // namespace
-
-bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
-               std::ptrdiff_t bytesPerLine, int width, int height, std::size_t slack)
+// decodeRle for pictures of at least one pixel. Runs up to ShortRun long
+// are stored as one block of ShortRun bytes by the short-run path below,
+// without a branch on their length: 32 takes in most runs of sprites, 16
+// costs less where no run can be longer (rows up to 16 pixels, glyphs).
+template <std::size_t ShortRun>
+bool decodeRuns(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
+                std::ptrdiff_t bytesPerLine, int width, int height, std::size_t slack)
 {
-    if (width <= 0 || height <= 0)
-        return false;
+    constexpr std::size_t TailCopy = ShortRun;
     bool literalZero = false;
     unsigned shortRunZeros = 0; // gathered by the short-run path
     const std::uint8_t *p = data;
@@ -355,11 +367,11 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
     const std::size_t w = std::size_t(width);
     // Every pixel of every row is written exactly once, top to bottom and left
     // to right (what the stream does not reach is cleared). So a run may be
-    // stored as a whole block of 16 or 128 bytes when the block ends before
+    // stored as a whole block of ShortRun or 128 bytes when the block ends before
     // the last row's end (plus the slack the caller allows): whatever it
     // writes past the run is overwritten by what follows (bytes between rows
     // may be left changed). A block also needs the stream to hold its bytes:
-    // a control byte and 16 or 128 more.
+    // a control byte and ShortRun or 128 more.
     const std::uint8_t *const writable = bits + (height - 1) * bytesPerLine + w + slack;
     alignas(16) std::uint8_t tail[TailCopy + TailPadding];
     bool inTail = false;
@@ -387,25 +399,26 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
             // Short runs, the common case in sprites: the kind of run is a
             // well-predicted branch (literal and transparent runs alternate),
             // the length costs none.
-            // Each run needs 16 bytes of room behind it and 17 of stream:
-            // both as one limit, and the zeros gathered in a value of the
-            // loop's own, so that nothing of it lives in memory.
-            const std::uint8_t *const pStop = end - 16;
-            const std::uint8_t *const dstStop = writable - rowEnd >= 15     ? rowEnd
-                                                : writable - rowStart >= 15 ? writable - 15
-                                                                            : rowStart;
+            // Each run needs ShortRun bytes of room behind it and one more of
+            // stream: both as one limit, and the zeros gathered in a value of
+            // the loop's own, so that nothing of it lives in memory.
+            constexpr std::ptrdiff_t behind = ShortRun - 1;
+            const std::uint8_t *const pStop = end - ShortRun;
+            const std::uint8_t *const dstStop = writable - rowEnd >= behind     ? rowEnd
+                                                : writable - rowStart >= behind ? writable - behind
+                                                                                : rowStart;
             unsigned zeros = 0;
             while (dst < dstStop && p < pStop) {
                 const unsigned c = *p;
                 const std::size_t n = c & 0x7F;
-                if (c == 0 || n > 16)
+                if (c == 0 || n > ShortRun)
                     break;
                 if (c & 0x80) {
-                    std::memset(dst, 0, 16);
+                    std::memset(dst, 0, ShortRun);
                     ++p;
                 } else {
-                    std::memcpy(dst, p + 1, 16);
-                    zeros |= zerosIn16(p + 1, n);
+                    std::memcpy(dst, p + 1, ShortRun);
+                    zeros |= ShortRun == 16 ? zerosIn16(p + 1, n) : zerosIn32(p + 1, n);
                     p += 1 + n;
                 }
                 dst += n;
@@ -471,6 +484,17 @@ bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
     for (; rowStart != rowsEnd; rowStart += bytesPerLine)
         std::memset(rowStart, 0, w);
     return literalZero || shortRunZeros != 0 || chunkCopier.sawZero();
+}
+
+} // namespace
+
+bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
+               std::ptrdiff_t bytesPerLine, int width, int height, std::size_t slack)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    return width <= 16 ? decodeRuns<16>(data, size, bits, bytesPerLine, width, height, slack)
+                       : decodeRuns<32>(data, size, bits, bytesPerLine, width, height, slack);
 }
 
 namespace {
