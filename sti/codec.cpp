@@ -21,6 +21,19 @@ inline unsigned zeroMask16(const std::uint8_t *p)
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
 }
+
+// Bit i set where byte i of the 32 at p is 0.
+inline unsigned zeroMask32(const std::uint8_t *p)
+{
+    return zeroMask16(p) | zeroMask16(p + 16) << 16;
+}
+
+// Bit i set where byte i of the 16 at p ends a run of zero bytes (zeros) or
+// of non-zero bytes (!zeros).
+template <bool Zeros> inline unsigned runEnds16(const std::uint8_t *p)
+{
+    return Zeros ? ~zeroMask16(p) & 0xFFFFu : zeroMask16(p);
+}
 #endif
 
 // Length of the run at p (at most n) of zero bytes (zeros) or of non-zero
@@ -35,20 +48,20 @@ inline std::size_t runLength(const std::uint8_t *p, std::size_t n, const std::ui
         // Rows of at most 16 pixels (glyphs): every run ends within the
         // first 16 bytes.
         if (p + 16 <= readable) {
-            const unsigned stop = Zeros ? ~zeroMask16(p) & 0xFFFFu : zeroMask16(p);
+            const unsigned stop = runEnds16<Zeros>(p);
             return stop ? std::min(n, std::size_t(__builtin_ctz(stop))) : n;
         }
     } else if (p + 32 <= readable) {
         // The first 32 bytes at once: most runs end within them, and whether
         // one ends within 16 is what a branch could not foresee.
-        const unsigned zeros = zeroMask16(p) | zeroMask16(p + 16) << 16;
+        const unsigned zeros = zeroMask32(p);
         const unsigned stop = Zeros ? ~zeros : zeros;
         if (stop)
             return std::min(n, std::size_t(__builtin_ctz(stop)));
         i = 32;
     }
     while (i < n && p + i + 16 <= readable) {
-        const unsigned stop = Zeros ? ~zeroMask16(p + i) & 0xFFFFu : zeroMask16(p + i);
+        const unsigned stop = runEnds16<Zeros>(p + i);
         if (stop)
             return std::min(n, i + std::size_t(__builtin_ctz(stop)));
         i += 16;
@@ -178,6 +191,18 @@ inline std::uint8_t *encodeRow(const std::uint8_t *pixels, std::size_t w,
     return o;
 }
 
+// Every row of a picture (Narrow: rows of at most 16 pixels) into o; returns
+// the end of what was written.
+template <bool Narrow>
+std::uint8_t *encodeRows(const std::uint8_t *bits, std::ptrdiff_t bytesPerLine, std::size_t w,
+                         int height, std::uint8_t *o)
+{
+    const std::uint8_t *const readable = bits + (height - 1) * bytesPerLine + w;
+    for (int r = 0; r < height; ++r)
+        o = encodeRow<true, Narrow>(bits + r * bytesPerLine, w, readable, o);
+    return o;
+}
+
 // Room a picture's stream buffer keeps behind its bound for encodeRow<true>.
 constexpr std::size_t EncodeSlack = 16;
 
@@ -235,16 +260,9 @@ std::size_t encodeRle(const std::uint8_t *bits, std::ptrdiff_t bytesPerLine, int
     if (width < 0 || height <= 0)
         return 0;
     const std::size_t w = std::size_t(width);
-    const std::uint8_t *const readable = bits + (height - 1) * bytesPerLine + w;
-    std::uint8_t *o = out;
-    if (w <= 16) {
-        for (int r = 0; r < height; ++r)
-            o = encodeRow<true, true>(bits + r * bytesPerLine, w, readable, o);
-    } else {
-        for (int r = 0; r < height; ++r)
-            o = encodeRow<true>(bits + r * bytesPerLine, w, readable, o);
-    }
-    return std::size_t(o - out);
+    std::uint8_t *const last = w <= 16 ? encodeRows<true>(bits, bytesPerLine, w, height, out)
+                                       : encodeRows<false>(bits, bytesPerLine, w, height, out);
+    return std::size_t(last - out);
 }
 
 QByteArray encodeRle(const QImage &image, const LiteralZeros &literalZeros)
@@ -290,7 +308,7 @@ constexpr std::size_t TailPadding = 32;
 inline unsigned zerosIn32(const std::uint8_t *p, std::size_t n)
 {
 #ifdef __SSE2__
-    return (zeroMask16(p) | zeroMask16(p + 16) << 16) & (0xFFFFFFFFu >> (32 - n));
+    return zeroMask32(p) & (0xFFFFFFFFu >> (32 - n));
 #else
     return anyZero(p, n);
 #endif
