@@ -42,10 +42,17 @@ bool syncToDisk(QSaveFile &file, QString &reason)
     return synced;
 }
 
-// The device's own account of a failure, when it has one.
-QString deviceReason(const QSaveFile &file)
+// The device's own account of a failure, else the system's (systemError,
+// errno as the failed call left it). A write that the disk took only in part
+// leaves the device in error with no text of its own ("Unknown error"), while
+// errno tells why ("No space left on device").
+QString deviceReason(const QFileDevice &file, int systemError)
 {
-    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    static const QString unknown = QFile().errorString();
+    const QString own = file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    if ((own.isEmpty() || own == unknown) && systemError != 0)
+        return systemReason(systemError);
+    return own;
 }
 
 #ifdef Q_OS_LINUX
@@ -65,9 +72,9 @@ bool writeBytes(QFile &file, QByteArrayView bytes, QString &why)
     errno = 0;
     if (file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush())
         return true;
-    why = file.error() != QFileDevice::NoError ? file.errorString()
-          : errno != 0                         ? systemReason(errno)
-                                               : QStringLiteral("cannot write");
+    why = deviceReason(file, errno);
+    if (why.isEmpty())
+        why = QStringLiteral("cannot write");
     return false;
 }
 
@@ -140,17 +147,15 @@ bool write(const QString &path, const Writer &writer, QString *reason)
     errno = 0;
     if (ok && !writer(file)) {
         ok = false;
-        why = deviceReason(file);
         // A write that failed inside the device's buffer leaves no device
         // error, but the system call that failed left its reason in errno.
-        if (why.isEmpty() && errno != 0)
-            why = systemReason(errno);
+        why = deviceReason(file, errno);
     }
     // QSaveFile::commit() renames even when its own last flush fails, so the
     // buffered bytes are flushed and checked here, before it gets the chance.
     if (ok && (!file.flush() || file.error() != QFileDevice::NoError)) {
         ok = false;
-        why = deviceReason(file);
+        why = deviceReason(file, errno);
         if (why.isEmpty())
             why = systemReason(errno);
     }
@@ -158,9 +163,9 @@ bool write(const QString &path, const Writer &writer, QString *reason)
         ok = syncToDisk(file, why);
     if (!ok) {
         file.cancelWriting(); // the temporary file goes with file, the target stays
-    } else if (!file.commit()) {
+    } else if (errno = 0; !file.commit()) {
         ok = false;
-        why = file.errorString();
+        why = deviceReason(file, errno);
     }
     if (reason)
         *reason = ok ? QString() : why;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 class FullFileSystem
@@ -53,11 +54,20 @@ public:
     }
 
     // Takes every free byte; true when the file system refused the last one.
-    bool fill() const
+    // With leave, that many bytes (in whole blocks of the file system) stay
+    // free instead, so that a save fails part of the way through a write.
+    bool fill(qint64 leave = 0) const
     {
         QFile filler(filePath(QStringLiteral(".filler")));
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return false;
+        if (leave > 0) {
+            struct statvfs info;
+            if (::statvfs(QFile::encodeName(m_dir.path()).constData(), &info) != 0)
+                return false;
+            const qint64 free = qint64(info.f_bavail) * qint64(info.f_frsize);
+            return free > leave && filler.write(QByteArray(free - leave, 'F')) == free - leave;
+        }
         const QByteArray block(4096, 'F');
         while (filler.write(block) == block.size()) {
         }
