@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -374,8 +375,8 @@ struct ChunkCopier
 // without a branch on their length: 32 takes in most runs of sprites, 16
 // costs less where no run can be longer (rows up to 16 pixels, glyphs).
 template <std::size_t ShortRun>
-bool decodeRuns(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
-                std::ptrdiff_t bytesPerLine, int width, int height, std::size_t slack)
+unsigned decodeRuns(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
+                    std::ptrdiff_t bytesPerLine, int width, int height, std::size_t slack)
 {
     constexpr std::size_t TailCopy = ShortRun;
     bool literalZero = false;
@@ -393,14 +394,24 @@ bool decodeRuns(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
     const std::uint8_t *const writable = bits + (height - 1) * bytesPerLine + w + slack;
     alignas(16) std::uint8_t tail[TailCopy + TailPadding];
     bool inTail = false;
+    // Where the stream's own bytes end (in the copy, once there).
+    const std::uint8_t *dataEnd = end;
     const auto enterTail = [&] {
         const std::size_t rest = std::size_t(end - p);
         std::memcpy(tail, p, rest);
         std::memset(tail + rest, 0, sizeof tail - rest);
         p = tail;
         end = tail + sizeof tail;
+        dataEnd = tail + rest;
         inTail = true;
     };
+    // Set where the stream may not describe the picture exactly: a row that
+    // did not end at its width, a run cut to fit its row, and at the end a
+    // stream not used up or read beyond its end (into the zeros behind the
+    // copy). A row that ends exactly at the data's end without its 0x00
+    // reads one zero behind it and is reported too: it is rare, and
+    // findDamage tells it apart.
+    bool irregular = false;
     // How many stream bytes the short and the long run paths need.
     const auto left = [&] { return std::size_t(end - p); };
     if (size <= TailCopy)
@@ -482,6 +493,7 @@ bool decodeRuns(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
             // Near the end of the picture, or a long run near the end of the
             // stream: exact copies.
             const std::size_t room = std::size_t(rowEnd - dst);
+            irregular |= n > room;
             ++p;
             if (c & 0x80) {
                 const std::size_t m = std::min(n, room);
@@ -496,21 +508,25 @@ bool decodeRuns(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
                 p += take;
             }
         }
+        irregular |= dst != rowEnd;
         if (dst < rowEnd)
             zeroTail(dst, std::size_t(rowEnd - dst));
     }
+    irregular |= rowStart != rowsEnd || p != dataEnd;
     for (; rowStart != rowsEnd; rowStart += bytesPerLine)
         std::memset(rowStart, 0, w);
-    return literalZero || shortRunZeros != 0 || chunkCopier.sawZero();
+    return (literalZero || shortRunZeros != 0 || chunkCopier.sawZero() ? MayHoldLiteralZero
+                                                                       : NothingNoted) |
+           (irregular ? MayBeDamaged : NothingNoted);
 }
 
 } // namespace
 
-bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
-               std::ptrdiff_t bytesPerLine, int width, int height, std::size_t slack)
+unsigned decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
+                   std::ptrdiff_t bytesPerLine, int width, int height, std::size_t slack)
 {
     if (width <= 0 || height <= 0)
-        return false;
+        return NothingNoted;
     return width <= 16 ? decodeRuns<16>(data, size, bits, bytesPerLine, width, height, slack)
                        : decodeRuns<32>(data, size, bits, bytesPerLine, width, height, slack);
 }
@@ -520,6 +536,14 @@ namespace {
 // Bytes a new image keeps behind its last row, so that the decoder's block
 // paths reach the picture's end.
 constexpr std::size_t ImageSlack = 128;
+
+} // namespace
+
+namespace {
+
+// Pixel counts of long rows are told up to this (a row of runs may claim
+// billions of pixels).
+constexpr std::int64_t MaxColumn = std::numeric_limits<int>::max();
 
 } // namespace
 
@@ -557,6 +581,68 @@ LiteralZeros findLiteralZeros(const QByteArray &data, int width, int height)
                             std::size_t(data.size()), width, height);
 }
 
+StreamDamage findDamage(const std::uint8_t *data, std::size_t size, int width, int height)
+{
+    StreamDamage damage;
+    if (width < 0 || height <= 0)
+        return damage;
+    const auto endRow = [&](int row, int pixels, bool byZero) {
+        if (pixels > width) {
+            if (!damage.longRows++) {
+                damage.firstLongRow = row;
+                damage.firstLongPixels = pixels;
+            }
+        } else if (byZero && pixels < width) {
+            if (!damage.shortRows++) {
+                damage.firstShortRow = row;
+                damage.firstShortPixels = pixels;
+            }
+        }
+    };
+    // Columns count every pixel a run gives, also those cut off; a literal
+    // run counts only the bytes the data holds.
+    std::size_t pos = 0;
+    int row = 0;
+    std::int64_t column = 0;
+    bool cut = false;
+    while (pos < size && row < height) {
+        const std::uint8_t c = data[pos];
+        if (column >= width || c == 0) {
+            endRow(row, int(std::min<std::int64_t>(column, MaxColumn)), c == 0);
+            ++row;
+            column = 0;
+            pos += c == 0;
+        } else if (c >= 0x80) {
+            column += c - 0x80;
+            ++pos;
+        } else {
+            const std::size_t present = std::min<std::size_t>(c, size - pos - 1);
+            cut = present < c;
+            column += std::int64_t(present);
+            pos += 1 + present;
+        }
+    }
+    if (row < height) {
+        // The data ended: the row it ended in is whole only when it is the
+        // last, reached its width and no run was cut.
+        if (column > width)
+            endRow(row, int(std::min<std::int64_t>(column, MaxColumn)), false);
+        if (cut || column < width)
+            damage.endsInRow = row;
+        else if (row + 1 < height)
+            damage.endsInRow = row + 1;
+    } else {
+        damage.leftOver = size - pos;
+    }
+    return damage;
+}
+
+StreamDamage findDamage(const QByteArray &data, int width, int height)
+{
+    return findDamage(reinterpret_cast<const std::uint8_t *>(data.constData()),
+                      std::size_t(data.size()), width, height);
+}
+
 namespace {
 
 // QImage::setColorTable() checks every entry for transparency, which for an
@@ -582,7 +668,7 @@ bool isSmallPicture(int width, int height)
 
 // The decoded pixels in a new image of their own; null when out of memory.
 QImage decodeSmallPicture(const std::uint8_t *bytes, std::size_t size, int width, int height,
-                          const QList<QRgb> &colourTable, bool &sawLiteralZero)
+                          const QList<QRgb> &colourTable, unsigned &notes)
 {
     // Rows of slack below the corner's largest use keep the decoder's block
     // paths going up to the last pixel.
@@ -605,25 +691,27 @@ QImage decodeSmallPicture(const std::uint8_t *bytes, std::size_t size, int width
     std::uint8_t *bits = shell.image.bits();
     const std::size_t used = std::size_t(height - 1) * std::size_t(bytesPerLine) + width;
     const std::size_t slack = std::size_t(shell.image.sizeInBytes()) - used;
-    sawLiteralZero = decodeRle(bytes, size, bits, bytesPerLine, width, height, slack);
+    notes = decodeRle(bytes, size, bits, bytesPerLine, width, height, slack);
     return shell.image.copy(0, 0, width, height);
 }
 
 } // namespace
 
 QImage decodeRle(const QByteArray &data, int width, int height, const QList<QRgb> &colourTable,
-                 LiteralZeros *literalZeros)
+                 LiteralZeros *literalZeros, StreamDamage *damage)
 {
     if (literalZeros)
         literalZeros->clear();
+    if (damage)
+        *damage = StreamDamage();
     if (width <= 0 || height <= 0)
         return QImage();
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(data.constData());
     const std::size_t size = std::size_t(data.size());
-    bool sawLiteralZero = false;
+    unsigned notes = NothingNoted;
     QImage image;
     if (isSmallPicture(width, height)) {
-        image = decodeSmallPicture(bytes, size, width, height, colourTable, sawLiteralZero);
+        image = decodeSmallPicture(bytes, size, width, height, colourTable, notes);
     } else {
         // The image's rows in a buffer of our own with room behind the last
         // one, so that the decoder writes whole blocks up to the picture's end.
@@ -639,11 +727,13 @@ QImage decodeRle(const QByteArray &data, int width, int height, const QList<QRgb
             return QImage();
         }
         image.setColorTable(colourTable);
-        sawLiteralZero = decodeRle(bytes, size, static_cast<std::uint8_t *>(buffer), bytesPerLine,
-                                   width, height, ImageSlack);
+        notes = decodeRle(bytes, size, static_cast<std::uint8_t *>(buffer), bytesPerLine, width,
+                          height, ImageSlack);
     }
-    if (sawLiteralZero && literalZeros && !image.isNull())
+    if ((notes & MayHoldLiteralZero) && literalZeros && !image.isNull())
         *literalZeros = findLiteralZeros(bytes, size, width, height);
+    if ((notes & MayBeDamaged) && damage && !image.isNull())
+        *damage = findDamage(bytes, size, width, height);
     return image;
 }
 

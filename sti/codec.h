@@ -37,6 +37,16 @@ std::size_t encodeRle(const std::uint8_t *bits, std::ptrdiff_t bytesPerLine, int
 // literalZeros (row-major order) is written as a literal 0.
 QByteArray encodeRle(const QImage &image, const LiteralZeros &literalZeros = {});
 
+// What decodeRle noticed on its way, as flags: each may be set where there
+// is nothing (findLiteralZeros and findDamage then tell), but is never
+// missing where there is something.
+enum DecodeNote : unsigned
+{
+    NothingNoted = 0,
+    MayHoldLiteralZero = 1,
+    MayBeDamaged = 2,
+};
+
 // Decodes a stream into height rows of width pixels, row r starting at
 // bits + r * bytesPerLine (bytesPerLine >= width). Every pixel of the rows is
 // written: pixels the stream does not reach are 0. A row that has received
@@ -44,10 +54,40 @@ QByteArray encodeRle(const QImage &image, const LiteralZeros &literalZeros = {})
 // and bytes left after the last row are ignored. Nothing past the last row's
 // last pixel is written, except the slack bytes the caller allows there
 // (more slack lets whole blocks be written up to the picture's end); bytes
-// between rows (padding) may be written. Returns true when a literal 0 may
-// have been placed (findLiteralZeros then tells where).
-bool decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
-               std::ptrdiff_t bytesPerLine, int width, int height, std::size_t slack = 0);
+// between rows (padding) may be written. Returns DecodeNote flags.
+unsigned decodeRle(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
+                   std::ptrdiff_t bytesPerLine, int width, int height, std::size_t slack = 0);
+
+// Where a stream does not describe its picture of width x height exactly, so
+// that the decoder had to make pixels up or leave them out. Rows count from
+// 0. A row that ends at its width without its 0x00 is no damage: its pixels
+// are all there.
+struct StreamDamage
+{
+    // The row the data ends in before the picture's last pixel (the rest
+    // stays transparent), also in the middle of a literal run; -1 when the
+    // data reaches the end.
+    int endsInRow = -1;
+    // Rows given more pixels than the width (the rest is cut off): how many,
+    // and the first with its number of pixels.
+    int longRows = 0;
+    int firstLongRow = -1;
+    int firstLongPixels = 0;
+    // Rows ended by 0x00 before the width (the rest stays transparent).
+    int shortRows = 0;
+    int firstShortRow = -1;
+    int firstShortPixels = 0;
+    // Bytes after the last row.
+    std::size_t leftOver = 0;
+
+    bool any() const { return endsInRow >= 0 || longRows || shortRows || leftOver; }
+    bool operator==(const StreamDamage &) const = default;
+};
+
+// The damage of a stream, by the decoding rules one control byte at a time
+// (literal pixels are stepped over, not read).
+StreamDamage findDamage(const std::uint8_t *data, std::size_t size, int width, int height);
+StreamDamage findDamage(const QByteArray &data, int width, int height);
 
 // Where a stream places a literal 0 in a picture of width x height.
 LiteralZeros findLiteralZeros(const std::uint8_t *data, std::size_t size, int width, int height);
@@ -55,9 +95,11 @@ LiteralZeros findLiteralZeros(const QByteArray &data, int width, int height);
 
 // Decodes into a new 8-bit image with the given colour table. Returns a null
 // image when width or height is not positive or the image cannot be allocated.
-// literalZeros, when given, receives the places of literal zeros.
+// literalZeros, when given, receives the places of literal zeros; damage, when
+// given, what the stream fails to describe (found only where the decoder
+// noticed something, so undamaged pictures cost nothing more).
 QImage decodeRle(const QByteArray &data, int width, int height, const QList<QRgb> &colourTable,
-                 LiteralZeros *literalZeros = nullptr);
+                 LiteralZeros *literalZeros = nullptr, StreamDamage *damage = nullptr);
 
 // One 5-6-5 word from 8-bit channels: the top 5, 6 and 5 bits.
 constexpr std::uint16_t toWord565(int r, int g, int b)

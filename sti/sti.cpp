@@ -66,6 +66,7 @@ void Sti::ClearPictures()
     m_block = QByteArray();
     ++m_loadKey;
     m_recordCount = -1;
+    m_recordsOverlapData = false;
 }
 
 void Sti::EncodeAll()
@@ -189,7 +190,11 @@ bool Sti::loadIndexed(QIODevice &stream, std::int64_t fileSize)
     const bool collectionRecords = Header.TypeCode == MultiPage &&
                                    announcedRecordBytes(Header) > 0 &&
                                    fileSize - recordBytes >= Header.DataStart + high;
-    if (animation || collectionRecords) {
+    // Records are the file's last bytes; where those are pixel data or the
+    // table the file was cut, and they are no records.
+    const bool recordsFit = fileSize - recordBytes >= Header.DataStart + high;
+    m_recordsOverlapData = animation && !recordsFit;
+    if ((animation && recordsFit) || collectionRecords) {
         std::unique_ptr<std::uint8_t[]> records(new std::uint8_t[std::size_t(recordBytes)]);
         if (!stream.seek(fileSize - recordBytes) ||
             !readExactly(stream, records.get(), recordBytes))

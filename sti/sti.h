@@ -57,6 +57,11 @@ public:
     // data seen before may have been released, and its addresses reused.
     std::uint64_t loadKey() const { return m_loadKey; }
 
+    // The file just read is an animation whose records would lie in its
+    // pixel data or table (a cut file): they were not read as records, and
+    // no picture is a key frame.
+    bool recordsOverlapData() const { return m_recordsOverlapData; }
+
 private:
     bool loadIndexed(QIODevice &stream, std::int64_t fileSize);
     // Animations, and collections that came with records, write them back.
@@ -69,4 +74,5 @@ private:
     std::uint64_t m_loadKey = 0;
     // The list is registered as a whole (see PictureRegistryInternal::addList).
     bool m_listRegistered = false;
+    bool m_recordsOverlapData = false;
 };

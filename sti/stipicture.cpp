@@ -273,15 +273,16 @@ const StiCodec::LiteralZeros &StiPicture::keptLiteralZeros() const
     return m_literalZeros ? *m_literalZeros : none;
 }
 
-QImage StiPicture::decodeData(StiCodec::LiteralZeros *literalZeros) const
+QImage StiPicture::decodeData(StiCodec::LiteralZeros *literalZeros,
+                              StiCodec::StreamDamage *damage) const
 {
     if (!m_hasData || m_width <= 0 || m_height <= 0)
         return QImage();
     const bool singlePage = Header && Header->isSinglePage();
-    return singlePage
-               ? StiCodec::decodeHighColour(Data, m_width, m_height)
-               : StiCodec::decodeRle(Data, m_width, m_height,
-                                     Header ? colourTableOf(*Header) : QList<QRgb>(), literalZeros);
+    return singlePage ? StiCodec::decodeHighColour(Data, m_width, m_height)
+                      : StiCodec::decodeRle(Data, m_width, m_height,
+                                            Header ? colourTableOf(*Header) : QList<QRgb>(),
+                                            literalZeros, damage);
 }
 
 bool StiPicture::holdsItsSize() const
@@ -291,9 +292,11 @@ bool StiPicture::holdsItsSize() const
     return DataSize >= m_height;
 }
 
-QImage StiPicture::PeekBitmap() const
+QImage StiPicture::PeekBitmap(StiCodec::StreamDamage *damage) const
 {
-    return m_bitmap ? *m_bitmap : decodeData();
+    if (damage)
+        *damage = StiCodec::StreamDamage();
+    return m_bitmap ? *m_bitmap : decodeData(nullptr, damage);
 }
 
 void StiPicture::Encode()

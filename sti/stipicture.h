@@ -13,6 +13,9 @@
 
 class QIODevice;
 class StiHeader;
+namespace StiCodec {
+struct StreamDamage;
+}
 
 // Indexed pictures larger than this (in pixels) are refused when reading and
 // writing files: a few bytes of stream could otherwise ask for gigabytes.
@@ -84,7 +87,9 @@ public:
     // owns. Leaves the registry of decoded pictures alone, so previews of
     // many pictures never push the edited ones out of it. Null without
     // pixels or when the image cannot be allocated.
-    QImage PeekBitmap() const;
+    // damage, when given, receives what the data fails to describe (nothing
+    // for a decoded picture).
+    QImage PeekBitmap(StiCodec::StreamDamage *damage = nullptr) const;
     // False when the compressed data is too short for the picture's size (a
     // damaged file): every row of the stream takes at least one byte, so a
     // few bytes cannot describe millions of pixels. Always true for a picture
@@ -116,7 +121,8 @@ public:
 private:
     friend class Sti;
     void decode();
-    QImage decodeData(StiCodec::LiteralZeros *literalZeros = nullptr) const;
+    QImage decodeData(StiCodec::LiteralZeros *literalZeros = nullptr,
+                      StiCodec::StreamDamage *damage = nullptr) const;
     void takeBitmap(const QImage &bitmap);
     void releaseBitmap();
     void releasePixels();

@@ -65,6 +65,8 @@ private slots:
     void decoderStaysInsideRowsAndWritesEveryPixel();
     void decodesLikeThePlainRules_data();
     void decodesLikeThePlainRules();
+    void reportsDamage_data();
+    void reportsDamage();
     void decodesIntoImagesOfTheirOwn_data();
     void decodesIntoImagesOfTheirOwn();
     void roundTripsAnyPicture_data();
@@ -275,13 +277,29 @@ void TestCodec::decodesLikeThePlainRules()
         if (rng.bounded(3) == 0)
             stream.chop(qsizetype(rng.bounded(quint32(stream.size()) + 1)));
         std::vector<std::uint8_t> buffer(std::size_t(stride * height + 64), 0xCC);
-        const bool literalZero =
+        const unsigned notes =
             decodeRle(reinterpret_cast<const std::uint8_t *>(stream.constData()),
                       std::size_t(stream.size()), buffer.data(), stride, width, height);
-        // The decoder tells whenever a literal 0 lands in the picture.
-        if (!literalZero && !findLiteralZeros(stream, width, height).empty())
+        // The decoder tells whenever a literal 0 lands in the picture, and
+        // whenever the stream does not describe it exactly.
+        if (!(notes & MayHoldLiteralZero) && !findLiteralZeros(stream, width, height).empty())
             QFAIL(qPrintable(QStringLiteral("round %1: literal zero missed in %2")
                                  .arg(round)
+                                 .arg(QString::fromLatin1(stream.toHex(' ')))));
+        StreamDamage plainDamage;
+        std::vector<std::uint8_t> plainPixels(std::size_t(width * height));
+        PlainRle::decode(reinterpret_cast<const std::uint8_t *>(stream.constData()),
+                         std::size_t(stream.size()), plainPixels.data(), width, width, height,
+                         &plainDamage);
+        if (!(notes & MayBeDamaged) && plainDamage.any())
+            QFAIL(qPrintable(QStringLiteral("round %1, height %2: damage missed in %3")
+                                 .arg(round)
+                                 .arg(height)
+                                 .arg(QString::fromLatin1(stream.toHex(' ')))));
+        if (!(findDamage(stream, width, height) == plainDamage))
+            QFAIL(qPrintable(QStringLiteral("round %1, height %2: damage told otherwise in %3")
+                                 .arg(round)
+                                 .arg(height)
                                  .arg(QString::fromLatin1(stream.toHex(' ')))));
         std::vector<std::uint8_t> pixels;
         for (int r = 0; r < height; ++r)
@@ -295,6 +313,64 @@ void TestCodec::decodesLikeThePlainRules()
         const auto past = buffer.begin() + (height - 1) * stride + width;
         QVERIFY(std::all_of(past, buffer.end(), [](std::uint8_t b) { return b == 0xCC; }));
     }
+}
+
+void TestCodec::reportsDamage_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    // endsInRow, longRows, firstLongRow, firstLongPixels, shortRows,
+    // firstShortRow, firstShortPixels, leftOver
+    QTest::addColumn<QList<int>>("expected");
+    const QList<int> whole{-1, 0, -1, 0, 0, -1, 0, 0};
+    QTest::newRow("whole") << hex("030102 03 00 0304050600") << 3 << 2 << whole;
+    QTest::newRow("rows without their end byte") << hex("03010203 03040506") << 3 << 2 << whole;
+    QTest::newRow("last row without its end byte") << hex("0301020300 83") << 3 << 2 << whole;
+    QTest::newRow("ends in a row")
+        << hex("03010203 00 02") + "\x04\x05" << 3 << 10 << QList<int>{1, 0, -1, 0, 0, -1, 0, 0};
+    QTest::newRow("ends after a row without its end byte")
+        << hex("03010203") << 3 << 3 << QList<int>{1, 0, -1, 0, 0, -1, 0, 0};
+    QTest::newRow("ends in a literal run")
+        << hex("050102") << 3 << 1 << QList<int>{0, 0, -1, 0, 0, -1, 0, 0};
+    QTest::newRow("ends in a literal run that fills the row")
+        << hex("05010203") << 3 << 1 << QList<int>{0, 0, -1, 0, 0, -1, 0, 0};
+    QTest::newRow("no data") << QByteArray() << 4 << 2 << QList<int>{0, 0, -1, 0, 0, -1, 0, 0};
+    QTest::newRow("long rows") << hex("0401020304 00 82 8300 8a00") << 3 << 3
+                               << QList<int>{-1, 3, 0, 4, 0, -1, 0, 0};
+    QTest::newRow("short rows") << hex("83 00 8200 010700") << 3 << 3
+                                << QList<int>{-1, 0, -1, 0, 2, 1, 2, 0};
+    QTest::newRow("bytes left over")
+        << hex("8300 8300 00000000") << 3 << 2 << QList<int>{-1, 0, -1, 0, 0, -1, 0, 4};
+    // Long rows through the decoder's block paths: runs of 127 beyond 40.
+    QTest::newRow("long literal chunks") << hex("7f") + QByteArray(127, '\x05') + hex("00 8100")
+                                         << 40 << 2 << QList<int>{-1, 1, 0, 127, 1, 1, 1, 0};
+    QTest::newRow("long transparent run") << hex("ff 00") + hex("a8") + hex("00") << 40 << 2
+                                          << QList<int>{-1, 1, 0, 127, 0, -1, 0, 0};
+}
+
+// Damaged streams decode as the reading rules say, and the decoder tells
+// what was wrong: as the plain rules count it, row by row.
+void TestCodec::reportsDamage()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QList<int>, expected);
+    StreamDamage damage;
+    damage.endsInRow = 99; // to be overwritten
+    const QImage image = decodeRle(stream, width, height, PixelGrid::greyTable(), nullptr, &damage);
+    QVERIFY(!image.isNull());
+    const QList<int> got{damage.endsInRow,        damage.longRows,     damage.firstLongRow,
+                         damage.firstLongPixels,  damage.shortRows,    damage.firstShortRow,
+                         damage.firstShortPixels, int(damage.leftOver)};
+    QCOMPARE(got, expected);
+    QCOMPARE(findDamage(stream, width, height), damage);
+    StreamDamage plain;
+    std::vector<std::uint8_t> pixels(std::size_t(width * height));
+    PlainRle::decode(reinterpret_cast<const std::uint8_t *>(stream.constData()),
+                     std::size_t(stream.size()), pixels.data(), width, width, height, &plain);
+    QCOMPARE(plain, damage);
 }
 
 // Small pictures and large ones reach their image by different ways; both

@@ -88,6 +88,7 @@ private slots:
     void refusesBadFiles_data();
     void refusesBadFiles();
     void refusesEveryTruncation();
+    void cutAnimationRecordsAreNoRecords();
     void failedLoadLeavesNoDocument();
     void reportsFailedSaves_data();
     void reportsFailedSaves();
@@ -532,6 +533,33 @@ void TestStiFile::refusesEveryTruncation()
             QFAIL(qPrintable(QStringLiteral("single page cut at %1 loaded").arg(cut)));
     }
     QVERIFY(load(sti, page));
+}
+
+// An animation cut within its records would find its "records" in its pixel
+// data: it is read without records, and says so, whatever the bytes there.
+void TestStiFile::cutAnimationRecordsAreNoRecords()
+{
+    // Pixel bytes that would read as key-frame marks (byte 9 equal to 2).
+    const QList<Picture> pictures{{QByteArray(40, '\x02'), 0, 40, 0, 0},
+                                  {QByteArray(20, '\x02'), 0, 20, 0, 0}};
+    const QByteArray anim = indexedFile(41, pictures, {record(2, 2), record(0, 0)});
+    Sti sti;
+    QVERIFY(load(sti, anim));
+    QVERIFY(!sti.recordsOverlapData());
+    QVERIFY(sti.picture(0).KeyFrame);
+    for (qsizetype cut = anim.size() - 32; cut < anim.size(); ++cut) {
+        QVERIFY(load(sti, anim.left(cut)));
+        QVERIFY2(sti.recordsOverlapData(), qPrintable(QString::number(cut)));
+        for (const StiPicture &p : sti.Pictures) {
+            QVERIFY(!p.HasAnimationRecord);
+            QVERIFY(!p.KeyFrame);
+        }
+        // Saved, it is a whole animation again, without key frames.
+        Sti back;
+        QVERIFY(load(back, save(sti)));
+        QVERIFY(!back.recordsOverlapData());
+        QCOMPARE(back.count(), 2);
+    }
 }
 
 void TestStiFile::failedLoadLeavesNoDocument()
