@@ -57,14 +57,7 @@ LibraryBrowser::LibraryBrowser(QWidget *parent)
 
 bool LibraryBrowser::setLibrary(const QString &path)
 {
-    // Checked first, so that a library that cannot be read leaves the list
-    // as it was.
-    Slf::Library probe;
-    if (!probe.open(path)) {
-        m_error = probe.errorString();
-        return false;
-    }
-    probe.close();
+    // A library that cannot be read leaves the list as it was.
     if (!Model->setLibrary(path)) {
         m_error = Model->errorString();
         return false;

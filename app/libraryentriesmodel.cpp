@@ -6,23 +6,30 @@
 
 bool LibraryEntriesModel::setLibrary(const QString &path)
 {
+    // The index is read once, into a library of its own until it is known
+    // to be readable.
+    auto library = std::make_unique<Slf::Library>();
+    if (!library->open(path)) {
+        m_error = library->errorString();
+        return false;
+    }
     beginResetModel();
-    const bool opened = m_library.open(path);
+    m_library = std::move(library);
     m_rows.clear();
-    if (opened)
-        for (int i = 0; i < m_library.count(); ++i)
-            if (m_library.index().isCurrent(i) &&
-                m_library.index().path(i).endsWith(QLatin1String(".sti"), Qt::CaseInsensitive))
-                m_rows.push_back(i);
+    const Slf::LibraryIndex &index = m_library->index();
+    for (int i = 0; i < index.count(); ++i)
+        if (index.isCurrent(i) &&
+            index.path(i).endsWith(QLatin1String(".sti"), Qt::CaseInsensitive))
+            m_rows.push_back(i);
     m_kinds.assign(m_rows.size(), std::nullopt);
     m_headersRead = 0;
     endResetModel();
-    return opened;
+    return true;
 }
 
 QString LibraryEntriesModel::entryPath(int row) const
 {
-    return m_library.index().path(m_rows[std::size_t(row)]);
+    return m_library->index().path(m_rows[std::size_t(row)]);
 }
 
 int LibraryEntriesModel::rowCount(const QModelIndex &parent) const
@@ -44,7 +51,7 @@ const LibraryEntriesModel::Kind &LibraryEntriesModel::kindOf(int row) const
     kind = Kind{tr("kein STI"), 0};
     QByteArray bytes;
     StiHeader header;
-    if (m_library.read(m_rows[std::size_t(row)], bytes) && bytes.size() >= StiFormat::HeaderSize &&
+    if (m_library->read(m_rows[std::size_t(row)], bytes) && bytes.size() >= StiFormat::HeaderSize &&
         StiFormat::parseHeader(reinterpret_cast<const std::uint8_t *>(bytes.constData()), header)) {
         kind->name = stiKindName(header.TypeCode);
         kind->pictures = header.isSinglePage() ? 1 : header.PictureCount;
@@ -64,7 +71,7 @@ QVariant LibraryEntriesModel::data(const QModelIndex &index, int role) const
     case PathColumn:
         return entryPath(index.row());
     case SizeColumn:
-        return qint64(m_library.index().length(m_rows[std::size_t(index.row())]));
+        return qint64(m_library->index().length(m_rows[std::size_t(index.row())]));
     case KindColumn:
         return kindOf(index.row()).name;
     default:

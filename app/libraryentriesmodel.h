@@ -6,6 +6,7 @@
 #include "slf/library.h"
 
 #include <QAbstractTableModel>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,8 +28,8 @@ public:
     // Opens the library at path; false with errorString() when it cannot be
     // read, and the model keeps what it showed.
     bool setLibrary(const QString &path);
-    QString libraryPath() const { return m_library.fileName(); }
-    QString errorString() const { return m_library.errorString(); }
+    QString libraryPath() const { return m_library->fileName(); }
+    QString errorString() const { return m_error; }
     // The entry's path in the library.
     QString entryPath(int row) const;
     // How many headers were read so far (rows shown).
@@ -48,7 +49,9 @@ private:
     };
     const Kind &kindOf(int row) const;
 
-    Slf::Library m_library;
+    // Always a library, open or not; replaced as a whole by one that opened.
+    std::unique_ptr<Slf::Library> m_library = std::make_unique<Slf::Library>();
+    QString m_error;
     std::vector<int> m_rows; // library indices of the current STI entries
     mutable std::vector<std::optional<Kind>> m_kinds;
     mutable int m_headersRead = 0;

@@ -12,8 +12,10 @@ bool isLibraryPath(const QString &path)
 
 bool splitEntryReference(const QString &reference, QString &library, QString &entry)
 {
-    static const QRegularExpression form(QStringLiteral("^(.+\\.slf):(.+)$"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    // Entry names are bytes of the library: a newline in one is still part of it.
+    static const QRegularExpression form(QStringLiteral("\\A(.+\\.slf):(.+)\\z"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = form.match(reference);
     if (!m.hasMatch() || QFileInfo::exists(reference))
         return false;

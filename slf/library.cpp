@@ -24,6 +24,7 @@ bool Library::open(const QString &fileName)
     // without one (an empty file, or a platform that refuses) they are read.
     if (m_file.size() > 0)
         m_map = m_file.map(0, m_file.size());
+    m_mapTried = m_map != nullptr;
     const bool read = m_map ? m_index.read(QByteArrayView(m_map, m_file.size()), fileName, m_error)
                             : m_index.read(m_file, fileName, m_error);
     if (!read)

@@ -155,14 +155,24 @@ bool LibraryIndex::isCurrent(int index) const
     return std::uint8_t(m_table.at(qsizetype(index) * RecordSize + RecordStateAt)) == CurrentState;
 }
 
+QString LibraryIndex::lookupKey(const QString &path)
+{
+    return normalisedEntryPath(path).toCaseFolded();
+}
+
 int LibraryIndex::find(const QString &path) const
 {
-    const QString wanted = normalisedEntryPath(path);
-    for (int i = 0; i < m_count; ++i)
-        if (isCurrent(i) &&
-            normalisedEntryPath(this->path(i)).compare(wanted, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    Lookup &lookup = *m_lookup;
+    std::call_once(lookup.built, [&] {
+        lookup.entries.reserve(m_count);
+        for (int i = 0; i < m_count; ++i)
+            if (isCurrent(i)) {
+                QString key = lookupKey(this->path(i));
+                if (!lookup.entries.contains(key)) // the first of several wins
+                    lookup.entries.insert(std::move(key), i);
+            }
+    });
+    return lookup.entries.value(lookupKey(path), -1);
 }
 
 bool LibraryIndex::isSorted() const

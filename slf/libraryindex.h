@@ -5,7 +5,10 @@
 
 #include "libraryformat.h"
 
+#include <QHash>
 #include <QString>
+#include <memory>
+#include <mutex>
 
 class QIODevice;
 
@@ -37,7 +40,10 @@ public:
     // Old and deleted entries are kept as they are and never offered for editing.
     bool isCurrent(int index) const;
     // The current entry whose path equals path without regard to case ('\' or
-    // '/' between folders); -1 when there is none.
+    // '/' between folders); -1 when there is none (the first of several).
+    // The first call builds a hash of the paths, so that finding each entry
+    // of a large library in turn costs no search through it; safe to call
+    // from several threads.
     int find(const QString &path) const;
     // Whether the current table lists paths in ascending order without regard
     // to case, so that an added entry keeps it sorted.
@@ -52,11 +58,21 @@ private:
     bool adopt(const QByteArray &headerBytes, const QByteArray &table, qint64 tableOffset,
                const QString &libraryName, QString &error);
 
+    // The current entries by their path as find() compares it, built on
+    // first use and shared by copies of the index (the table never changes).
+    struct Lookup
+    {
+        std::once_flag built;
+        QHash<QString, int> entries;
+    };
+    static QString lookupKey(const QString &path);
+
     LibraryHeader m_header;
     QByteArray m_headerBytes;
     QByteArray m_table;
     qint64 m_tableOffset = 0;
     int m_count = 0;
+    std::shared_ptr<Lookup> m_lookup = std::make_shared<Lookup>();
 };
 
 // The path with '/' between folders, as entry paths are compared and shown
