@@ -7,11 +7,13 @@
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
 #include "slf/entryreference.h"
+#include "sti/damage.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStatusBar>
 
 namespace {
 
@@ -40,6 +42,9 @@ private:
 
 const QString StiSuffix = QStringLiteral("sti");
 
+// How long the notice of damaged pictures stays in the status bar.
+constexpr int DamageNoticeMs = 15000;
+
 } // namespace
 
 void TSTIMain::OpenFile(const QString &path, bool addToRecent)
@@ -67,6 +72,16 @@ void TSTIMain::OpenFile(const QString &path, bool addToRecent)
                 saveRecentFiles();
             }
             P1->scrollToTopLeft();
+            // Damaged pictures are shown as they decode; the user hears of it
+            // once, without a dialog to click away.
+            if (StiDamage::holdsDamage(Edit.State.Document))
+                statusBar()->showMessage(
+                    QCoreApplication::translate(
+                        "StatusBar", "Die Datei enthält beschädigte Bilder; sie werden gezeigt, "
+                                     "wie sie sich lesen lassen."),
+                    DamageNoticeMs);
+            else
+                statusBar()->clearMessage();
             // An entry opened from the recent list brings its library's list.
             QString library, entry;
             if (Slf::splitEntryReference(FileName, library, entry))

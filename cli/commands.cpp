@@ -1,11 +1,14 @@
 #include "commands.h"
+#include "damagetext.h"
 #include "exchange.h"
 #include "heapsettings.h"
 #include "librarycommands.h"
 #include "progress.h"
+#include "source.h"
 #include "workers.h"
 
 #include "colour/palettefiles.h"
+#include "slf/entrypath.h"
 #include "sti/sti.h"
 
 #include <QDir>
@@ -27,9 +30,11 @@ const char Usage[] =
     "Usage:\n"
     "  varnelo-cli info [--json] FILE...\n"
     "      Kind, header size and pictures of each STI file.\n"
-    "  varnelo-cli export [--bmp] [--compression N] [-j N] FILE DIR\n"
+    "  varnelo-cli export [--bmp] [--strict] [--compression N] [-j N] FILE DIR\n"
     "      Every picture as PNG (BMP with --bmp), the palette as palette.act and\n"
     "      manifest.json into DIR. With several FILEs, each goes to DIR/<name>.\n"
+    "      Damaged pictures are written as they decode, with a warning; --strict\n"
+    "      refuses a damaged file instead.\n"
     "      --compression N: PNG compression from 0 (none, fastest) to 9\n"
     "      (smallest, slowest); 1 unless given.\n"
     "  varnelo-cli import [-j N] DIR OUT.sti\n"
@@ -83,12 +88,18 @@ struct Context
 
     void fail(const QString &what, const QString &reason)
     {
-        const QString line = QStringLiteral("varnelo-cli: %1: %2").arg(what, reason);
+        warn(what, reason);
+        failed = true;
+    }
+    // A message that does not make the run fail.
+    void warn(const QString &what, const QString &message)
+    {
+        const QString line =
+            QStringLiteral("varnelo-cli: %1: %2").arg(Slf::printableName(what), message);
         if (progress)
             progress->message(line);
         else
             err << line << Qt::endl;
-        failed = true;
     }
     int usage(const QString &problem)
     {
@@ -99,47 +110,56 @@ struct Context
     int result() const { return failed ? SomeFailed : Success; }
 };
 
+// A damaged picture carries "damage", saying what is wrong with it; an
+// animation whose records overlapped its pixels "recordsDamage".
 QJsonObject describe(const QString &path, const Sti &document)
 {
     const StiHeader &h = document.Header;
     QJsonArray pictures;
     for (int i = 0; i < document.count(); ++i) {
         const StiPicture &p = document.picture(i);
-        pictures.append(QJsonObject{{"index", i},
-                                    {"width", p.Width()},
-                                    {"height", p.Height()},
-                                    {"offsetX", p.OffsetX},
-                                    {"offsetY", p.OffsetY},
-                                    {"keyFrame", p.KeyFrame},
-                                    {"literalZeros", qint64(p.literalZeros().size())}});
+        QJsonObject picture{{"index", i},
+                            {"width", p.Width()},
+                            {"height", p.Height()},
+                            {"offsetX", p.OffsetX},
+                            {"offsetY", p.OffsetY},
+                            {"keyFrame", p.KeyFrame},
+                            {"literalZeros", qint64(p.literalZeros().size())}};
+        if (const StiDamage::Picture damage = StiDamage::ofPicture(document, i); damage.any())
+            picture.insert("damage", damageText(damage, p.Width(), p.Height()));
+        pictures.append(picture);
     }
-    return QJsonObject{{"file", path},
-                       {"typeCode", qint64(h.TypeCode)},
-                       {"kind", kindName(h.TypeCode)},
-                       {"height", h.FileHeight},
-                       {"width", h.FileWidth},
-                       {"pictureCount", document.count()},
-                       {"pictures", pictures}};
+    QJsonObject file{{"file", path},
+                     {"typeCode", qint64(h.TypeCode)},
+                     {"kind", kindName(h.TypeCode)},
+                     {"height", h.FileHeight},
+                     {"width", h.FileWidth},
+                     {"pictureCount", document.count()},
+                     {"pictures", pictures}};
+    if (document.recordsOverlapData())
+        file.insert("recordsDamage", overlappingRecordsText());
+    return file;
 }
 
 // Library entries and whole libraries become one source per STI entry.
-QStringList expandSources(Context &c, const QStringList &sources)
+std::vector<Source> expandSources(Context &c, const QStringList &operands)
 {
     QStringList failures;
-    const QStringList expanded = expandLibrarySources(sources, failures);
+    std::vector<Source> expanded = Cli::expandSources(operands, failures);
     for (const QString &f : std::as_const(failures))
         c.fail(QStringLiteral("library"), f);
     return expanded;
 }
 
-int info(Context &c, const QStringList &sources, bool json)
+int info(Context &c, const QStringList &operands, bool json)
 {
-    const QStringList files = expandSources(c, sources);
+    const std::vector<Source> sources = expandSources(c, operands);
     QJsonArray all;
-    for (const QString &path : files) {
+    for (const Source &source : sources) {
+        const QString &path = source.name;
         Sti document;
         QString error;
-        if (!loadSti(path, document, error)) {
+        if (!loadSti(source, document, error)) {
             c.fail(path, error);
             continue;
         }
@@ -160,6 +180,12 @@ int info(Context &c, const QStringList &sources, bool json)
                 c.out << ", " << literalZeros << " literal zero" << (literalZeros == 1 ? "" : "s");
             c.out << '\n';
         }
+        const QStringList damage = damageLines(document);
+        if (!damage.isEmpty()) {
+            c.out << "  damage:\n";
+            for (const QString &line : damage)
+                c.out << "    " << line << '\n';
+        }
     }
     if (json)
         c.out << QJsonDocument(all).toJson(QJsonDocument::Indented);
@@ -167,42 +193,39 @@ int info(Context &c, const QStringList &sources, bool json)
     return c.result();
 }
 
-// With several sources the destination is a folder holding one result per
-// source, named after it.
-QString destinationFor(const QString &source, const QString &destination, int sources,
-                       const QString &suffix)
+// Where each source's result goes: destination itself for one source, else a
+// file or folder in it named after the source's base name in a safe form (a
+// message says so where that differs). Two sources that would give the same
+// result (a/x.sti and b/x.sti both become DIR/x) are refused before anything
+// is written, as the second would silently replace the first: nothing then.
+std::optional<QStringList> destinationsFor(Context &c, const std::vector<Source> &sources,
+                                           const QString &destination, const QString &suffix)
 {
-    if (sources == 1)
-        return destination;
-    return QDir(destination).filePath(sourceBaseName(source) + suffix);
-}
-
-// Two sources that would give the same result (a/x.sti and b/x.sti both
-// become DIR/x) are refused before anything is written: the second would
-// silently replace the first.
-bool distinctDestinations(Context &c, const QStringList &sources, const QString &destination,
-                          const QString &suffix)
-{
-    if (sources.size() < 2)
-        return true;
+    if (sources.size() == 1)
+        return QStringList{destination};
+    QStringList destinations;
     QHash<QString, QString> firstSource;
-    for (const QString &source : sources) {
-        const QString out =
-            QDir::cleanPath(destinationFor(source, destination, int(sources.size()), suffix));
+    for (const Source &source : sources) {
+        QString note;
+        const QString name = Slf::safeFileName(source.baseName, note);
+        if (!note.isEmpty())
+            c.warn(source.name, note);
+        const QString out = QDir::cleanPath(QDir(destination).filePath(name + suffix));
         const auto earlier = firstSource.constFind(out);
         if (earlier != firstSource.cend()) {
             c.fail(out, QStringLiteral("%1 and %2 would both be written here; nothing was "
                                        "written (give them different names, or run them one "
                                        "at a time)")
-                            .arg(*earlier, source));
-            return false;
+                            .arg(*earlier, source.name));
+            return std::nullopt;
         }
-        firstSource.insert(out, source);
+        firstSource.insert(out, source.name);
+        destinations << out;
     }
-    return true;
+    return destinations;
 }
 
-bool prepareFolder(Context &c, const QString &folder, int sources)
+bool prepareFolder(Context &c, const QString &folder, std::size_t sources)
 {
     if (sources > 1 && !QDir(folder).mkpath(QStringLiteral("."))) {
         c.fail(folder, QStringLiteral("cannot create the folder"));
@@ -211,26 +234,27 @@ bool prepareFolder(Context &c, const QString &folder, int sources)
     return true;
 }
 
-// Converts every source on the batch's threads; failures are reported in the
-// order of the sources, each once its source is done.
-void convertAll(Context &c, const Batch &batch, const QStringList &sources,
-                const std::function<bool(const QString &source, QString &error)> &convert)
+// What converting one source came to: failed with an error, or done, with
+// warnings perhaps.
+struct Outcome
 {
-    struct Outcome
-    {
-        bool ok = false;
-        QString error;
-    };
+    bool ok = false;
+    QString error;
+    QStringList warnings;
+};
+
+// Converts every source on the batch's threads; warnings and failures are
+// reported in the order of the sources, each once its source is done.
+void convertAll(Context &c, const Batch &batch, const std::vector<Source> &sources,
+                const std::function<Outcome(int index)> &convert)
+{
     batch.workers->inOrder(
-        int(sources.size()), 0,
-        [&](int i) {
-            Outcome outcome;
-            outcome.ok = convert(sources[i], outcome.error);
-            return outcome;
-        },
+        int(sources.size()), 0, [&](int i) { return convert(i); },
         [&](int i, const Outcome &outcome) {
+            for (const QString &w : outcome.warnings)
+                c.warn(sources[std::size_t(i)].name, w);
             if (!outcome.ok)
-                c.fail(sources[i], outcome.error);
+                c.fail(sources[std::size_t(i)].name, outcome.error);
             return true;
         });
 }
@@ -238,38 +262,43 @@ void convertAll(Context &c, const Batch &batch, const QStringList &sources,
 int exportFiles(Context &c, const QStringList &operands, const QString &destination,
                 ImageFormat format, const Batch &batch)
 {
-    const QStringList sources = expandSources(c, operands);
-    if (!distinctDestinations(c, sources, destination, QString()) ||
-        !prepareFolder(c, destination, int(sources.size())))
+    const std::vector<Source> sources = expandSources(c, operands);
+    const std::optional<QStringList> destinations =
+        destinationsFor(c, sources, destination, QString());
+    if (!destinations || !prepareFolder(c, destination, sources.size()))
         return c.result();
-    convertAll(c, batch, sources, [&](const QString &source, QString &error) {
-        return exportSti(source,
-                         destinationFor(source, destination, int(sources.size()), QString()),
-                         format, error, batch);
+    convertAll(c, batch, sources, [&](int i) {
+        Outcome outcome;
+        outcome.ok = exportSti(sources[std::size_t(i)], (*destinations)[i], format, outcome.error,
+                               batch, &outcome.warnings);
+        return outcome;
     });
     return c.result();
 }
 
-int importFolders(Context &c, const QStringList &sources, const QString &destination,
+int importFolders(Context &c, const QStringList &folders, const QString &destination,
                   const Batch &batch)
 {
-    if (!distinctDestinations(c, sources, destination, QStringLiteral(".sti")) ||
-        !prepareFolder(c, destination, int(sources.size())))
+    std::vector<Source> sources;
+    for (const QString &folder : folders)
+        sources.push_back(sourceFor(folder));
+    const std::optional<QStringList> destinations =
+        destinationsFor(c, sources, destination, QStringLiteral(".sti"));
+    if (!destinations || !prepareFolder(c, destination, sources.size()))
         return c.result();
-    convertAll(c, batch, sources, [&](const QString &source, QString &error) {
-        return importSti(
-            source,
-            destinationFor(source, destination, int(sources.size()), QStringLiteral(".sti")), error,
-            batch);
+    convertAll(c, batch, sources, [&](int i) {
+        Outcome outcome;
+        outcome.ok = importSti(folders[i], (*destinations)[i], outcome.error, batch);
+        return outcome;
     });
     return c.result();
 }
 
-int palettes(Context &c, const QStringList &sources, const QString &destination, QString format)
+int palettes(Context &c, const QStringList &operands, const QString &destination, QString format)
 {
     static const QStringList formats{QStringLiteral("stp"), QStringLiteral("col"),
                                      QStringLiteral("act")};
-    if (sources.size() == 1) {
+    if (operands.size() == 1) {
         if (!format.isEmpty())
             return c.usage(QStringLiteral("--format is for several FILEs; for one, the extension "
                                           "of OUT gives the format"));
@@ -282,25 +311,29 @@ int palettes(Context &c, const QStringList &sources, const QString &destination,
     } else if (!formats.contains(format)) {
         return c.usage(QStringLiteral("--format must be stp, col or act"));
     }
-    if (!distinctDestinations(c, sources, destination, QLatin1Char('.') + format) ||
-        !prepareFolder(c, destination, int(sources.size())))
+    std::vector<Source> sources;
+    for (const QString &operand : operands)
+        sources.push_back(sourceFor(operand));
+    const std::optional<QStringList> destinations =
+        destinationsFor(c, sources, destination, QLatin1Char('.') + format);
+    if (!destinations || !prepareFolder(c, destination, sources.size()))
         return c.result();
-    for (const QString &source : sources) {
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const Source &source = sources[i];
         Sti document;
         QString error;
         if (!loadSti(source, document, error)) {
-            c.fail(source, error);
+            c.fail(source.name, error);
             continue;
         }
         if (document.Header.isSinglePage()) {
-            c.fail(source, QStringLiteral("a single page (type code 4) has no palette"));
+            c.fail(source.name, QStringLiteral("a single page (type code 4) has no palette"));
             continue;
         }
-        const QString out =
-            destinationFor(source, destination, int(sources.size()), QLatin1Char('.') + format);
+        const QString &out = (*destinations)[qsizetype(i)];
         QString reason;
         if (savePaletteFile(document, out, &reason) != PaletteFileResult::Ok)
-            c.fail(source, cannotWrite(out, reason));
+            c.fail(source.name, cannotWrite(out, reason));
     }
     return c.result();
 }
@@ -402,6 +435,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool t
     } else if (command == QLatin1String("export") || command == QLatin1String("import") ||
                command == QLatin1String("palette")) {
         const bool bmp = command == QLatin1String("export") && takeOption(QStringLiteral("--bmp"));
+        const bool strict =
+            command == QLatin1String("export") && takeOption(QStringLiteral("--strict"));
         if (!format.isEmpty() && command != QLatin1String("palette"))
             return c.usage(QStringLiteral("--format belongs to the palette command"));
         if (!options.isEmpty())
@@ -414,7 +449,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool t
         Workers workers(*jobs);
         Progress progress(err, terminal);
         c.progress = &progress;
-        const Batch batch{&workers, *pngLevel, &progress};
+        const Batch batch{&workers, *pngLevel, &progress, strict};
         if (command == QLatin1String("export"))
             result = exportFiles(c, operands, destination,
                                  bmp ? ImageFormat::Bmp : ImageFormat::Png, batch);

@@ -1,9 +1,10 @@
+#include "damagetext.h"
 #include "exchange.h"
 #include "filegroup.h"
 #include "indexedpng.h"
-#include "librarycommands.h"
 #include "manifest.h"
 #include "progress.h"
+#include "source.h"
 #include "workers.h"
 
 #include "colour/palettefiles.h"
@@ -16,41 +17,6 @@
 #include <QImageWriter>
 
 namespace Cli {
-
-namespace {
-
-bool loadLibraryEntry(const QString &source, Sti &document, QString &error)
-{
-    QByteArray bytes;
-    if (!readLibraryEntry(source, bytes, error))
-        return false;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::ReadOnly) || !document.Load(buffer)) {
-        error = QStringLiteral("not a readable STI file (wrong magic, no pictures, or cut short)");
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
-bool loadSti(const QString &path, Sti &document, QString &error)
-{
-    if (isLibraryEntry(path))
-        return loadLibraryEntry(path, document, error);
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot open the file (%1)")
-                    .arg(QFileInfo(path).isDir() ? QStringLiteral("it is a folder")
-                                                 : file.errorString());
-        return false;
-    }
-    if (!document.Load(file)) {
-        error = QStringLiteral("not a readable STI file (wrong magic, no pictures, or cut short)");
-        return false;
-    }
-    return true;
-}
 
 QString cannotWrite(const QString &path, const QString &reason)
 {
@@ -94,10 +60,17 @@ bool encodeImage(const QImage &image, ImageFormat format, int pngLevel, QByteArr
 } // namespace
 
 bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format, QString &error,
-               const Batch &batch)
+               const Batch &batch, QStringList *warnings)
 {
+    return exportSti(sourceFor(stiPath), folder, format, error, batch, warnings);
+}
+
+bool exportSti(const Source &source, const QString &folder, ImageFormat format, QString &error,
+               const Batch &batch, QStringList *warnings)
+{
+    Q_UNUSED(warnings);
     Sti document;
-    if (!loadSti(stiPath, document, error))
+    if (!loadSti(source, document, error))
         return false;
     // Refused before anything is written: a picture whose data cannot even
     // reach its every row is damaged, and decoding it would only make up
@@ -114,9 +87,30 @@ bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format
             return false;
         }
     }
+    // Damage refused by --strict is found before anything is written; else
+    // the decoder tells it on the way.
+    if (batch.strict) {
+        const QStringList damage = damageLines(document);
+        if (!damage.isEmpty()) {
+            error = QStringLiteral("damaged, not exported (--strict): %1")
+                        .arg(damage.join(QStringLiteral("; ")));
+            return false;
+        }
+    }
     const QDir dir(folder);
     if (!dir.mkpath(QStringLiteral("."))) {
         error = QStringLiteral("cannot create the folder %1").arg(folder);
+        return false;
+    }
+    // An earlier export's manifest goes first, and the new one is written
+    // last: an export that fails or is stopped half-way leaves a folder
+    // without a manifest, which no import takes for a whole export.
+    const QString manifestPath = dir.filePath(QStringLiteral("manifest.json"));
+    QFile earlierManifest(manifestPath);
+    if ((earlierManifest.exists() || QFileInfo(manifestPath).isSymLink()) &&
+        !earlierManifest.remove()) {
+        error = QStringLiteral("cannot remove the earlier %1 (%2)")
+                    .arg(manifestPath, earlierManifest.errorString());
         return false;
     }
 
@@ -124,6 +118,14 @@ bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format
     const bool singlePage = header.isSinglePage();
     Manifest manifest;
     forEachHeaderField(header, manifest, [](const auto &from, auto &to) { to = from; });
+    const auto warn = [&](const QString &warning) {
+        if (warnings)
+            *warnings << warning;
+    };
+    if (document.recordsOverlapData()) {
+        manifest.damage = overlappingRecordsText();
+        warn(manifest.damage);
+    }
 
     // PNG keeps index 0 transparent; BMP has no transparency.
     QList<QRgb> table = header.PaletteHandle;
@@ -164,18 +166,23 @@ bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format
         QString path;
         QByteArray bytes;
         QString error;
+        StiDamage::Picture damage;
     };
     const auto encodePicture = [&](int i) {
         const ManifestPicture &entry = manifest.pictures[std::size_t(i)];
         Encoded encoded;
-        if (!entry.file.isEmpty()) {
+        if (entry.file.isEmpty())
+            encoded.damage = StiDamage::ofPicture(document, i);
+        else {
             const Workers::Core core(workers);
             encoded.path = dir.filePath(entry.file);
             // The document's decode limit has nothing to do in a one-pass export.
-            QImage image = document.picture(i).PeekBitmap();
-            if (singlePage)
+            QImage image = document.picture(i).PeekBitmap(&encoded.damage.stream);
+            encoded.damage.index = i;
+            if (singlePage) {
+                encoded.damage = StiDamage::ofPicture(document, i);
                 image = image.convertToFormat(QImage::Format_RGB32);
-            else
+            } else
                 image.setColorTable(table);
             QString reason;
             if (image.isNull())
@@ -192,7 +199,13 @@ bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format
         return encoded;
     };
     FileGroup files;
-    const auto writePicture = [&](int, Encoded &encoded) {
+    const auto writePicture = [&](int i, Encoded &encoded) {
+        if (encoded.damage.any()) {
+            ManifestPicture &entry = manifest.pictures[std::size_t(i)];
+            entry.damage = damageText(encoded.damage, entry.width, entry.height);
+            warn(
+                QStringLiteral("picture %1: %2 (exported as it decodes)").arg(i).arg(entry.damage));
+        }
         if (!encoded.error.isEmpty()) {
             if (files.flush(error))
                 error = encoded.error;
@@ -213,7 +226,6 @@ bool exportSti(const QString &stiPath, const QString &folder, ImageFormat format
         }
     }
 
-    const QString manifestPath = dir.filePath(QStringLiteral("manifest.json"));
     QString reason;
     if (!AtomicFile::write(manifestPath, manifestToJson(manifest), &reason)) {
         error = cannotWrite(manifestPath, reason);

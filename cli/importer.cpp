@@ -111,8 +111,17 @@ bool readImage(const QDir &dir, int index, const ManifestPicture &entry, const S
         file.close();
     }
     // Sizes are checked before decoding when the file tells them up front.
+    // A picture must have the size its manifest gives: an image of another
+    // size is another picture, taken perhaps from another export.
     const auto checkSize = [&](QSize size) {
-        const QString problem = sizeProblem(size, header);
+        QString problem = sizeProblem(size, header);
+        if (problem.isEmpty() && size != QSize(entry.width, entry.height))
+            problem = QStringLiteral(": the image is %1 x %2 pixels, but manifest.json gives %3 "
+                                     "x %4")
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(entry.width)
+                          .arg(entry.height);
         if (!problem.isEmpty())
             error = where + problem;
         return problem.isEmpty();

@@ -46,11 +46,6 @@ std::uint64_t fileTime(const QDateTime &time)
            10000u;
 }
 
-bool isLibrary(const QString &source)
-{
-    return Slf::isLibraryPath(source) && QFileInfo(source).isFile();
-}
-
 // '*' and '?' match across folders too, so "*.sti" takes every sprite.
 QRegularExpression wildcard(const QString &pattern)
 {
@@ -227,10 +222,12 @@ bool packLibrary(const QString &folder, const QString &libraryPath, const QStrin
         }
     } else {
         manifest.header.name = QFileInfo(libraryPath).fileName().toLatin1();
-        QDirIterator it(folder, {QStringLiteral("*.sti")}, QDir::Files,
+        // The iterator's paths start with the folder as given, which
+        // relativeFilePath() takes apart only when both are absolute.
+        QDirIterator it(dir.absolutePath(), {QStringLiteral("*.sti")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
-            const QString file = dir.relativeFilePath(it.next());
+            const QString file = QDir(dir.absolutePath()).relativeFilePath(it.next());
             LibraryManifestEntry e;
             e.file = file;
             e.record.path = QString(file).replace(QLatin1Char('/'), QLatin1Char('\\')).toLatin1();
@@ -312,53 +309,6 @@ int runLibraryCommand(QStringList operands, const QStringList &options, QTextStr
         err << "varnelo-cli: " << f << '\n';
     err.flush();
     return failures.isEmpty() ? 0 : 1;
-}
-
-QStringList expandLibrarySources(const QStringList &sources, QStringList &failures)
-{
-    QStringList expanded;
-    for (const QString &source : sources) {
-        if (!isLibrary(source)) {
-            expanded << source;
-            continue;
-        }
-        Slf::Library library;
-        if (!library.open(source)) {
-            failures << library.errorString();
-            continue;
-        }
-        for (int i = 0; i < library.count(); ++i)
-            if (library.index().isCurrent(i) &&
-                library.index().path(i).endsWith(QLatin1String(".sti"), Qt::CaseInsensitive))
-                expanded << Slf::entryReference(source, library.index().path(i));
-    }
-    return expanded;
-}
-
-bool isLibraryEntry(const QString &source)
-{
-    return Slf::isEntryReference(source);
-}
-
-bool readLibraryEntry(const QString &source, QByteArray &bytes, QString &error)
-{
-    Slf::ReferencedEntry entry = Slf::readReferencedEntry(source);
-    if (entry.outcome == Slf::ReferencedEntry::NoSuchEntry)
-        error = QStringLiteral("%1 holds no entry %2").arg(entry.libraryPath, entry.entryPath);
-    else
-        error = entry.error;
-    bytes = std::move(entry.bytes);
-    return entry.outcome == Slf::ReferencedEntry::Read;
-}
-
-QString sourceBaseName(const QString &source)
-{
-    QString library;
-    QString entry;
-    const QString file = Slf::splitEntryReference(source, library, entry)
-                             ? Slf::normalisedEntryPath(entry)
-                             : QDir::cleanPath(source);
-    return QFileInfo(file).completeBaseName();
 }
 
 } // namespace Cli

@@ -27,15 +27,4 @@ void extractLibrary(const QString &libraryPath, const QString &folder, const QSt
 bool packLibrary(const QString &folder, const QString &libraryPath, const QString &name,
                  const QString &path, QString &error);
 
-// "LIB.slf:ENTRY" names one entry of a library; a library itself stands for
-// every current STI entry in it. Other sources stay as they are. Libraries that
-// cannot be read are added to failures.
-QStringList expandLibrarySources(const QStringList &sources, QStringList &failures);
-bool isLibraryEntry(const QString &source);
-// The bytes of a source named LIB.slf:ENTRY; false with the reason when the
-// library or the entry cannot be read.
-bool readLibraryEntry(const QString &source, QByteArray &bytes, QString &error);
-// The base name results of a source are named after.
-QString sourceBaseName(const QString &source);
-
 } // namespace Cli

@@ -81,6 +81,8 @@ QByteArray manifestToJson(const Manifest &manifest)
                 places.append(QJsonArray{StiCodec::placeColumn(place), StiCodec::placeRow(place)});
             o.insert("literalZeros", places);
         }
+        if (!p.damage.isEmpty())
+            o.insert("damage", p.damage);
         pictures.append(o);
     }
     QJsonObject root{
@@ -89,6 +91,8 @@ QByteArray manifestToJson(const Manifest &manifest)
     };
     if (!manifest.palette.isEmpty())
         root.insert("palette", manifest.palette);
+    if (!manifest.damage.isEmpty())
+        root.insert("damage", manifest.damage);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

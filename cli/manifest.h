@@ -18,8 +18,7 @@ struct ManifestPicture
     // The image file, relative to the manifest's folder; empty for a picture
     // without pixels (a width or height of 0), which no image file can hold.
     QString file;
-    // The picture's size as exported. Used only for pictures without a file;
-    // otherwise the image decides (it may have been replaced).
+    // The picture's size as exported; an image file must have this size.
     int width = 0;
     int height = 0;
     std::int16_t offsetX = 0;
@@ -31,6 +30,10 @@ struct ManifestPicture
     // Where the picture stores index 0 as a literal pixel (drawn opaque by
     // the game), as (x, y) pairs; written only when there are any.
     StiCodec::LiteralZeros literalZeros;
+    // What was wrong with the picture in the file it was exported from (it
+    // was written as it decodes); empty for a whole picture. Only told, never
+    // read back.
+    QString damage;
 };
 
 struct Manifest
@@ -46,6 +49,9 @@ struct Manifest
     // The palette file (indexed kinds); empty for a single page.
     QString palette;
     std::vector<ManifestPicture> pictures;
+    // What was wrong with the file beside its pictures (animation records
+    // over its pixels); only told, like a picture's damage.
+    QString damage;
 };
 
 // Calls copy(headerField, manifestField) for every header field a manifest

@@ -174,6 +174,11 @@
 <context>
     <name>StatusBar</name>
     <message>
+        <location filename="../app/filecommands.cpp" line="+79"/>
+        <source>Die Datei enthält beschädigte Bilder; sie werden gezeigt, wie sie sich lesen lassen.</source>
+        <translation>The file holds damaged pictures; they are shown as far as they can be read.</translation>
+    </message>
+    <message>
         <location filename="../app/statustexts.cpp" line="+24"/>
         <source>Index %1  %2</source>
         <translation>Index %1  %2</translation>

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -76,6 +77,7 @@ private slots:
     void unreadableFile_data();
     void unreadableFile();
     void missingFileKeepsDocument();
+    void damagedFileIsNoticed();
     void rightClickShowsNoMenu_data();
     void rightClickShowsNoMenu();
     void shortcutsWithoutDocument_data();
@@ -373,6 +375,23 @@ void TestMainWindow::missingFileKeepsDocument()
     QCOMPARE(w().AnimDirection, 0);
     QVERIFY(!w().TAni->isActive());
     QCOMPARE(recent(), QStringList{path("multi.sti")});
+}
+
+// A file with damaged pictures opens as it decodes, and the status bar says
+// so, without a dialog; the next file that is whole takes the notice away.
+void TestMainWindow::damagedFileIsNoticed()
+{
+    // An animation cut within its records.
+    QVERIFY(writeBytes(path("cut.sti"), fileBytes(path("anim.sti")).chopped(8)));
+    open(path("cut.sti"));
+    QCOMPARE(w().Edit.State.Document.count(), 2);
+    QCOMPARE(w().statusBar()->currentMessage(),
+             QStringLiteral("Die Datei enthält beschädigte Bilder; sie werden gezeigt, wie sie "
+                            "sich lesen lassen."));
+    open(path("anim.sti"));
+    QCOMPARE(w().statusBar()->currentMessage(), QString());
+    open(path("multi.sti"));
+    QCOMPARE(w().statusBar()->currentMessage(), QString());
 }
 
 void TestMainWindow::rightClickShowsNoMenu_data()

@@ -222,6 +222,8 @@ private slots:
     void brokenFolders();
     void damagedPicturesAreRefused_data();
     void damagedPicturesAreRefused();
+    void damageIsReported_data();
+    void damageIsReported();
     void infoText();
     void infoJson();
     void palette_data();
@@ -233,6 +235,7 @@ private slots:
     void usageErrors();
     void fullDisk_data();
     void fullDisk();
+    void failedExportOverAnEarlierOne();
     void executable();
     void samplesRoundTrip();
     void literalZerosSurviveExportAndImport();
@@ -359,6 +362,17 @@ void TestCli::editedPicturesAreMatched()
     for (int i = 0; i < 6; ++i)
         grey.scanLine(i / 3)[i % 3] = levels[i];
     QVERIFY(grey.save(folder + "/picture_0000.png"));
+    // A picture of another size is told in the manifest too.
+    QJsonObject manifest = QJsonDocument::fromJson(readFile(folder + "/manifest.json")).object();
+    QJsonArray pictures = manifest["pictures"].toArray();
+    for (const auto &[index, size] : {std::pair{0, grey.size()}, std::pair{1, edited.size()}}) {
+        QJsonObject p = pictures[index].toObject();
+        p["width"] = size.width();
+        p["height"] = size.height();
+        pictures[index] = p;
+    }
+    manifest["pictures"] = pictures;
+    QVERIFY(writeFile(folder + "/manifest.json", QJsonDocument(manifest).toJson()));
 
     QCOMPARE(cli({"import", folder, path("out.sti")}).code, int(Cli::Success));
     Sti after;
@@ -406,6 +420,15 @@ void TestCli::brokenFolders_data()
         << "picture 0 (picture_0000.png): 32768 x 1 pixels is too large";
     QTest::newRow("picture with too many pixels") << "square picture_0000.png"
                                                   << "5000 x 5000 pixels is too large";
+    // A picture of another size, as another export or an editor may leave it.
+    QTest::newRow("picture of another size")
+        << "resize picture_0002.png"
+        << "picture 2 (picture_0002.png): the image is 124 x 70 pixels, but manifest.json gives "
+           "17 x 9";
+    QTest::newRow("BMP of another size")
+        << "resize picture_0002.bmp"
+        << "picture 2 (picture_0002.bmp): the image is 124 x 70 pixels, but manifest.json gives "
+           "17 x 9";
     QTest::newRow("too many pictures") << "32768 pictures"
                                        << "32768 pictures are too many";
     QTest::newRow("bad JSON") << "truncate manifest"
@@ -468,6 +491,15 @@ void TestCli::brokenFolders()
         big.setColorTable({qRgb(0, 0, 0)});
         big.fill(0);
         QVERIFY(big.save(dir.filePath(target)));
+    } else if (damage.startsWith("resize")) {
+        QImage other(124, 70, QImage::Format_Indexed8);
+        other.setColorTable({qRgb(0, 0, 0), qRgb(10, 20, 30)});
+        other.fill(1);
+        QVERIFY(other.save(dir.filePath(target)));
+        QJsonObject p = pictures[2].toObject();
+        p["file"] = target;
+        pictures[2] = p;
+        saveManifest();
     } else if (damage == "32768 pictures") {
         const QJsonObject empty{{"width", 0}, {"height", 1}};
         while (pictures.size() < 32768)
@@ -558,6 +590,84 @@ void TestCli::damagedPicturesAreRefused()
     const QList<Fixture::Picture> whole{{QByteArray(height, '\0'), width, height, 0, 0}};
     QVERIFY(writeFile(path("whole.sti"), Fixture::indexedFile(MultiPage, whole)));
     QCOMPARE(cli({"export", path("whole.sti"), path("out")}).code, int(Cli::Success));
+}
+
+void TestCli::damageIsReported_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("inManifest");
+    // Seven whole rows of ten and three pixels of the eighth.
+    QByteArray cut;
+    for (int row = 0; row < 7; ++row)
+        cut += Fixture::literalRow(10, char(1 + row));
+    cut += QByteArray::fromHex("0a010203");
+    const QList<Fixture::Picture> endsEarly{picture(5, 5, 1), {cut, 10, 10, 0, 0}};
+    QTest::newRow("data ends early")
+        << Fixture::indexedFile(MultiPage, endsEarly) << "picture 1: the data ends in row 7 of 10"
+        << "the data ends in row 7 of 10";
+    const QList<Fixture::Picture> longRow{
+        picture(5, 5, 1),
+        picture(3, 2, 2),
+        {QByteArray::fromHex("8300 050102030405 00"), 3, 2, 0, 0}};
+    QTest::newRow("row longer than the width")
+        << Fixture::indexedFile(MultiPage, longRow)
+        << "picture 2: row 1 holds 5 pixels for a width of 3 (1 row too long, cut off)"
+        << "row 1 holds 5 pixels for a width of 3 (1 row too long, cut off)";
+    const QList<Fixture::Picture> shortRow{{QByteArray::fromHex("0201020002010200"), 3, 2, 0, 0}};
+    QTest::newRow("rows shorter than the width")
+        << Fixture::indexedFile(MultiPage, shortRow)
+        << "picture 0: row 0 ends after 2 of 3 pixels (2 rows too short"
+        << "row 0 ends after 2 of 3 pixels (2 rows too short, filled with transparent pixels)";
+    const QList<Fixture::Picture> leftOver{{QByteArray::fromHex("8300 8300 7777"), 3, 2, 0, 0}};
+    QTest::newRow("bytes left over") << Fixture::indexedFile(MultiPage, leftOver)
+                                     << "picture 0: 2 bytes are left over after the last row"
+                                     << "2 bytes are left over after the last row";
+    QTest::newRow("single page whose sizes disagree")
+        << Fixture::singlePage(640, 480, 1000, QByteArray(1000, '\x11'))
+        << "picture 0: the size fields disagree: the header gives 640 x 480 pixels (614400 "
+           "bytes), offset 8 gives 1000 bytes of pixel data"
+        << "the size fields disagree";
+    // An animation cut within its records.
+    QTest::newRow("animation records in the pixel data")
+        << animation().chopped(8) << "the animation records would overlap the pixel data"
+        << "";
+}
+
+// A damaged file is read as the decoding rules say, and told: info lists what
+// is wrong with each picture, export writes it as it decodes but warns and
+// marks it in the manifest, and with --strict refuses it.
+void TestCli::damageIsReported()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, damage);
+    QFETCH(QString, inManifest);
+    QVERIFY(writeFile(path("damaged.sti"), file));
+
+    const Run info = cli({"info", path("damaged.sti")});
+    QCOMPARE(info.code, int(Cli::Success));
+    QVERIFY2(info.out.contains("  damage:\n    " + damage), qPrintable(info.out));
+
+    const Run strict = cli({"export", "--strict", path("damaged.sti"), path("strict")});
+    QCOMPARE(strict.code, int(Cli::SomeFailed));
+    QVERIFY2(strict.err.contains("damaged, not exported (--strict)") && strict.err.contains(damage),
+             qPrintable(strict.err));
+    QVERIFY(!QFileInfo::exists(path("strict")));
+
+    const Run exported = cli({"export", path("damaged.sti"), path("out")});
+    QCOMPARE(exported.code, int(Cli::Success));
+    QVERIFY2(exported.err.contains(path("damaged.sti") + ": " + damage), qPrintable(exported.err));
+    const QJsonObject manifest =
+        QJsonDocument::fromJson(readFile(path("out/manifest.json"))).object();
+    const int index =
+        damage.startsWith("picture ") ? damage.section(' ', 1, 1).chopped(1).toInt() : -1;
+    const QString marked = index >= 0 ? manifest["pictures"][index]["damage"].toString()
+                                      : manifest["damage"].toString();
+    QVERIFY2(marked.contains(index >= 0 ? inManifest : damage), qPrintable(marked));
+    // What was exported is whole, and comes back without a word.
+    const Run imported = cli({"import", path("out"), path("back.sti")});
+    QCOMPARE(imported.err, QString());
+    QVERIFY(!cli({"info", path("back.sti")}).out.contains("damage"));
 }
 
 void TestCli::infoText()
@@ -730,20 +840,44 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
 void TestCli::fullDisk_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("import over a file") << "import";
-    QTest::newRow("palette over a file") << "palette";
-    QTest::newRow("export into a folder of an earlier export") << "export";
+    // Bytes left free: with some, a write fails part of the way through.
+    QTest::addColumn<int>("leave");
+    for (const int leave : {0, 8192}) {
+        const QString room = leave ? QStringLiteral(", some room left") : QString();
+        QTest::addRow("import over a file%s", qPrintable(room)) << "import" << leave;
+        if (!leave) // a palette is smaller than the room
+            QTest::addRow("palette over a file") << "palette" << leave;
+        QTest::addRow("export into a folder of an earlier export%s", qPrintable(room))
+            << "export" << leave;
+        QTest::addRow("slf replace%s", qPrintable(room)) << "slf replace" << leave;
+        QTest::addRow("slf add%s", qPrintable(room)) << "slf add" << leave;
+    }
 }
 
 void TestCli::fullDisk()
 {
     QFETCH(QString, command);
+    QFETCH(int, leave);
     FullFileSystem disk;
     if (const QString why = disk.mount(); !why.isEmpty())
         QSKIP(qPrintable(why));
-    QVERIFY(writeFile(path("a.sti"), animation()));
+    // Larger than the room left, when there is some, also compressed, and
+    // in many small pieces, which the file's buffer gathers.
+    const auto noise = [] {
+        QRandomGenerator random(9);
+        QList<Fixture::Picture> pictures;
+        for (int i = 0; i < 40; ++i) {
+            QImage image(30, 30, QImage::Format_Indexed8);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    image.scanLine(y)[x] = uchar(1 + random.bounded(255));
+            pictures.append({StiCodec::encodeRle(image), 30, 30, 0, 0});
+        }
+        return Fixture::indexedFile(MultiPage, pictures);
+    };
+    const QByteArray input = leave ? noise() : animation();
     QVERIFY(writeFile(path("b.sti"), Fixture::indexedFile(MultiPage, collection())));
-    const QString exportFolder = exported("a.sti", animation());
+    const QString exportFolder = exported("a.sti", input);
     QVERIFY(!exportFolder.isEmpty());
 
     // What a command of the same kind left there before the disk filled up.
@@ -755,6 +889,11 @@ void TestCli::fullDisk()
     } else if (command == "palette") {
         output = disk.filePath("out.col");
         QVERIFY(disk.put("out.col", "an older palette"));
+    } else if (command.startsWith("slf")) {
+        output = disk.filePath("lib.slf");
+        QVERIFY(QDir().mkpath(path("lib")));
+        QVERIFY(writeFile(path("lib/old.sti"), readFile(path("b.sti"))));
+        QCOMPARE(cli({"slf", "pack", path("lib"), output}).code, int(Cli::Success));
     } else {
         output = disk.filePath("out");
         QCOMPARE(cli({"export", path("b.sti"), output}).code, int(Cli::Success));
@@ -762,17 +901,60 @@ void TestCli::fullDisk()
     const QMap<QString, QByteArray> before = snapshot(disk.filePath("."));
     const QMap<QString, QByteArray> beforeInside = snapshot(disk.filePath("out"));
     QVERIFY(!before.isEmpty() || !beforeInside.isEmpty());
-    QVERIFY(disk.fill());
+    QVERIFY(disk.fill(leave));
 
     const Run r = command == "import" ? cli({"import", exportFolder, output})
-                                      : cli({command, path("a.sti"), output});
+                  : command == "slf replace"
+                      ? cli({"slf", "replace", output, "old.sti", path("a.sti")})
+                  : command == "slf add" ? cli({"slf", "replace", output, "new.sti", path("a.sti")})
+                                         : cli({command, path("a.sti"), output});
     QCOMPARE(r.code, int(Cli::SomeFailed));
     QVERIFY2(r.err.contains(output) && r.err.contains(std::strerror(ENOSPC)), qPrintable(r.err));
     QVERIFY2(!r.err.contains("Unknown error"), qPrintable(r.err));
     QMap<QString, QByteArray> after = snapshot(disk.filePath("."));
     after.remove(".filler");
     QCOMPARE(after, before);
-    QCOMPARE(snapshot(disk.filePath("out")), beforeInside);
+    if (command != "export") {
+        QCOMPARE(snapshot(disk.filePath("out")), beforeInside);
+        return;
+    }
+    // The earlier export lost its manifest first (which freed room for some
+    // of the new pictures): a folder of pictures from two exports is never
+    // taken for one.
+    QVERIFY(beforeInside.contains("manifest.json"));
+    QVERIFY(!snapshot(disk.filePath("out")).contains("manifest.json"));
+    QCOMPARE(cli({"import", output, path("mixed.sti")}).code, int(Cli::SomeFailed));
+}
+
+// An export that fails half-way into the folder of an earlier export leaves
+// no manifest: the import refuses the folder instead of building a file of
+// pictures from two exports.
+void TestCli::failedExportOverAnEarlierOne()
+{
+    QList<Fixture::Picture> many;
+    for (int i = 0; i < 6; ++i)
+        many.append(picture(4 + i, 3, i));
+    const QString folder = exported("a.sti", Fixture::indexedFile(MultiPage, many));
+    QVERIFY(!folder.isEmpty());
+    QVERIFY(writeFile(path("b.sti"), Fixture::indexedFile(MultiPage, collection())));
+    // A folder where picture 2 goes: its file cannot be written.
+    QVERIFY(QFile::remove(folder + "/picture_0002.png"));
+    QVERIFY(QDir(folder).mkdir("picture_0002.png"));
+
+    Run r = cli({"export", path("b.sti"), folder});
+    QCOMPARE(r.code, int(Cli::SomeFailed));
+    QVERIFY2(r.err.contains("picture_0002.png"), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(folder + "/manifest.json"));
+    r = cli({"import", folder, path("out.sti")});
+    QCOMPARE(r.code, int(Cli::SomeFailed));
+    QVERIFY2(r.err.contains("manifest.json"), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(path("out.sti")));
+
+    // Once the way is clear, the export is whole again.
+    QVERIFY(QDir(folder).rmdir("picture_0002.png"));
+    QCOMPARE(cli({"export", path("b.sti"), folder}).code, int(Cli::Success));
+    QCOMPARE(cli({"import", folder, path("out.sti")}).code, int(Cli::Success));
+    QVERIFY(readFile(path("out.sti")) == readFile(path("b.sti")));
 }
 
 void TestCli::executable()
@@ -807,7 +989,10 @@ void TestCli::samplesRoundTrip()
         const QString source = QDir(samples).filePath(name);
         const QString folder = path(name + ".d");
         const QString rebuilt = path(name);
-        QCOMPARE(cli({"export", source, folder}).err, QString());
+        // Quirks of real files are no damage.
+        const Run info = cli({"info", source});
+        QVERIFY2(!info.out.contains("damage"), qPrintable(info.out));
+        QCOMPARE(cli({"export", "--strict", source, folder}).err, QString());
         QCOMPARE(cli({"import", folder, rebuilt}).err, QString());
         if (name != "scroll-bar.sti") {
             QVERIFY2(readFile(rebuilt) == readFile(source), qPrintable(name));

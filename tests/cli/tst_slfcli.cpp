@@ -6,6 +6,7 @@
 #include "clirun.h"
 #include "slf/library.h"
 #include "slf/slffixtures.h"
+#include "sti/stibytes.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -44,9 +45,12 @@ private slots:
     void init() { QVERIFY(m_dir.isValid()); }
     void sampleExtractAndPack();
     void packWithoutIndex();
+    void packRelativeFolderWithoutIndex();
     void craftedRoundTripKeepsEverything();
     void unsafePathsRefused_data();
     void unsafePathsRefused();
+    void exportUnsafeEntryNames_data();
+    void exportUnsafeEntryNames();
     void extractPattern();
     void replaceAndAdd();
     void libraryEntriesAsSources();
@@ -121,6 +125,30 @@ void TestSlfCli::packWithoutIndex()
     }
 }
 
+// A folder named relative to the working folder, without library.json: its
+// .sti files, in folders too, are found where they are.
+void TestSlfCli::packRelativeFolderWithoutIndex()
+{
+    const QList<Entry> entries{threeEntries()[0], threeEntries()[2]};
+    QVERIFY(writeBytes(path("two.slf"), library(entries)));
+    QCOMPARE(cli({"slf", "extract", path("two.slf"), path("rel")}).code, 0);
+    QVERIFY(QFile::remove(path("rel/library.json")));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    const Run r = cli({"slf", "pack", "rel", "rel.slf"});
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    Slf::Library packed;
+    QVERIFY(packed.open(path("rel.slf")));
+    QCOMPARE(packed.count(), 2);
+    QCOMPARE(packed.index().path(0), QString("ALPHA.STI"));
+    QCOMPARE(packed.index().path(1), QString("SUB\\GAMMA.STI"));
+    QByteArray gamma;
+    QVERIFY(packed.read(1, gamma));
+    QCOMPARE(gamma, entries[1].data);
+}
+
 // Non-zero unused bytes, an old entry sharing a current one's name, an entry
 // in a folder: extract and pack give the same bytes.
 void TestSlfCli::craftedRoundTripKeepsEverything()
@@ -165,6 +193,65 @@ void TestSlfCli::unsafePathsRefused()
     QVERIFY2(r.err.contains("evil.slf: entry 1: ") && r.err.contains(reason), qPrintable(r.err));
     QCOMPARE(filesBelow(folder), QStringList{"GOOD.STI"});
     QCOMPARE(filesBelow(base), (QStringList{"evil.slf", "inner/out/GOOD.STI"}));
+}
+
+void TestSlfCli::exportUnsafeEntryNames_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("reason");
+    // The base name of "...sti" is "..": the folder above the destination.
+    QTest::newRow("parent") << QByteArray("...sti") << "__"
+                            << "leads out";
+    QTest::newRow("this folder") << QByteArray("..sti") << "_"
+                                 << "leads out";
+    QTest::newRow("empty") << QByteArray(".sti") << "_"
+                           << "empty name";
+    QTest::newRow("parent in a folder") << QByteArray("SUB\\...STI") << "__"
+                                        << "leads out";
+    QTest::newRow("drive") << QByteArray("C:.STI") << "C_"
+                           << "drive";
+    QTest::newRow("stream") << QByteArray("A:B.STI") << "A_B"
+                            << "drive or stream";
+    QTest::newRow("newline") << QByteArray("A\nB.STI") << "A_B"
+                             << "control character";
+    QTest::newRow("tab") << QByteArray("\tX.STI") << "_X"
+                         << "control character";
+    QTest::newRow("escape") << QByteArray("E\x1b.STI") << "E_"
+                            << "control character";
+    QTest::newRow("back slashes only") << QByteArray("..\\.STI") << "_"
+                                       << "empty name";
+}
+
+// Each entry of a library becomes a folder inside the destination named
+// after it: a name that would lead elsewhere, or hold characters no file name
+// should, is exported under a safe name, said in a message. Nothing lands
+// outside the destination.
+void TestSlfCli::exportUnsafeEntryNames()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, folder);
+    QFETCH(QString, reason);
+    const QByteArray sti =
+        Fixture::indexedFile(MultiPage, {{Fixture::literalRow(3, 7), 3, 1, 0, 0}});
+    const QString base = path("export " + QString::fromLatin1(QTest::currentDataTag()));
+    const QString out = base + "/inner/out";
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(writeBytes(base + "/evil.slf", library({{"GOOD.STI", sti}, {entry, sti}})));
+
+    const Run r = cli({"export", base + "/evil.slf", out});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.contains("is written as \"" + folder + "\"") && r.err.contains(reason),
+             qPrintable(r.err));
+    QCOMPARE(r.err.count('\n'), 1); // one message, on one line
+    QStringList expected{"evil.slf"};
+    for (const QString &name : {QStringLiteral("GOOD"), folder})
+        for (const char *file : {"manifest.json", "palette.act", "picture_0000.png"})
+            expected << QStringLiteral("inner/out/%1/%2").arg(name, QLatin1String(file));
+    expected.sort();
+    QCOMPARE(filesBelow(base), expected);
+    QCOMPARE(cli({"import", out + "/" + folder, base + "/back.sti"}).code, 0);
+    QVERIFY(fileBytes(base + "/back.sti") == sti);
 }
 
 void TestSlfCli::extractPattern()
