@@ -508,9 +508,13 @@ unsigned decodeRuns(const std::uint8_t *data, std::size_t size, std::uint8_t *bi
                 p += take;
             }
         }
-        irregular |= dst != rowEnd;
-        if (dst < rowEnd)
-            zeroTail(dst, std::size_t(rowEnd - dst));
+        // One test per row, as before there was any report: a row that did
+        // not end at its width is rare, and is cleared when it fell short.
+        if (dst != rowEnd) [[unlikely]] {
+            irregular = true;
+            if (dst < rowEnd)
+                zeroTail(dst, std::size_t(rowEnd - dst));
+        }
     }
     irregular |= rowStart != rowsEnd || p != dataEnd;
     for (; rowStart != rowsEnd; rowStart += bytesPerLine)
