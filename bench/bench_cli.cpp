@@ -9,6 +9,7 @@
 #include "cli/indexedpng.h"
 #include "ratio.h"
 #include "sti/codec.h"
+#include "sti/pngfile.h"
 #include "sti/sti.h"
 
 #include <QBuffer>
@@ -141,6 +142,24 @@ void BM_ExportPngLibrary(benchmark::State &state)
 }
 BENCHMARK(BM_ExportPngLibrary)->Unit(benchmark::kMillisecond);
 
+// The same through libspng. ratio: the own writer's time over libspng's
+// (below 1: libspng takes longer).
+void BM_Table_ExportPngOwnVsSpng(benchmark::State &state)
+{
+    const QList<QImage> images = decodeAll();
+    measureRatio(
+        state,
+        [&] {
+            for (const QImage &image : images) {
+                QByteArray bytes;
+                PngFile::writeIndexed(image, 1, bytes);
+                benchmark::DoNotOptimize(bytes);
+            }
+        },
+        [&] { benchmark::DoNotOptimize(pngAll(images)); });
+}
+BENCHMARK(BM_Table_ExportPngOwnVsSpng)->Unit(benchmark::kMillisecond);
+
 // The export's file part: the PNG files of every picture written to disk.
 void BM_ExportWriteFiles(benchmark::State &state)
 {
@@ -174,8 +193,10 @@ void BM_ImportPng(benchmark::State &state)
     const QList<QByteArray> files = pngAll(decodeAll());
     for (auto _ : state)
         for (const QByteArray &bytes : files) {
-            QImage image;
-            benchmark::DoNotOptimize(Cli::readIndexedPng(bytes, image));
+            QBuffer buffer(const_cast<QByteArray *>(&bytes));
+            buffer.open(QIODevice::ReadOnly);
+            QString reason;
+            benchmark::DoNotOptimize(PngFile::read(buffer, reason));
         }
 }
 BENCHMARK(BM_ImportPng)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,4 @@
 #include "exchange.h"
-#include "indexedpng.h"
 #include "manifest.h"
 #include "progress.h"
 #include "workers.h"
@@ -113,7 +112,7 @@ bool readImage(const QDir &dir, int index, const ManifestPicture &entry, const S
     // Sizes are checked before decoding when the file tells them up front.
     // A picture must have the size its manifest gives: an image of another
     // size is another picture, taken perhaps from another export.
-    const auto checkSize = [&](QSize size) {
+    const auto sizeError = [&](QSize size) {
         QString problem = sizeProblem(size, header);
         if (problem.isEmpty() && size != QSize(entry.width, entry.height))
             problem = QStringLiteral(": the image is %1 x %2 pixels, but manifest.json gives %3 "
@@ -122,28 +121,30 @@ bool readImage(const QDir &dir, int index, const ManifestPicture &entry, const S
                           .arg(size.height())
                           .arg(entry.width)
                           .arg(entry.height);
-        if (!problem.isEmpty())
-            error = where + problem;
-        return problem.isEmpty();
+        return problem;
     };
-    // The pictures of an export come back without the image library; any
-    // other file, and a broken one, goes through it.
-    QImage image;
+    QString sizeProblemFound;
+    const auto check = [&](QSize size) {
+        sizeProblemFound = sizeError(size);
+        return sizeProblemFound;
+    };
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(whole ? static_cast<QIODevice *>(&buffer) : &file);
     QString reason;
-    if (!whole || !readIndexedPng(bytes, image)) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(whole ? static_cast<QIODevice *>(&buffer) : &file);
-        if (reader.size().isValid() && !checkSize(reader.size()))
-            return false;
-        image = PictureFile::read(reader, reason);
+    const QImage image = PictureFile::read(reader, reason, check);
+    if (!sizeProblemFound.isEmpty()) {
+        error = where + sizeProblemFound;
+        return false;
     }
     if (image.isNull()) {
         error = where + QStringLiteral(": cannot read the image (%1)").arg(reason);
         return false;
     }
-    if (!checkSize(image.size()))
+    if (const QString problem = sizeError(image.size()); !problem.isEmpty()) {
+        error = where + problem;
         return false;
+    }
     out = header.isSinglePage() ? image : toIndices(image, header);
     return true;
 }

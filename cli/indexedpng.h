@@ -1,11 +1,10 @@
 #pragma once
-// PNG files of 8-bit indexed images, written and read straight through zlib.
-// The image library sets up its whole machinery (plugins, libpng, a device)
-// for every file, which costs many times the compression of a small sprite;
-// an export writes thousands and an import reads them back.
+// PNG files of 8-bit indexed images, written straight through zlib. The image
+// library sets up its whole machinery (plugins, libpng, a device) for every
+// file, which costs many times the compression of a small sprite, and an
+// export writes thousands. (Reading goes through libspng, see PngFile.)
 
 #include <QByteArray>
-#include <QByteArrayView>
 
 class QImage;
 
@@ -17,13 +16,5 @@ namespace Cli {
 // to 9 (smallest), or -1 for zlib's default. False, leaving out alone, when
 // the image is not of that form or memory runs out.
 bool writeIndexedPng(const QImage &image, int level, QByteArray &out);
-
-// The image of a PNG of that form (8-bit palette, not interlaced, any row
-// filters and chunks around), as the image library reads it: Format_Indexed8
-// with one colour per palette entry and indices beyond the palette read as 0.
-// False, leaving image alone, for any other PNG and for anything damaged or
-// doubtful, larger than a picture may be included: the image library then
-// reads it or says what is wrong with it.
-bool readIndexedPng(QByteArrayView png, QImage &image);
 
 } // namespace Cli

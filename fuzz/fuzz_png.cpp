@@ -1,13 +1,18 @@
-// Reads arbitrary bytes as a PNG picture the way an import does: whatever the
-// own reader of exported pictures takes must be exactly what the image
-// library reads from the same bytes. The chunks' checksums are set right
-// before reading, so that mutations get past them into the chunks' contents.
+// Reads arbitrary bytes as a PNG picture the way an import does, through
+// libspng: a picture it takes has the size its header gives, palette indices
+// the palette holds, and pixels that are the same on every read (a pixel the
+// file did not fill would show as memory that differs from read to read).
+// The chunks' checksums are set right before reading, so that mutations get
+// past them into the chunks' contents.
 
-#include "cli/indexedpng.h"
 #include "fuzzsupport.h"
+#include "sti/pngfile.h"
+
+#include <QBuffer>
 
 #include <QImage>
 #include <QtEndian>
+#include <cstdlib>
 #include <cstring>
 #include <zlib.h>
 
@@ -50,18 +55,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QByteArray png(reinterpret_cast<const char *>(data), qsizetype(size));
     if (!prepare(png))
         return 0;
-    QImage image;
-    if (!Cli::readIndexedPng(png, image)) {
-        FUZZ_CHECK(image.isNull());
+    const auto read = [&](std::uint8_t scribble) {
+        // The heap a read may take its memory from is scribbled over first.
+        std::free(std::memset(std::malloc(std::size_t(Fuzz::MaxPixels) * 4), scribble,
+                              std::size_t(Fuzz::MaxPixels) * 4));
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::ReadOnly);
+        QString reason;
+        const QImage image = PngFile::read(buffer, reason, [](QSize size) {
+            return std::int64_t(size.width()) * size.height() > Fuzz::MaxPixels
+                       ? QStringLiteral("too large")
+                       : QString();
+        });
+        FUZZ_CHECK(image.isNull() != reason.isEmpty());
+        return image;
+    };
+    const QImage image = read(0x00);
+    if (image.isNull())
         return 0;
-    }
-    const QImage library = QImage::fromData(png, "PNG");
-    FUZZ_CHECK(!library.isNull());
-    FUZZ_CHECK(image.format() == QImage::Format_Indexed8 && library.format() == image.format());
-    FUZZ_CHECK(image.size() == library.size());
-    FUZZ_CHECK(image.colorTable() == library.colorTable());
-    for (int y = 0; y < image.height(); ++y)
-        FUZZ_CHECK(std::memcmp(image.constScanLine(y), library.constScanLine(y),
-                               std::size_t(image.width())) == 0);
+    const std::uint32_t width = qFromBigEndian<std::uint32_t>(data + 16);
+    const std::uint32_t height = qFromBigEndian<std::uint32_t>(data + 20);
+    FUZZ_CHECK(image.width() == int(width) && image.height() == int(height));
+    FUZZ_CHECK(image.format() == QImage::Format_Indexed8 ||
+               image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32);
+    if (image.format() == QImage::Format_Indexed8)
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                FUZZ_CHECK(image.constScanLine(y)[x] < image.colorCount());
+    FUZZ_CHECK(read(0xA5) == image);
     return 0;
 }

@@ -59,8 +59,17 @@ bool isCutShortBmp(QIODevice &device)
 
 namespace PictureFile {
 
-QImage read(QImageReader &reader, QString &reason)
+QImage read(QImageReader &reader, QString &reason, const PngFile::SizeCheck &check)
 {
+    QIODevice *device = reader.device();
+    if (device && (device->isOpen() || device->open(QIODevice::ReadOnly)) &&
+        PngFile::isPng(device->peek(8)))
+        return PngFile::read(*device, reason, check);
+    if (check && reader.size().isValid()) {
+        reason = check(reader.size());
+        if (!reason.isEmpty())
+            return QImage();
+    }
     QImage image = reader.read();
     if (image.isNull()) {
         reason = reader.errorString();

@@ -11,6 +11,7 @@
 #include "sti/sti.h"
 #include "sti/stibytes.h"
 #include "support/fullfilesystem.h"
+#include "support/handmadepng.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -127,85 +128,6 @@ QImage decoded(const Sti &document, int index)
                : StiCodec::decodeRle(p.Data, p.Width(), p.Height(), document.Header.PaletteHandle);
 }
 
-// CRC-32 of PNG chunks, bit by bit: independent of the code under test.
-std::uint32_t pngCrc(const QByteArray &bytes)
-{
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= std::uint8_t(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (crc & 1 ? 0xEDB88320u : 0u);
-    }
-    return ~crc;
-}
-
-QByteArray bytesOf(std::initializer_list<int> values)
-{
-    QByteArray bytes;
-    for (const int v : values)
-        bytes += char(v);
-    return bytes;
-}
-
-QByteArray bigEndian(std::uint32_t value)
-{
-    return bytesOf({int(value >> 24), int(value >> 16), int(value >> 8), int(value)});
-}
-
-QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
-{
-    return bigEndian(std::uint32_t(data.size())) + type + data + bigEndian(pngCrc(type + data));
-}
-
-// A palette PNG built by hand: rows (each behind its filter byte) deflated,
-// chunks as given around the data.
-struct HandMadePng
-{
-    int width = 4;
-    int height = 3;
-    int interlace = 0;
-    int colourType = 3;
-    QList<QByteArray> rows; // filter byte and width bytes each
-    int paletteEntries = 16;
-    QByteArray transparency;
-    int dataChunks = 1;
-    QByteArray extraBeforeData; // whole chunks
-    bool end = true;
-
-    QByteArray bytes() const
-    {
-        QByteArray header = bigEndian(std::uint32_t(width)) + bigEndian(std::uint32_t(height));
-        header += bytesOf({8, colourType, 0, 0, interlace});
-        QByteArray palette;
-        for (int i = 0; i < paletteEntries; ++i)
-            palette += bytesOf({i * 15, 255 - i, i * 3});
-        const QByteArray zlib = qCompress(rows.join(), 6).mid(4); // without Qt's length
-        QByteArray png("\x89PNG\r\n\x1a\n", 8);
-        png += pngChunk("IHDR", header) + pngChunk("PLTE", palette);
-        if (!transparency.isEmpty())
-            png += pngChunk("tRNS", transparency);
-        png += extraBeforeData;
-        const qsizetype piece = (zlib.size() + dataChunks - 1) / dataChunks;
-        for (qsizetype at = 0; at < zlib.size(); at += piece)
-            png += pngChunk("IDAT", zlib.mid(at, piece));
-        if (end)
-            png += pngChunk("IEND", {});
-        return png;
-    }
-};
-
-// Rows of indices 0..31 (beyond a 16-entry palette too) under filter.
-QList<QByteArray> filteredRows(char filter, int width, int height)
-{
-    QList<QByteArray> rows;
-    for (int y = 0; y < height; ++y) {
-        QByteArray row(1, filter);
-        for (int x = 0; x < width; ++x)
-            row += char((x * 7 + y * 3) % 32);
-        rows.append(row);
-    }
-    return rows;
-}
 } // namespace
 
 class TestCli : public QObject
@@ -246,8 +168,6 @@ private slots:
     void compressionLevels();
     void indexedPngs_data();
     void indexedPngs();
-    void indexedPngsReadLikeTheLibrary_data();
-    void indexedPngsReadLikeTheLibrary();
     void progressLine();
 
 private:
@@ -1269,80 +1189,6 @@ void TestCli::indexedPngs()
     QByteArray untouched("kept");
     QVERIFY(!Cli::writeIndexedPng(image.convertToFormat(QImage::Format_ARGB32), level, untouched));
     QCOMPARE(untouched, QByteArray("kept"));
-}
-
-// Whatever the own reader takes, it reads as the image library does; what it
-// leaves (other forms, damage) the library reads or refuses on its own.
-void TestCli::indexedPngsReadLikeTheLibrary_data()
-{
-    QTest::addColumn<QByteArray>("png");
-    QTest::addColumn<bool>("taken");
-    const auto made = [](auto change) {
-        HandMadePng png;
-        png.rows = filteredRows(0, png.width, png.height);
-        change(png);
-        return png.bytes();
-    };
-    const auto same = [](HandMadePng &) {};
-    QTest::newRow("plain") << made(same) << true;
-    for (char filter = 1; filter <= 4; ++filter)
-        QTest::addRow("filter %d", int(filter)) << made([filter](HandMadePng &p) {
-            p.width = 9;
-            p.height = 5;
-            p.rows = filteredRows(filter, 9, 5);
-        }) << true;
-    QTest::newRow("filters mixed") << made([](HandMadePng &p) {
-        for (int y = 0; y < p.height; ++y)
-            p.rows[y][0] = char(4 - y);
-    }) << true;
-    QTest::newRow("transparency") << made([](HandMadePng &p) {
-        p.transparency = QByteArray("\x00\x80\xff\x10", 4);
-    }) << true;
-    QTest::newRow("data in pieces") << made([](HandMadePng &p) { p.dataChunks = 3; }) << true;
-    QTest::newRow("text before data")
-        << made([](HandMadePng &p) { p.extraBeforeData = pngChunk("tEXt", "Comment\0hello"); })
-        << true;
-    QTest::newRow("full palette") << made([](HandMadePng &p) { p.paletteEntries = 256; }) << true;
-
-    QTest::newRow("interlaced") << made([](HandMadePng &p) { p.interlace = 1; }) << false;
-    QTest::newRow("grey") << made([](HandMadePng &p) { p.colourType = 0; }) << false;
-    QTest::newRow("unknown filter") << made([](HandMadePng &p) { p.rows[1][0] = 5; }) << false;
-    QTest::newRow("rows missing") << made([](HandMadePng &p) { p.rows.removeLast(); }) << false;
-    QTest::newRow("rows to spare")
-        << made([](HandMadePng &p) { p.rows.append(p.rows.first()); }) << false;
-    QTest::newRow("no end") << made([](HandMadePng &p) { p.end = false; }) << false;
-    QTest::newRow("transparency beyond the palette")
-        << made([](HandMadePng &p) { p.transparency = QByteArray(17, '\x10'); }) << false;
-    QTest::newRow("unknown critical chunk")
-        << made([](HandMadePng &p) { p.extraBeforeData = pngChunk("ABCD", "x"); }) << false;
-    QTest::newRow("chunk name not of letters")
-        << made([](HandMadePng &p) { p.extraBeforeData = pngChunk(QByteArray("pH\0s", 4), "x"); })
-        << false;
-    QTest::newRow("end with data") << made(same).chopped(12) + pngChunk("IEND", "x") << false;
-    QByteArray badCrc = made(same);
-    badCrc[badCrc.size() - 20] = char(badCrc[badCrc.size() - 20] ^ 1); // inside the data
-    QTest::newRow("bad checksum") << badCrc << false;
-    QTest::newRow("cut short") << made(same).chopped(30) << false;
-    QTest::newRow("no PNG") << QByteArray("BM not a png at all") << false;
-}
-
-void TestCli::indexedPngsReadLikeTheLibrary()
-{
-    QFETCH(QByteArray, png);
-    QFETCH(bool, taken);
-    QImage image;
-    QCOMPARE(Cli::readIndexedPng(png, image), taken);
-    if (!taken) {
-        QVERIFY(image.isNull());
-        return;
-    }
-    const QImage library = QImage::fromData(png, "PNG");
-    QCOMPARE(image.format(), library.format());
-    QCOMPARE(image.size(), library.size());
-    QCOMPARE(image.colorTable(), library.colorTable());
-    for (int y = 0; y < image.height(); ++y)
-        QVERIFY(std::equal(image.constScanLine(y), image.constScanLine(y) + image.width(),
-                           library.constScanLine(y)));
 }
 
 // The progress line shows on a terminal only, never mixes with a message and
