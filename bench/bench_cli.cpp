@@ -6,7 +6,6 @@
 #include "cli/commands.h"
 #include "cli/exchange.h"
 #include "cli/heapsettings.h"
-#include "cli/indexedpng.h"
 #include "ratio.h"
 #include "sti/codec.h"
 #include "sti/pngfile.h"
@@ -97,7 +96,7 @@ QList<QByteArray> pngAll(const QList<QImage> &images, bool library = false)
             writer.setQuality(90); // zlib level 1
             writer.write(image);
         } else {
-            Cli::writeIndexedPng(image, 1, bytes);
+            PngFile::write(image, 1, bytes);
         }
         files.append(bytes);
     }
@@ -142,23 +141,16 @@ void BM_ExportPngLibrary(benchmark::State &state)
 }
 BENCHMARK(BM_ExportPngLibrary)->Unit(benchmark::kMillisecond);
 
-// The same through libspng. ratio: the own writer's time over libspng's
-// (below 1: libspng takes longer).
-void BM_Table_ExportPngOwnVsSpng(benchmark::State &state)
+// The export's PNG part through libspng next to the image library's writer
+// at the same level. ratio: the library's time over libspng's.
+void BM_Table_ExportPngSpngVsLibrary(benchmark::State &state)
 {
     const QList<QImage> images = decodeAll();
     measureRatio(
-        state,
-        [&] {
-            for (const QImage &image : images) {
-                QByteArray bytes;
-                PngFile::writeIndexed(image, 1, bytes);
-                benchmark::DoNotOptimize(bytes);
-            }
-        },
-        [&] { benchmark::DoNotOptimize(pngAll(images)); });
+        state, [&] { benchmark::DoNotOptimize(pngAll(images)); },
+        [&] { benchmark::DoNotOptimize(pngAll(images, true)); });
 }
-BENCHMARK(BM_Table_ExportPngOwnVsSpng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Table_ExportPngSpngVsLibrary)->Unit(benchmark::kMillisecond);
 
 // The export's file part: the PNG files of every picture written to disk.
 void BM_ExportWriteFiles(benchmark::State &state)

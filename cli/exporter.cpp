@@ -1,7 +1,6 @@
 #include "damagetext.h"
 #include "exchange.h"
 #include "filegroup.h"
-#include "indexedpng.h"
 #include "manifest.h"
 #include "progress.h"
 #include "source.h"
@@ -9,6 +8,7 @@
 
 #include "colour/palettefiles.h"
 #include "sti/atomicfile.h"
+#include "sti/pngfile.h"
 #include "sti/sti.h"
 
 #include <QBuffer>
@@ -26,13 +26,6 @@ QString cannotWrite(const QString &path, const QString &reason)
 
 namespace {
 
-// The image library's quality for PNG is zlib's level mapped from 0..100
-// onto 9..0; this is the quality that gives level.
-int pngQuality(int level)
-{
-    return 100 - (level * 91 + 8) / 9;
-}
-
 // Encoded pictures wait at most this many to be written, which bounds the
 // memory while the disk is busy.
 constexpr int PicturesAhead = 512;
@@ -42,14 +35,15 @@ constexpr int PicturesAhead = 512;
 bool encodeImage(const QImage &image, ImageFormat format, int pngLevel, QByteArray &bytes,
                  QString &reason)
 {
-    if (format == ImageFormat::Png && image.format() == QImage::Format_Indexed8 &&
-        writeIndexedPng(image, pngLevel, bytes))
-        return true;
+    if (format == ImageFormat::Png) {
+        if (PngFile::write(image, pngLevel, bytes))
+            return true;
+        reason = QStringLiteral("cannot encode the picture as PNG (out of memory)");
+        return false;
+    }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format == ImageFormat::Png ? "png" : "bmp");
-    if (format == ImageFormat::Png && pngLevel >= 0)
-        writer.setQuality(pngQuality(pngLevel));
+    QImageWriter writer(&buffer, "bmp");
     if (!writer.write(image)) {
         reason = writer.errorString();
         return false;

@@ -6,9 +6,9 @@
 //
 //   make_fuzz_corpus <folder> [samples folder]
 
-#include "cli/indexedpng.h"
 #include "cli/manifest.h"
 #include "slf/librarywriter.h"
+#include "sti/pngfile.h"
 #include "sti/sti.h"
 
 #include <QBuffer>
@@ -194,7 +194,7 @@ void writeGenerated(Seeds &seeds)
     seeThrough.setColorTable(table);
     for (const int level : {0, 1, 9}) {
         QByteArray png;
-        Cli::writeIndexedPng(seeThrough, level, png);
+        PngFile::write(seeThrough, level, png);
         seeds.write("png", QStringLiteral("export-level%1.png").arg(level), png);
     }
     QImage fewColours = indexed(7, 5, 2);

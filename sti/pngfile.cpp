@@ -151,7 +151,8 @@ bool isPng(QByteArrayView head)
 QImage read(QIODevice &device, QString &reason, const SizeCheck &check)
 {
     reason.clear();
-    if (!device.isSequential() && !device.seek(0)) {
+    if ((!device.isOpen() && !device.open(QIODevice::ReadOnly)) ||
+        (!device.isSequential() && !device.seek(0))) {
         reason = QStringLiteral("cannot read the file");
         return QImage();
     }
@@ -185,56 +186,70 @@ QImage read(QIODevice &device, QString &reason, const SizeCheck &check)
                : readColours(context.get(), header.color_type, size, reason);
 }
 
-bool writeIndexed(const QImage &image, int level, QByteArray &out)
+bool write(const QImage &source, int level, QByteArray &out)
 {
-    if (image.format() != QImage::Format_Indexed8 || image.isNull() || image.colorCount() == 0 ||
-        image.colorCount() > 256)
+    if (source.isNull() || (source.format() == QImage::Format_Indexed8 &&
+                            (source.colorCount() == 0 || source.colorCount() > 256)))
         return false;
+    const bool indexed = source.format() == QImage::Format_Indexed8;
+    const bool alpha = !indexed && source.hasAlphaChannel();
+    const QImage image =
+        indexed ? source
+                : source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const int channels = indexed ? 1 : alpha ? 4 : 3;
     Context context(spng_ctx_new(SPNG_CTX_ENCODER));
-    if (!context)
+    if (!context || image.isNull())
         return false;
     spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
     if (level >= 0)
         spng_set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, level);
-    // Palette rows are stored unfiltered, as PNG writers store them.
-    spng_set_option(context.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
     // zlib's window and hash sized to the data: a small sprite then sets up
     // and clears a few KiB instead of a quarter MiB, with the same result
     // (the window still covers all of it).
-    const qint64 dataBytes = (qint64(image.width()) + 1) * image.height();
+    const qint64 dataBytes = (qint64(image.width()) * channels + 1) * image.height();
     int windowBits = 9;
     while (windowBits < 15 && (qint64(1) << windowBits) < dataBytes)
         ++windowBits;
     spng_set_option(context.get(), SPNG_IMG_WINDOW_BITS, windowBits);
     spng_set_option(context.get(), SPNG_IMG_MEM_LEVEL, std::max(1, windowBits - 7));
+    // Palette rows are stored unfiltered, as PNG writers store them; colour
+    // rows with the filter that suits each.
+    if (indexed)
+        spng_set_option(context.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
     spng_ihdr header{};
     header.width = std::uint32_t(image.width());
     header.height = std::uint32_t(image.height());
     header.bit_depth = 8;
-    header.color_type = SPNG_COLOR_TYPE_INDEXED;
+    header.color_type = indexed ? SPNG_COLOR_TYPE_INDEXED
+                        : alpha ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA
+                                : SPNG_COLOR_TYPE_TRUECOLOR;
     spng_set_ihdr(context.get(), &header);
-    const QList<QRgb> table = image.colorTable();
-    spng_plte palette{};
-    spng_trns transparency{};
-    palette.n_entries = std::uint32_t(table.size());
-    for (qsizetype i = 0; i < table.size(); ++i) {
-        palette.entries[i] = {std::uint8_t(qRed(table[i])), std::uint8_t(qGreen(table[i])),
-                              std::uint8_t(qBlue(table[i])), 255};
-        transparency.type3_alpha[i] = std::uint8_t(qAlpha(table[i]));
-        if (qAlpha(table[i]) != 255)
-            transparency.n_type3_entries = std::uint32_t(i + 1);
+    if (indexed) {
+        const QList<QRgb> table = image.colorTable();
+        spng_plte palette{};
+        spng_trns transparency{};
+        palette.n_entries = std::uint32_t(table.size());
+        for (qsizetype i = 0; i < table.size(); ++i) {
+            palette.entries[i] = {std::uint8_t(qRed(table[i])), std::uint8_t(qGreen(table[i])),
+                                  std::uint8_t(qBlue(table[i])), 255};
+            transparency.type3_alpha[i] = std::uint8_t(qAlpha(table[i]));
+            if (qAlpha(table[i]) != 255)
+                transparency.n_type3_entries = std::uint32_t(i + 1);
+        }
+        spng_set_plte(context.get(), &palette);
+        if (transparency.n_type3_entries)
+            spng_set_trns(context.get(), &transparency);
     }
-    spng_set_plte(context.get(), &palette);
-    if (transparency.n_type3_entries)
-        spng_set_trns(context.get(), &transparency);
-    // Rows one by one: the image's rows may be longer than the pixels.
+    // Row by row: the image's rows may be longer than their pixels. The
+    // last row's call reports the end of the image instead of success.
     if (spng_encode_image(context.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE))
         return false;
-    for (int y = 0; y < image.height(); ++y)
-        if (spng_encode_row(context.get(), image.constScanLine(y), std::size_t(image.width())) !=
-                0 &&
-            y + 1 < image.height())
+    const std::size_t rowBytes = std::size_t(image.width()) * std::size_t(channels);
+    for (int y = 0; y < image.height(); ++y) {
+        const int result = spng_encode_row(context.get(), image.constScanLine(y), rowBytes);
+        if (result != 0 && !(result == SPNG_EOI && y + 1 == image.height()))
             return false;
+    }
     if (spng_encode_chunks(context.get()) != 0)
         return false;
     size_t length = 0;

@@ -21,7 +21,7 @@ bool isPng(QByteArrayView head);
 // the picture, any other refuses it with that reason.
 using SizeCheck = std::function<QString(QSize)>;
 
-// Reads the PNG from device (from its start). Palette pictures become
+// Reads the PNG from device (from its start; opened when it is not). Palette pictures become
 // Format_Indexed8 with the palette as colour table (alpha from tRNS) and
 // indices beyond the palette read as 0; every other picture Format_ARGB32 when
 // it has transparency (an alpha channel or a tRNS colour key), Format_RGB32
@@ -29,10 +29,13 @@ using SizeCheck = std::function<QString(QSize)>;
 // reason in reason.
 QImage read(QIODevice &device, QString &reason, const SizeCheck &check = {});
 
-// The 8-bit indexed image (Format_Indexed8 with a colour table) as a PNG
-// through libspng: the table as palette, its alpha as tRNS. level is zlib's,
-// 0 to 9, or -1 for the library's default. False for other images.
-bool writeIndexed(const QImage &image, int level, QByteArray &out);
+// The image as a PNG through libspng: an 8-bit indexed image (Format_Indexed8)
+// with its colour table as palette and the table's alpha as tRNS, rows
+// unfiltered; any other as 8-bit RGB, or RGBA when it has an alpha channel.
+// level is zlib's, 0 (none) to 9 (smallest), or -1 for the library's default.
+// False, leaving out alone, for a null image, a table of more than 256
+// colours, or when memory runs out.
+bool write(const QImage &image, int level, QByteArray &out);
 
 // Pictures of more bytes than this (decoded) are refused unless a size check
 // says otherwise: the image library's own limit for reading images.

@@ -2,12 +2,12 @@
 // kind of file, edited pictures, broken folders and exit codes.
 
 #include "cli/commands.h"
-#include "cli/indexedpng.h"
 #include "cli/progress.h"
 #include "clirun.h"
 #include "colour/matching.h"
 #include "sti/codec.h"
 #include "sti/colourvalue.h"
+#include "sti/pngfile.h"
 #include "sti/sti.h"
 #include "sti/stibytes.h"
 #include "support/fullfilesystem.h"
@@ -1111,11 +1111,6 @@ void TestCli::compressionLevels()
 
     const QImage image = QImage::fromData(png["6"], "PNG");
     QVERIFY(!image.isNull());
-    QByteArray libraryDefault;
-    QBuffer buffer(&libraryDefault);
-    QVERIFY(buffer.open(QIODevice::WriteOnly));
-    QVERIFY(QImageWriter(&buffer, "png").write(image));
-    QCOMPARE(png["6"], libraryDefault);
 
     QVERIFY(png["0"].size() > png["1"].size());
     QVERIFY(png["1"].size() > png["9"].size());
@@ -1140,9 +1135,9 @@ void TestCli::compressionLevels()
         QCOMPARE(QImage::fromData(bytes, "PNG"), indices);
 }
 
-// Indexed pictures are written as PNG without the image library: whatever
-// the size, table and level, the library reads back the same indices and
-// colours, transparency included.
+// Indexed pictures are written as PNG through libspng: whatever the size,
+// table and level, the image library and the program read back the same
+// indices and colours, transparency included.
 void TestCli::indexedPngs_data()
 {
     QTest::addColumn<QSize>("size");
@@ -1176,18 +1171,22 @@ void TestCli::indexedPngs()
                 uchar((x / 5 + y) % 3 == 0 ? random.bounded(colours) : y % colours);
 
     QByteArray png;
-    QVERIFY(Cli::writeIndexedPng(image, level, png));
-    const QImage back = QImage::fromData(png, "PNG");
-    QCOMPARE(back.format(), QImage::Format_Indexed8);
-    QCOMPARE(back.size(), size);
-    QCOMPARE(back.colorTable(), table);
-    for (int y = 0; y < size.height(); ++y)
-        QVERIFY(std::equal(back.constScanLine(y), back.constScanLine(y) + size.width(),
-                           image.constScanLine(y)));
+    QVERIFY(PngFile::write(image, level, png));
+    // The image library and the program's own reading see the same.
+    QBuffer buffer(&png);
+    QString reason;
+    for (const QImage &back : {QImage::fromData(png, "PNG"), PngFile::read(buffer, reason)}) {
+        QCOMPARE(back.format(), QImage::Format_Indexed8);
+        QCOMPARE(back.size(), size);
+        QCOMPARE(back.colorTable(), table);
+        for (int y = 0; y < size.height(); ++y)
+            QVERIFY(std::equal(back.constScanLine(y), back.constScanLine(y) + size.width(),
+                               image.constScanLine(y)));
+    }
 
-    // Other images are left to the image library.
+    // No picture, no file.
     QByteArray untouched("kept");
-    QVERIFY(!Cli::writeIndexedPng(image.convertToFormat(QImage::Format_ARGB32), level, untouched));
+    QVERIFY(!PngFile::write(QImage(), level, untouched));
     QCOMPARE(untouched, QByteArray("kept"));
 }
 
