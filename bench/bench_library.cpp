@@ -3,15 +3,19 @@
 // extracting the sample library against copying its bytes into one file
 // through the same writer.
 
+#include "cli/commands.h"
 #include "cli/librarycommands.h"
 #include "ratio.h"
 #include "slf/library.h"
 #include "slf/librarywriter.h"
 #include "sti/atomicfile.h"
+#include "sti/sti.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QtEndian>
 #include <benchmark/benchmark.h>
 
@@ -48,6 +52,38 @@ QString manyEntriesLibrary()
     path = workDir().filePath(QStringLiteral("many.slf"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(header + data + table) < 0)
+        path.clear();
+    return path;
+}
+
+// 20,000 entries, each a sprite file of one picture of 2 x 1 pixels.
+QString manySpritesLibrary()
+{
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    Sti sprite;
+    sprite.New(MultiPage);
+    QImage pixels(2, 1, QImage::Format_Indexed8);
+    pixels.setColorCount(256);
+    pixels.fill(7);
+    sprite.append(StiPicture(&sprite.Header, pixels));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    sprite.Save(buffer);
+    const QByteArray bytes = buffer.data();
+    std::vector<Slf::PlannedEntry> entries;
+    for (int i = 0; i < ManyEntries; ++i) {
+        Slf::EntryRecord r;
+        r.path = QStringLiteral("TILES\\SET%1\\PIECE%2.STI").arg(i / 100).arg(i).toLatin1();
+        entries.push_back({Slf::serialiseRecord(r), bytes});
+    }
+    Slf::LibraryHeader header;
+    header.name = "SPRITES.SLF";
+    path = workDir().filePath(QStringLiteral("sprites.slf"));
+    QString error;
+    if (!Slf::writeLibrary(path, Slf::serialiseHeader(header, QByteArray(Slf::HeaderSize, '\0')),
+                           entries, error))
         path.clear();
     return path;
 }
@@ -104,6 +140,37 @@ void BM_ReadIndexThroughFile(benchmark::State &state)
         [&] { readEntryTable(path); });
 }
 BENCHMARK(BM_ReadIndexThroughFile)->Unit(benchmark::kMicrosecond);
+
+// info of every sprite of a library of 20,000 entries (each read from the
+// library's mapping once, its pictures listed) against opening the library's
+// index; ratio 0.5 or more: info takes at most twice the index read.
+void BM_InfoManyEntries(benchmark::State &state)
+{
+    const QString path = manySpritesLibrary();
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the library");
+        return;
+    }
+    measureRatio(
+        state,
+        [&] {
+            QString out;
+            QString err;
+            QTextStream outStream(&out);
+            QTextStream errStream(&err);
+            if (Cli::run({QStringLiteral("varnelo-cli"), QStringLiteral("info"), path}, outStream,
+                         errStream) != Cli::Success)
+                state.SkipWithError(qPrintable(err));
+            benchmark::DoNotOptimize(out);
+        },
+        [&] {
+            Slf::Library library;
+            if (!library.open(path))
+                state.SkipWithError(qPrintable(library.errorString()));
+            benchmark::DoNotOptimize(library.count());
+        });
+}
+BENCHMARK(BM_InfoManyEntries)->Unit(benchmark::kMillisecond);
 
 // Extracting every entry of the sample library against copying its bytes into
 // one file through the same writer; ratio 0.5 or more is the goal. Argument 1:
