@@ -12,7 +12,7 @@
 #include <QImageReader>
 #include <algorithm>
 #include <array>
-#include <set>
+#include <vector>
 
 namespace {
 
@@ -36,12 +36,17 @@ std::array<std::uint32_t, 256> paletteOf(Sti &document)
 void checkCutPalette(const QImage &image, const std::array<std::uint32_t, 256> &palette)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    std::set<std::uint32_t> colours;
+    // Sorted without duplicates in one array: a set would allocate a node
+    // for every colour, which under the sanitizers costs more than the cut.
+    std::vector<std::uint32_t> colours;
+    colours.reserve(std::size_t(rgb.width()) * std::size_t(rgb.height()));
     for (int y = 0; y < rgb.height(); ++y) {
         const QRgb *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         for (int x = 0; x < rgb.width(); ++x)
-            colours.insert(fromQRgb(row[x]));
+            colours.push_back(fromQRgb(row[x]));
     }
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
     std::array<int, 3> low{255, 255, 255}, high{0, 0, 0};
     for (const std::uint32_t c : colours)
         for (int channel = 0; channel < 3; ++channel) {
@@ -111,6 +116,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::array<std::uint32_t, 256> palette = paletteOf(document);
     FUZZ_CHECK(document.Header.PaletteHandle.size() == 256);
 
+    if (extension == QLatin1String(".bmp")) {
+        // The pixel budget, from the header: the reader's allocation limit
+        // counts whole MiB of bytes, which lets an 8-bit bitmap of a million
+        // pixels through, sixteen times the budget, and the median cut of
+        // such a picture made the slowest executions.
+        QBuffer header;
+        header.setData(bytes);
+        header.open(QIODevice::ReadOnly);
+        const QSize size = QImageReader(&header, "bmp").size();
+        if (size.isValid() && std::int64_t(size.width()) * size.height() > Fuzz::MaxPixels)
+            return 0;
+    }
     if (extension == QLatin1String(".bmp")) {
         FUZZ_CHECK(result == PaletteFileResult::Ok || result == PaletteFileResult::NotABitmap);
         if (result == PaletteFileResult::NotABitmap) {

@@ -8,6 +8,7 @@
 
 #include "cli/manifest.h"
 #include "slf/librarywriter.h"
+#include "sti/codec.h"
 #include "sti/pngfile.h"
 #include "sti/sti.h"
 
@@ -139,6 +140,19 @@ void writeGenerated(Seeds &seeds)
     collection.picture(1).OffsetX = -3;
     const QByteArray multi = saved(collection);
     seeds.write("load", QStringLiteral("collection.sti"), multi);
+
+    // Run-length streams behind their picture's size (width - 1, height - 1):
+    // whole, cut short, and with a row ended early.
+    for (const QSize size : {QSize(5, 3), QSize(130, 2), QSize(17, 9)}) {
+        const QByteArray stream = StiCodec::encodeRle(indexed(size.width(), size.height(), 3));
+        const QByteArray prefix{char(size.width() - 1), char(size.height() - 1)};
+        const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        seeds.write("damage", name + QStringLiteral("-whole"), prefix + stream);
+        seeds.write("damage", name + QStringLiteral("-cut"),
+                    prefix + stream.left(stream.size() / 2));
+        seeds.write("damage", name + QStringLiteral("-short-row"),
+                    prefix + QByteArray(1, '\0') + stream);
+    }
 
     // The same pictures as an animation with key frames at 0 and 2 and junk in
     // the record bytes the editor does not use.
