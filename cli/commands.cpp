@@ -29,7 +29,7 @@ namespace {
 const char Usage[] =
     "Usage:\n"
     "  varnelo-cli info [--json] FILE...\n"
-    "      Kind, header size and pictures of each STI file.\n"
+    "      Kind, header size and pictures of each STI file, and what is damaged.\n"
     "  varnelo-cli export [--bmp] [--strict] [--compression N] [-j N] FILE DIR\n"
     "      Every picture as PNG (BMP with --bmp), the palette as palette.act and\n"
     "      manifest.json into DIR. With several FILEs, each goes to DIR/<name>.\n"
