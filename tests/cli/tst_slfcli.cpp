@@ -45,6 +45,7 @@ private slots:
     void init() { QVERIFY(m_dir.isValid()); }
     void sampleExtractAndPack();
     void packWithoutIndex();
+    void sampleLibraryHoldsNoDamage();
     void packRelativeFolderWithoutIndex();
     void craftedRoundTripKeepsEverything();
     void unsafePathsRefused_data();
@@ -123,6 +124,21 @@ void TestSlfCli::packWithoutIndex()
         QVERIFY(original.read(i, a) && packed.read(i, b));
         QCOMPARE(b, a);
     }
+}
+
+// The game's own sprites are read as the game reads them: none is damage.
+void TestSlfCli::sampleLibraryHoldsNoDamage()
+{
+    const QString sample = sampleLibrary();
+    if (sample.isEmpty())
+        QSKIP("the sample library editor.slf is not there");
+    const Run info = cli({"info", sample});
+    QCOMPARE(info.code, 0);
+    QCOMPARE(info.out.count(": type code "), 79);
+    QVERIFY2(!info.out.contains("damage"), qPrintable(info.out));
+    const Run exported = cli({"export", "--strict", sample, path("strict")});
+    QCOMPARE(exported.err, QString());
+    QCOMPARE(QDir(path("strict")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 79);
 }
 
 // A folder named relative to the working folder, without library.json: its
