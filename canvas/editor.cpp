@@ -469,6 +469,18 @@ std::array<ColourValue, 256> Editor::paletteColours()
 // The palette is saved with an indexed document, so a new one is a change
 // that closing must not discard without the save question; a single page
 // keeps no palette in its file.
+void Editor::commitBeforePaletteChange()
+{
+    // The view holds colours, not indices: matched after the change, painted
+    // and untouched pixels alike would move to whatever entry is nearest to
+    // their colour in the new palette.
+    if (!State.ViewDirty || State.ShownPicture < 0)
+        return;
+    CommitView(State.ShownPicture);
+    State.ViewDirty = false;
+    State.ReloadView = true;
+}
+
 EditorChanges Editor::paletteReplaced(const std::array<ColourValue, 256> &before)
 {
     if (State.documentOpen() && !State.isSinglePage() && paletteColours() != before)
@@ -484,6 +496,7 @@ EditorChanges Editor::setPaletteEntry(int entry, ColourValue colour)
     if (ColourValue(State.Document.PaletteEntry(entry)) == colour)
         return {};
     const EditorChanges recorded = PushUndo();
+    commitBeforePaletteChange();
     State.Document.PaletteEntry(entry, int(colour));
     State.ReloadView = true;
     return recorded | EditorChange::Palette | EditorChange::View;
@@ -493,6 +506,7 @@ EditorChanges Editor::exchangeColours()
 {
     if (!State.documentOpen() || State.isSinglePage())
         return {};
+    commitBeforePaletteChange();
     // The pictures keep their looks but their indices change: that is a change
     // of the document that must not be lost without the save question.
     if (State.Document.SwapPaletteEntries(State.ForeColorIndex, State.BackColorIndex))
@@ -503,6 +517,7 @@ EditorChanges Editor::exchangeColours()
 
 EditorChanges Editor::loadPalette(const QString &path, const QString &documentFileName)
 {
+    commitBeforePaletteChange();
     const auto before = paletteColours();
     QString reason;
     const PaletteFileResult result = loadPaletteFile(State.Document, path, &reason);
@@ -526,6 +541,7 @@ EditorChanges Editor::loadPalette(const QString &path, const QString &documentFi
 
 EditorChanges Editor::resetPalette(const QString &documentFileName)
 {
+    commitBeforePaletteChange();
     const auto before = paletteColours();
     const QString source = resetPaletteSource(State.Document, documentFileName);
     const PaletteFileResult result = ::resetPalette(State.Document, documentFileName);

@@ -194,6 +194,9 @@ private:
     UndoEntry apply(const UndoEntry &entry);
     EditorChanges step(bool forward);
     void clearDocument();
+    // Writes pending view edits into their picture while the palette they
+    // were painted in is still the document's.
+    void commitBeforePaletteChange();
     EditorChanges paletteReplaced(const std::array<ColourValue, 256> &before);
     std::array<ColourValue, 256> paletteColours();
     bool currentValid() const;
