@@ -118,22 +118,42 @@ private:
     QMimeDatabase m_types;
 };
 
+// A save dialog gives a name typed without extension the one of the filter
+// chosen at the moment it is accepted (PNG gets ".png") where that filter
+// names a single extension, so that the question about replacing an existing
+// file is asked about the file that will be written.
+class FileDialog : public QFileDialog
+{
+public:
+    FileDialog(QWidget *parent, const QString &title, const QString &folder,
+               const QString &fallbackSuffix)
+        : QFileDialog(parent, title, folder), m_fallbackSuffix(fallbackSuffix)
+    {
+    }
+
+    void accept() override
+    {
+        if (acceptMode() == AcceptSave)
+            setDefaultSuffix(filterSuffix(selectedNameFilter(), m_fallbackSuffix));
+        QFileDialog::accept();
+    }
+
+private:
+    QString m_fallbackSuffix;
+};
+
 QString runFileDialog(QWidget *parent, const FileDialogRequest &request, bool save,
                       const QString &presetName)
 {
     // Started in its folder at once: a dialog without one would list the
     // folder where the previous dialog ended.
-    QFileDialog dialog(parent, request.title, safeStartFolder(request.directory));
+    FileDialog dialog(parent, request.title, safeStartFolder(request.directory),
+                      request.defaultSuffix);
     setUpFileDialog(dialog, request, save);
     if (!presetName.isEmpty())
         dialog.selectFile(presetName);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
-    // A name typed without extension gets the one of the chosen filter where
-    // that filter names a single extension (PNG gets ".png"); selectedFiles()
-    // applies the suffix when asked.
-    if (save)
-        dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter(), request.defaultSuffix));
     const QStringList chosen = dialog.selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.constFirst();
 }
@@ -155,10 +175,8 @@ void setUpFileDialog(QFileDialog &dialog, const FileDialogRequest &request, bool
     dialog.setNameFilter(ModalSeam::qtFilter(request.filter));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // The open dialog takes names of files that do not exist (the command then
-    // reports them); the save dialog replaces files without asking.
+    // reports them); the save dialog asks before it replaces a file.
     dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (save)
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(request.defaultSuffix);
 }
 

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +26,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <sys/stat.h>
@@ -78,6 +81,8 @@ private slots:
     void failedSaveUnderProcLeavesDialogsAtHome();
     void fileDialogNeverReadsContents();
     void emptyPanelShowsNoScrollBox();
+    void saveDialogsAskBeforeReplacing_data();
+    void saveDialogsAskBeforeReplacing();
 
 private:
     void open(const QString &file) { openThroughButton(w(), m_dialogs, file); }
@@ -391,6 +396,80 @@ void TestFirstUse::emptyPanelShowsNoScrollBox()
     QVERIFY(!w().SB1->isVisible());
     newSinglePage();
     QVERIFY(w().SB1->isVisible());
+}
+
+void TestFirstUse::saveDialogsAskBeforeReplacing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("filter"); // chosen in the dialog; empty: the first
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<bool>("replace"); // the answer to the question
+
+    QTest::newRow("document, kept") << "TBSaveAs" << QString() << "old.sti" << false;
+    QTest::newRow("document, replaced") << "TBSaveAs" << QString() << "old.sti" << true;
+    QTest::newRow("picture as PNG") << "TBBmToFile"
+                                    << "PNG mit Palette (*.png)"
+                                    << "old.png" << false;
+    QTest::newRow("picture as BMP") << "TBBmToFile" << QString() << "old.bmp" << false;
+    QTest::newRow("palette") << "TBSavePal" << QString() << "old.stp" << false;
+}
+
+// The platform's own dialogs: a name typed without extension that names an
+// existing file (once the chosen filter's extension is added) brings the
+// question before anything is written.
+void TestFirstUse::saveDialogsAskBeforeReplacing()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, filter);
+    QFETCH(QString, existing);
+    QFETCH(bool, replace);
+
+    open(path("anim.sti"));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString target = folder.filePath(existing);
+    const QByteArray before("not written by the test's save");
+    QVERIFY(writeBytes(target, before));
+    w().FileName = folder.filePath(QStringLiteral("anim.sti"));
+
+    PlatformModalSeam platform;
+    w().setModalSeam(&platform);
+    QStringList questions;
+    int dialogs = 0;
+    QTimer driver;
+    driver.setInterval(20);
+    connect(&driver, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            questions << box->text();
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            if (dialogs++ > 0) { // back after the question was answered "No"
+                dialog->reject();
+                return;
+            }
+            if (!filter.isEmpty())
+                dialog->selectNameFilter(filter);
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(QFileInfo(existing).completeBaseName());
+            // As the dialog's button does; queued, so that the driver runs
+            // again while the question waits.
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }
+    });
+    driver.start();
+    w().findChild<QToolButton *>(button)->click();
+    driver.stop();
+    w().setModalSeam(&m_dialogs);
+
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions[0].contains(existing), qPrintable(questions[0]));
+    if (replace)
+        QVERIFY(fileBytes(target) != before);
+    else
+        QCOMPARE(fileBytes(target), before);
+    w().Edit.State.Modified = false;
 }
 
 QTEST_MAIN(TestFirstUse)
