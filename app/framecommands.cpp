@@ -15,8 +15,8 @@ void TSTIMain::TBNewStiClick()
         return;
     // A collection that cannot find its palette file falls back to the
     // palette of the file that was open.
-    const EditorChanges changes =
-        Edit.newDocument(std::uint32_t(FNew->NewFileType), FNew->PaletteFileName, FileName);
+    const EditorChanges changes = Edit.newDocument(
+        std::uint32_t(FNew->NewFileType), FNew->PaletteFileName, FileName, FNew->NewPictureSize);
     FileName = DirectoryPart(FileName);
     P1->scrollToTopLeft();
     RefreshFor(changes);

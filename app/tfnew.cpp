@@ -14,10 +14,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QToolButton>
 #include <initializer_list>
 
 namespace {
+
+constexpr int DefaultNewPictureSide = 100;
+constexpr int MaxNewPictureSide = 4096;
 
 // The folder part of a path, separator included ("" when there is none).
 QString directoryPart(const QString &path)
@@ -87,7 +91,7 @@ TFNew::TFNew(ModalSeam &seam, QWidget *parent)
 {
     setObjectName(QStringLiteral("FNew"));
     setWindowTitle(tr("Neue STI-Datei erstellen"));
-    setFixedSize(363, 175);
+    setFixedSize(363, 201);
 
     Label1 = new QLabel(tr("Welcher Typ von STI-Datei soll erstellt werden?"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -121,16 +125,37 @@ TFNew::TFNew(ModalSeam &seam, QWidget *parent)
     OpenPal->setObjectName(QStringLiteral("OpenPal"));
     OpenPal->setGeometry(32 + 140, 70 + 40, 175, 22);
 
+    // The size of a collection's first picture; the collection's pictures
+    // may each have another, set by import.
+    LSize = new QLabel(tr("Größe des ersten Bildes:"), this);
+    LSize->setObjectName(QStringLiteral("LSize"));
+    LSize->setGeometry(40, 147, 150, 16);
+    const auto makeSide = [this](const char *name, int left) {
+        auto *side = new QSpinBox(this);
+        side->setObjectName(QLatin1String(name));
+        side->setRange(1, MaxNewPictureSide);
+        side->setValue(DefaultNewPictureSide);
+        side->setGeometry(left, 144, 60, 22);
+        return side;
+    };
+    SEWidth = makeSide("SEWidth", 196);
+    LSizeBy = new QLabel(QStringLiteral("x"), this);
+    LSizeBy->setObjectName(QStringLiteral("LSizeBy"));
+    LSizeBy->setAlignment(Qt::AlignCenter);
+    LSizeBy->setGeometry(256, 147, 16, 16);
+    SEHeight = makeSide("SEHeight", 272);
+    LSize->setBuddy(SEWidth);
+
     Ok = new QPushButton(tr("Neue Datei erstellen"), this);
     Ok->setObjectName(QStringLiteral("Ok"));
     Ok->setFlat(true);
     Ok->setAutoDefault(false);
-    Ok->setGeometry(100, 144, 150, 25);
+    Ok->setGeometry(100, 170, 150, 25);
     LMDSpeedButton2 = new QPushButton(tr("Abbrechen"), this);
     LMDSpeedButton2->setObjectName(QStringLiteral("LMDSpeedButton2"));
     LMDSpeedButton2->setFlat(true);
     LMDSpeedButton2->setAutoDefault(false);
-    LMDSpeedButton2->setGeometry(258, 144, 97, 25);
+    LMDSpeedButton2->setGeometry(258, 170, 97, 25);
 
     fitFontToLayout();
 
@@ -149,7 +174,7 @@ void TFNew::fitFontToLayout()
 {
     const auto fits = [this] {
         for (const QWidget *w : std::initializer_list<const QWidget *>{
-                 Label1, RBSingle, RBCol, RGPalItem0, RGPalItem1, Ok, LMDSpeedButton2})
+                 Label1, RBSingle, RBCol, RGPalItem0, RGPalItem1, LSize, Ok, LMDSpeedButton2})
             if (w->sizeHint().width() > w->width())
                 return false;
         return true;
@@ -197,6 +222,8 @@ void TFNew::RBSingleClick()
     RGPal->setEnabled(collection);
     setCaptionColour(RGPal, collection ? QColor(0, 0, 0) : QColor(0x80, 0x80, 0x80));
     OpenPal->setEnabled(collection && RGPalItemIndex() == 1);
+    for (QWidget *size : std::initializer_list<QWidget *>{LSize, SEWidth, LSizeBy, SEHeight})
+        size->setEnabled(collection);
     Ok->setEnabled(RBSingle->isChecked() || collection);
 }
 
@@ -218,6 +245,7 @@ void TFNew::OkClick()
     Accepted = true;
     NewFileType = RBSingle->isChecked() ? SinglePage : MultiPage;
     PaletteFileName = loadFile ? OpenPal->fileName() : standardPalettePath();
+    NewPictureSize = QSize(SEWidth->value(), SEHeight->value());
     accept();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The new-file dialog: the user chooses a single page or a collection and,
-// for a collection, where its palette comes from. The main window reads
-// Accepted, NewFileType and PaletteFileName after it closes.
+// for a collection, where its palette comes from and the size of its first
+// picture. The main window reads Accepted, NewFileType, PaletteFileName and
+// NewPictureSize after it closes.
 
 #include "app/modalseam.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 class QButtonGroup;
@@ -14,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QToolButton;
 
 // A file-name box with a browse button; browsing goes through the modal seam
@@ -50,12 +53,15 @@ public:
     QRadioButton *RGPalItem0; // "Die Standartpalette verwenden."
     QRadioButton *RGPalItem1; // "Diese Palette laden:"
     FileNameEdit *OpenPal;
+    QLabel *LSize, *LSizeBy;
+    QSpinBox *SEWidth, *SEHeight; // the collection's first picture, 1 .. 4096
     QPushButton *Ok;
     QPushButton *LMDSpeedButton2;
 
     bool Accepted = false;
     int NewFileType = 40;    // 4 for a single page, 40 for a collection
     QString PaletteFileName; // in: the browse dialog's folder; out: the palette to load
+    QSize NewPictureSize;    // a collection's first picture
 
     // The chosen item of RGPal: 0 standard palette, 1 the file in OpenPal.
     int RGPalItemIndex() const;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int NewSinglePageWidth = 640;
 constexpr int NewSinglePageHeight = 480;
-constexpr int NewCollectionSide = 100;
+constexpr int MaxNewPictureSide = 4096;
 
 // An indexed bitmap of the given size in the document's palette, every pixel
 // palette index 0.
@@ -267,7 +267,7 @@ EditorChanges Editor::open(QIODevice &file)
 }
 
 EditorChanges Editor::newDocument(std::uint32_t type, const QString &paletteFile,
-                                  const QString &documentFileName)
+                                  const QString &documentFileName, QSize pictureSize)
 {
     clearDocument();
     State.Document.New(type);
@@ -279,8 +279,9 @@ EditorChanges Editor::newDocument(std::uint32_t type, const QString &paletteFile
     } else {
         if (type == MultiPage)
             loadPalette(paletteFile, documentFileName);
-        document.append(StiPicture(
-            &document.Header, blankIndexed(document.Header, NewCollectionSide, NewCollectionSide)));
+        const int width = std::clamp(pictureSize.width(), 1, MaxNewPictureSide);
+        const int height = std::clamp(pictureSize.height(), 1, MaxNewPictureSide);
+        document.append(StiPicture(&document.Header, blankIndexed(document.Header, width, height)));
     }
     startDocument(true);
     return EditorChange::Document | EditorChange::Picture | EditorChange::View |

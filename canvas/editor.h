@@ -93,10 +93,11 @@ public:
     // open and nothing of the old one stays on show.
     EditorChanges open(QIODevice &file);
     // A new document of type: a single page of 640 x 480 in palette entry 0's
-    // colour, or a collection with one blank 100 x 100 picture in the palette
-    // of paletteFile (documentFileName: where a palette reset looks).
+    // colour, or a collection with one blank picture of pictureSize (held to
+    // 1 .. 4096 on each side) in the palette of paletteFile
+    // (documentFileName: where a palette reset looks).
     EditorChanges newDocument(std::uint32_t type, const QString &paletteFile,
-                              const QString &documentFileName);
+                              const QString &documentFileName, QSize pictureSize = QSize(100, 100));
     // Commits the view and writes the document to path, replacing the file
     // only when all of it was written (reason: why not). On success the
     // document counts as saved.

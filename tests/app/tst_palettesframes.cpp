@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -163,7 +164,9 @@ private:
     QStringList pictures();
     // Queues the new-file dialog's answers: a single page, or a collection
     // with the standard palette (empty paletteFile) or that file.
-    void scriptNewDialog(bool single, const QString &paletteFile = QString());
+    // typedSize, when valid, goes into the width and height fields.
+    void scriptNewDialog(bool single, const QString &paletteFile = QString(),
+                         QSize typedSize = QSize());
 };
 
 void TestPalettesFrames::initTestCase()
@@ -240,15 +243,22 @@ QStringList TestPalettesFrames::pictures()
     return list;
 }
 
-void TestPalettesFrames::scriptNewDialog(bool single, const QString &paletteFile)
+void TestPalettesFrames::scriptNewDialog(bool single, const QString &paletteFile, QSize typedSize)
 {
-    m_dialogs.exec([single, paletteFile](QDialog &dialog) {
+    m_dialogs.exec([single, paletteFile, typedSize](QDialog &dialog) {
         auto &f = static_cast<TFNew &>(dialog);
         f.show(); // runs FormShow, as every showing does
         (single ? f.RBSingle : f.RBCol)->click();
+        // The size is a collection's alone.
+        QTest::qVerify(f.SEWidth->isEnabled() != single && f.SEHeight->isEnabled() != single,
+                       "size fields enabled for collections only", "", __FILE__, __LINE__);
         if (!single) {
             (paletteFile.isEmpty() ? f.RGPalItem0 : f.RGPalItem1)->click();
             f.OpenPal->Edit->setText(paletteFile);
+        }
+        if (typedSize.isValid()) {
+            f.SEWidth->setValue(typedSize.width());
+            f.SEHeight->setValue(typedSize.height());
         }
         f.Ok->click();
         return f.result();
@@ -824,16 +834,23 @@ void TestPalettesFrames::newDocument_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QPoint>("origin");
+    QTest::addColumn<QSize>("typed"); // into the size fields; invalid: left alone
 
     const QByteArray standard = fileBytes(standardPalettePath()).left(768);
     QTest::newRow("collection, standard palette")
         << false << "" << standard << "Varnelo:  [multi page]" << QSize(100, 100)
-        << QPoint(-50, -50);
+        << QPoint(-50, -50) << QSize();
     QTest::newRow("collection, palette file")
         << false << "new.col" << otherPalette() << "Varnelo:  [multi page]" << QSize(100, 100)
-        << QPoint(-50, -50);
+        << QPoint(-50, -50) << QSize();
+    QTest::newRow("collection of its own size")
+        << false << "" << standard << "Varnelo:  [multi page]" << QSize(37, 250)
+        << QPoint(-18, -125) << QSize(37, 250);
+    QTest::newRow("collection size held to its limits")
+        << false << "" << standard << "Varnelo:  [multi page]" << QSize(4096, 1) << QPoint(-2048, 0)
+        << QSize(5000, 0);
     QTest::newRow("single page") << true << "" << standard << "Varnelo:  [single page]"
-                                 << QSize(640, 480) << QPoint(-320, -240);
+                                 << QSize(640, 480) << QPoint(-320, -240) << QSize(20, 20);
 }
 
 void TestPalettesFrames::newDocument()
@@ -844,6 +861,7 @@ void TestPalettesFrames::newDocument()
     QFETCH(QString, caption);
     QFETCH(QSize, size);
     QFETCH(QPoint, origin);
+    QFETCH(QSize, typed);
 
     QVERIFY(writeBytes(path("new.col"), QByteArray("\x08\x03", 2) + otherPalette()));
     open(path("three.sti"));
@@ -853,7 +871,7 @@ void TestPalettesFrames::newDocument()
     drawWithPen();
     QCOMPARE(w().Edit.State.Zoom, 2);
 
-    scriptNewDialog(single, paletteFile.isEmpty() ? QString() : path(paletteFile));
+    scriptNewDialog(single, paletteFile.isEmpty() ? QString() : path(paletteFile), typed);
     m_dialogs.answer(Answer::No);
     w().TBNewSti->click();
     QCOMPARE(m_dialogs.takeQuestions().size(), 1);
@@ -869,8 +887,9 @@ void TestPalettesFrames::newDocument()
         QCOMPARE(picture.GetBitmap()->pixel(0, 0) & 0xFFFFFFu, entryColour(fixturePalette(), 0));
         QCOMPARE(viewPixel(639, 479), entryColour(fixturePalette(), 0));
     } else {
-        QCOMPARE(describe(picture), QStringLiteral("100x100@0,0:0"));
-        QCOMPARE(viewPixel(99, 99), entryColour(palette, 0));
+        QCOMPARE(describe(picture),
+                 QStringLiteral("%1x%2@0,0:0").arg(size.width()).arg(size.height()));
+        QCOMPARE(viewPixel(size.width() - 1, size.height() - 1), entryColour(palette, 0));
     }
     QCOMPARE(w().Edit.view().size(), size);
     QCOMPARE(w().Edit.State.Zoom, 1);

@@ -8,9 +8,11 @@
 
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -105,12 +107,16 @@ private slots:
         showDialog();
         QCOMPARE(dialog->objectName(), QStringLiteral("FNew"));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Neue STI-Datei erstellen"));
-        QCOMPARE(dialog->size(), QSize(363, 175));
+        QCOMPARE(dialog->size(), QSize(363, 201));
         QCOMPARE(dialog->RGPal->title(), QStringLiteral("Von wo soll die Palette bezogen werden?"));
         QCOMPARE(dialog->RGPalItem0->text(), QStringLiteral("Die Standartpalette verwenden."));
         QCOMPARE(dialog->RGPalItem1->text(), QStringLiteral("Diese Palette laden:"));
         QCOMPARE(dialog->Ok->text(), QStringLiteral("Neue Datei erstellen"));
         QCOMPARE(dialog->LMDSpeedButton2->text(), QStringLiteral("Abbrechen"));
+        QCOMPARE(dialog->LSize->text(), QStringLiteral("Größe des ersten Bildes:"));
+        QCOMPARE(QSize(dialog->SEWidth->value(), dialog->SEHeight->value()), QSize(100, 100));
+        QCOMPARE(dialog->SEWidth->minimum(), 1);
+        QCOMPARE(dialog->SEHeight->maximum(), 4096);
         for (const char *name :
              {"Label1", "RBSingle", "RBCol", "RGPal", "OpenPal", "Ok", "LMDSpeedButton2"})
             QVERIFY2(dialog->findChild<QWidget *>(QLatin1String(name)), name);
