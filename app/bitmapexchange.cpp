@@ -20,15 +20,9 @@ namespace {
 const QString BitmapSuffix = QStringLiteral("bmp");
 const QString PngSuffix = QStringLiteral("png");
 
-// Writes picture to path, as PNG when the name ends in ".png" and as a
-// true-colour BMP otherwise. The file is replaced only when all of it was
-// written; reason receives why it was not.
-bool writePicture(const QImage &picture, const QString &path, QString &reason)
+bool isPngName(const QString &path)
 {
-    const bool png = QFileInfo(path).suffix().compare(PngSuffix, Qt::CaseInsensitive) == 0;
-    // Format_RGB32 has no palette, so the BMP gets 24 bits per pixel.
-    return AtomicFile::writeImage(path, picture.convertToFormat(QImage::Format_RGB32),
-                                  png ? "png" : "bmp", &reason);
+    return QFileInfo(path).suffix().compare(PngSuffix, Qt::CaseInsensitive) == 0;
 }
 
 // A picture file of any format the platform reads, told apart by its content
@@ -55,19 +49,30 @@ void TSTIMain::TBBmToClipClick()
     QGuiApplication::clipboard()->setImage(Edit.realSizeView());
 }
 
+// A BMP file is always true colour; a PNG file of an indexed document keeps
+// the palette and the indices, so that a picture edited elsewhere comes back
+// with the same entries.
 void TSTIMain::TBBmToFileClick()
 {
     if (!Edit.State.documentOpen())
         return;
+    const bool indexed = !Edit.State.isSinglePage();
+    const QString pngFilter = indexed ? tr("PNG mit Palette|*.png") : QStringLiteral("PNG|*.png");
     const QString path = Modal().saveFileName(
         this,
         fileRequestBeside(FileName, tr("Bild speichern"),
-                          Message(MsgBitmapFilter) + QStringLiteral("|PNG|*.png"), BitmapSuffix));
+                          Message(MsgBitmapFilter) + QLatin1Char('|') + pngFilter, BitmapSuffix));
     if (path.isEmpty())
         return;
 
+    const bool png = isPngName(path);
+    // Format_RGB32 has no palette, so a BMP gets 24 bits per pixel.
+    const QImage picture = png && indexed
+                               ? Edit.indexedPicture()
+                               : Edit.realSizeView().convertToFormat(QImage::Format_RGB32);
+    // The file is replaced only when all of it was written.
     QString reason;
-    if (!writePicture(Edit.realSizeView(), path, reason)) {
+    if (!AtomicFile::writeImage(path, picture, png ? "png" : "bmp", &reason)) {
         Modal().message(this, Message(MsgErrorCaption),
                         tr("Das Bild konnte nicht in die Datei „%1“ geschrieben werden.")
                             .arg(QDir::toNativeSeparators(path)),

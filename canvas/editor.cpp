@@ -221,6 +221,24 @@ QImage Editor::realSizeView()
     return picture;
 }
 
+QImage Editor::indexedPicture()
+{
+    if (!currentValid() || State.isSinglePage())
+        return QImage();
+    // Untouched, the picture's own indices are exact; the view holds colours,
+    // which entries of the same colour could not tell apart.
+    if (!State.ViewDirty && State.ShownPicture == State.CurrentPicture) {
+        const QImage *bitmap = State.Document.picture(State.CurrentPicture).GetBitmap();
+        if (bitmap && bitmap->format() == QImage::Format_Indexed8 &&
+            bitmap->size() == pictureSize()) {
+            QImage picture = bitmap->copy();
+            picture.setColorTable(State.Document.Header.PaletteHandle);
+            return picture;
+        }
+    }
+    return MatchToPalette(realSizeView(), State.Document.Header);
+}
+
 // --- documents -------------------------------------------------------------------
 
 bool Editor::currentValid() const

@@ -86,6 +86,10 @@ public:
     void replaceView(const QImage &source, int width, int height);
     // The view at zoom 1 as a picture of its real size (the zoom comes back).
     QImage realSizeView();
+    // The current picture of an indexed document as the document keeps it:
+    // its palette indices with the palette as colour table, pending view
+    // edits matched as the commit would. A null image for a single page.
+    QImage indexedPicture();
 
     // --- documents -------------------------------------------------------------
     // Reads a document from file. On success picture 0 is current and the

@@ -6,12 +6,15 @@
 #include "app/paths.h"
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
+#include "canvas/viewimage.h"
 #include "colour/matching.h"
+#include "colour/palettebar.h"
 #include "fixturefiles.h"
 #include "windowtest.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
@@ -138,6 +141,7 @@ private slots:
     void saveToFile_data();
     void saveToFile();
     void saveCancelledOrFailed();
+    void indexedPngComesBackWithItsIndices();
     void withoutDocument();
 
 private:
@@ -524,22 +528,27 @@ void TestExchange::copyToClipboard()
     COMPARE_PICTURES(QGuiApplication::clipboard()->image(), expected);
 }
 
-// The file is a true-colour picture at the real size, BMP or PNG by the
-// chosen name.
+// The file is the picture at its real size, BMP or PNG by the chosen name: a
+// BMP always in true colour, a PNG of an indexed document with the palette
+// and the picture's indices.
 void TestExchange::saveToFile_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("zoom");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("format");
-    QTest::newRow("single page, BMP") << "page800.sti" << 1 << "out.bmp" << QByteArray("bmp");
+    QTest::addColumn<bool>("indices");
+    QTest::newRow("single page, BMP")
+        << "page800.sti" << 1 << "out.bmp" << QByteArray("bmp") << false;
     QTest::newRow("single page at zoom 2, PNG")
-        << "page640.sti" << 2 << "out.png" << QByteArray("png");
+        << "page640.sti" << 2 << "out.png" << QByteArray("png") << false;
     QTest::newRow("collection at zoom 2, BMP")
-        << "multi.sti" << 2 << "out.bmp" << QByteArray("bmp");
+        << "multi.sti" << 2 << "out.bmp" << QByteArray("bmp") << false;
+    QTest::newRow("collection at zoom 2, PNG")
+        << "multi.sti" << 2 << "out.png" << QByteArray("png") << true;
     QTest::newRow("animation, PNG in capitals")
-        << "anim.sti" << 4 << "OUT.PNG" << QByteArray("png");
-    QTest::newRow("other name, BMP") << "multi.sti" << 1 << "out.pic" << QByteArray("bmp");
+        << "anim.sti" << 4 << "OUT.PNG" << QByteArray("png") << true;
+    QTest::newRow("other name, BMP") << "multi.sti" << 1 << "out.pic" << QByteArray("bmp") << false;
 }
 
 void TestExchange::saveToFile()
@@ -548,9 +557,11 @@ void TestExchange::saveToFile()
     QFETCH(int, zoom);
     QFETCH(QString, name);
     QFETCH(QByteArray, format);
+    QFETCH(bool, indices);
 
     open(file);
     const QImage expected = realSizeView();
+    const bool indexed = !w().Edit.State.isSinglePage();
     w().Edit.ChangeZoom(zoom - 1);
     const QString target = path(name);
     QFile::remove(target);
@@ -559,7 +570,8 @@ void TestExchange::saveToFile()
 
     const QList<FileDialogRequest> requests = m_dialogs.takeFileRequests();
     QCOMPARE(requests.size(), 1);
-    QCOMPARE(requests[0].filter, QStringLiteral("Bitmap|*.bmp|PNG|*.png"));
+    QCOMPARE(requests[0].filter, indexed ? QStringLiteral("Bitmap|*.bmp|PNG mit Palette|*.png")
+                                         : QStringLiteral("Bitmap|*.bmp|PNG|*.png"));
     QCOMPARE(requests[0].defaultSuffix, QStringLiteral("bmp"));
     QCOMPARE(requests[0].directory, DirectoryPart(w().FileName));
     QVERIFY(!requests[0].reuseLastName); // starts with an empty name
@@ -571,8 +583,18 @@ void TestExchange::saveToFile()
     QCOMPARE(reader.format(), format);
     const QImage written = reader.read();
     QVERIFY2(!written.isNull(), qPrintable(reader.errorString()));
-    QCOMPARE(written.colorCount(), 0); // no palette, also for indexed documents
     COMPARE_PICTURES(written, expected);
+    if (indices) {
+        QCOMPARE(written.format(), QImage::Format_Indexed8);
+        QCOMPARE(written.colorTable(), w().Edit.State.Document.Header.PaletteHandle);
+        const QImage picture = w().Edit.State.Document.picture(0).PeekBitmap();
+        QCOMPARE(written.size(), picture.size());
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                QCOMPARE(written.pixelIndex(x, y), picture.pixelIndex(x, y));
+    } else {
+        QCOMPARE(written.colorCount(), 0); // no palette
+    }
     if (format == "bmp") {
         QFile bmp(target);
         QVERIFY(bmp.open(QIODevice::ReadOnly));
@@ -580,6 +602,52 @@ void TestExchange::saveToFile()
         QCOMPARE(header.left(2), QByteArray("BM"));
         QCOMPARE(int(uchar(header[28])), 24); // bits per pixel
     }
+}
+
+// A real animation: a picture with a pending stroke goes out as an indexed
+// PNG, another program changes one index, and the picture comes back with
+// exactly the file's indices.
+void TestExchange::indexedPngComesBackWithItsIndices()
+{
+    const QString sample = qEnvironmentVariable("VARNELO_SAMPLES") + "/flam_exp.sti";
+    if (!QFileInfo::exists(sample))
+        QSKIP("flam_exp.sti is not among the samples");
+    QVERIFY(copyFixture(sample, path("flam_exp.sti")) == path("flam_exp.sti"));
+    open(QStringLiteral("flam_exp.sti"));
+    const QImage before = w().Edit.State.Document.picture(0).PeekBitmap();
+    EditorState &s = w().Edit.State;
+    QTest::mouseClick(w().PBPal, Qt::LeftButton, {}, QPoint(77 % 8 * 10 + 5, 77 / 8 * 10 + 5));
+    QCOMPARE(s.ForeColorIndex, 77);
+    w().TBPen->click();
+    // A stroke of one pixel: the line ends before the point it goes to.
+    QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(3, 4));
+    QTest::mouseMove(w().I1, QPoint(4, 4));
+    QTest::mouseRelease(w().I1, Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(s.ViewDirty);
+
+    const QString file = path("flam_exp_0.png");
+    m_dialogs.saveFile(file);
+    w().TBBmToFile->click();
+    m_dialogs.takeFileRequests();
+    QImage written(file);
+    QCOMPARE(written.format(), QImage::Format_Indexed8);
+    QCOMPARE(written.size(), before.size());
+    QCOMPARE(written.pixelIndex(3, 4), 77);
+
+    // Edited elsewhere: one pixel to entry 200.
+    written.setPixel(10, 5, 200);
+    QVERIFY(written.save(file));
+    m_dialogs.openFile(file);
+    w().TBBmFromFile->click();
+    w().TBNextPic->click(); // commits the view into picture 0
+    const QImage back = w().Edit.State.Document.picture(0).PeekBitmap();
+    QCOMPARE(back.size(), written.size());
+    int differing = 0;
+    for (int y = 0; y < back.height(); ++y)
+        for (int x = 0; x < back.width(); ++x)
+            differing += back.pixelIndex(x, y) != written.pixelIndex(x, y) ? 1 : 0;
+    QCOMPARE(differing, 0);
+    s.Modified = false;
 }
 
 void TestExchange::saveCancelledOrFailed()
