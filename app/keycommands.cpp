@@ -86,7 +86,7 @@ void TSTIMain::TBPickClick()
 void TSTIMain::SwapColoursClick()
 {
     Edit.swapColours();
-    PBPal->update();
+    ShowChosenColours();
 }
 
 bool TSTIMain::PickFromView(Qt::MouseButton button, const QPoint &position)
@@ -97,7 +97,7 @@ bool TSTIMain::PickFromView(Qt::MouseButton button, const QPoint &position)
         return false;
     if (button == Qt::LeftButton || button == Qt::RightButton) {
         if (Edit.pickColour(position, button == Qt::LeftButton))
-            PBPal->update();
+            ShowChosenColours();
     }
     return true;
 }

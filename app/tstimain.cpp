@@ -9,6 +9,7 @@
 #include "app/windowshortcut.h"
 #include "canvas/canvasview.h"
 #include "canvas/viewimage.h"
+#include "colour/colourswatches.h"
 #include "colour/palettebar.h"
 #include "colour/tfcolselect.h"
 #include "desktop/tfabout.h"
@@ -312,6 +313,10 @@ void TSTIMain::buildLeftBars()
         TBPalette);
     PBPal->setFocusPolicy(Qt::NoFocus);
     TBPalette->addWidget(PBPal);
+    PBColours = new ColourSwatches(
+        Edit.State, Edit.State.Document.Header, [this] { return Edit.State.documentOpen(); },
+        TBPalette);
+    TBPalette->addWidget(PBColours);
     // The four palette buttons share one row under the grid.
     auto *paletteButtons = new QWidget(TBPalette);
     paletteButtons->setObjectName(QStringLiteral("PaletteButtons"));
@@ -451,6 +456,9 @@ void TSTIMain::connectControls()
     connect(TBSavePal, &QToolButton::clicked, this, &TSTIMain::TBSavePalClick);
     connect(TBExchange, &QToolButton::clicked, this, &TSTIMain::TBExchangeClick);
     connect(PBPal, &PaletteBar::entryEditRequested, this, &TSTIMain::PaletteEntryEdit);
+    connect(PBPal, &PaletteBar::selectionChanged, PBColours, qOverload<>(&QWidget::update));
+    connect(PBPal, &PaletteBar::choiceRefused, this, &TSTIMain::PaletteChoiceRefused);
+    connect(PBColours, &ColourSwatches::swapRequested, this, &TSTIMain::SwapColoursClick);
 
     connect(TBMag, &QToolButton::clicked, this, &TSTIMain::TBMagClick);
     connect(TBErazor, &QToolButton::clicked, this, &TSTIMain::TBErazorClick);

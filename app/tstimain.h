@@ -19,6 +19,7 @@
 #include <optional>
 
 class CanvasView;
+class ColourSwatches;
 class LibraryBrowser;
 class PaletteBar;
 class PictureStrip;
@@ -98,7 +99,8 @@ public:
     SpinEdit *CSENrPic, *CSEDelay;
     // Left: palette bar and its buttons
     QToolBar *TBPalette;
-    PaletteBar *PBPal; // 80 x 320 palette grid
+    PaletteBar *PBPal;         // 80 x 320 palette grid
+    ColourSwatches *PBColours; // the foreground and background colour under it
     QToolButton *TBDefPal, *TBLoadPal, *TBSavePal, *TBExchange;
     // Left: tools
     QToolBar *TBTools;
@@ -198,6 +200,10 @@ public:
     // The colour picker for one entry (the bar's double click).
     void PaletteEntryEdit(int entry);
     void TBExchangeClick();
+    // Why a click on the palette bar chose nothing, in the status bar.
+    void PaletteChoiceRefused(int entry, bool foreground);
+    // The bar's frames and the swatches after the choice changed.
+    void ShowChosenColours();
 
     // --- picture exchange (bitmapexchange.cpp) --------------------------------
     void TBBmToClipClick();

@@ -92,28 +92,36 @@ void PaletteBar::render(int column, int row)
     }
 }
 
-void PaletteBar::select(int &index, int other, QPoint pos)
+void PaletteBar::select(bool foreground, QPoint pos)
 {
     const int entry = entryAt(pos);
     if (entry < 0 || !m_documentOpen())
         return;
+    int &index = foreground ? m_selection.ForeColorIndex : m_selection.BackColorIndex;
+    const int other = foreground ? m_selection.BackColorIndex : m_selection.ForeColorIndex;
+    // Both colours on one entry is refused; the two cells are painted anew
+    // either way.
+    const bool refused = entry == other;
     const int old = index;
-    index = entry;
-    if (entry == other)
-        index = old; // both colours on one entry is refused silently
+    if (!refused)
+        index = entry;
     PaintPaletteBar(old % Columns, old / Columns);
     PaintPaletteBar(entry % Columns, entry / Columns);
+    if (refused)
+        emit choiceRefused(entry, foreground);
+    else if (old != entry)
+        emit selectionChanged();
 }
 
 void PaletteBar::PBPalClick(QPoint pos)
 {
-    select(m_selection.ForeColorIndex, m_selection.BackColorIndex, pos);
+    select(true, pos);
 }
 
 void PaletteBar::PBPalMouseUp(Qt::MouseButton button, QPoint pos)
 {
     if (button == Qt::RightButton)
-        select(m_selection.BackColorIndex, m_selection.ForeColorIndex, pos);
+        select(false, pos);
 }
 
 void PaletteBar::PBPalDblClick(QPoint pos)

@@ -47,6 +47,11 @@ signals:
     // The window shows the colour picker for entry, stores the new colour
     // and repaints the entry's cell.
     void entryEditRequested(int entry);
+    // The foreground or background colour became another entry.
+    void selectionChanged();
+    // A click chose for the foreground (or background) the entry that the
+    // other colour holds; both may never be one entry.
+    void choiceRefused(int entry, bool foreground);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -56,7 +61,7 @@ protected:
 
 private:
     void render(int column, int row);
-    void select(int &index, int other, QPoint pos);
+    void select(bool foreground, QPoint pos);
 
     PaletteSelection &m_selection;
     const StiHeader &m_header;

@@ -2,6 +2,14 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>ColourSwatches</name>
+    <message>
+        <location filename="../colour/colourswatches.cpp" line="+39"/>
+        <source>Vordergrund- und Hintergrundfarbe ([Klick] oder X: austauschen)</source>
+        <translation>Foreground and background colour ([click] or X: swap)</translation>
+    </message>
+</context>
+<context>
     <name>FileAssociation</name>
     <message>
         <location filename="../desktop/association.cpp" line="+44"/>
@@ -9,16 +17,17 @@
         <translation>The registry could not be changed.</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+65"/>
         <source>Die Datei „%1“ konnte nicht geschrieben werden.</source>
         <translation>The file &quot;%1&quot; could not be written.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>Die Datei „%1“ konnte nicht gelöscht werden.</source>
         <translation>The file &quot;%1&quot; could not be deleted.</translation>
     </message>
     <message>
+        <location line="+23"/>
         <source>Der Ordner „%1“ kann nicht angelegt werden.</source>
         <translation>The folder &quot;%1&quot; cannot be created.</translation>
     </message>
@@ -26,7 +35,7 @@
 <context>
     <name>GameLibrary</name>
     <message>
-        <location filename="../app/documentsource.cpp" line="+71"/>
+        <location filename="../app/documentsource.cpp" line="+62"/>
         <source>%1 enthält keinen Eintrag %2</source>
         <translation>%1 holds no entry %2</translation>
     </message>
@@ -36,7 +45,7 @@
         <translation>STI file or game library|*.sti;*.slf</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Spielbibliothek|*.slf</source>
         <translation>Game library|*.slf</translation>
     </message>
@@ -44,7 +53,7 @@
 <context>
     <name>LibraryBrowser</name>
     <message>
-        <location filename="../app/librarybrowser.cpp" line="+13"/>
+        <location filename="../app/librarybrowser.cpp" line="+17"/>
         <source>Bibliothek</source>
         <translation>Library</translation>
     </message>
@@ -158,7 +167,7 @@
 <context>
     <name>PaletteBar</name>
     <message>
-        <location filename="../colour/palettebar.cpp" line="+28"/>
+        <location filename="../colour/palettebar.cpp" line="+30"/>
         <source>[Linksklick]: Vordergrundfarbe wählen [Rechtsklick]: Hintergrundfarbe wählen [Doppelklick]: Farbe ändern</source>
         <translation>[Left click]: Choose the foreground colour [Right click]: Choose the background colour [Double click]: Change the colour</translation>
     </message>
@@ -303,7 +312,7 @@
 <context>
     <name>TFNew</name>
     <message>
-        <location filename="../app/tfnew.cpp" line="+89"/>
+        <location filename="../app/tfnew.cpp" line="+93"/>
         <source>Neue STI-Datei erstellen</source>
         <translation>Create a new STI file</translation>
     </message>
@@ -338,7 +347,12 @@
         <translation>Load this palette:</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+16"/>
+        <source>Größe des ersten Bildes:</source>
+        <translation>Size of the first picture:</translation>
+    </message>
+    <message>
+        <location line="+19"/>
         <source>Neue Datei erstellen</source>
         <translation>Create new file</translation>
     </message>
@@ -351,7 +365,7 @@
 <context>
     <name>TSTIMain</name>
     <message>
-        <location filename="../app/tstimain.cpp" line="+200"/>
+        <location filename="../app/tstimain.cpp" line="+217"/>
         <source>Eine neue STI-Datei erstellen</source>
         <translation>Create a new STI file</translation>
     </message>
@@ -520,7 +534,7 @@
         <translation type="vanished">[Left click]: Choose the foreground colour [Right click]: Choose the background colour [Double click]: Change the colour</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+37"/>
         <source>Ursprüngliche Palette laden</source>
         <translation>Load the original palette</translation>
     </message>
@@ -610,13 +624,13 @@
         <translation>Set the size of the tool tip</translation>
     </message>
     <message>
-        <location filename="../app/filecommands.cpp" line="+109"/>
-        <location filename="../app/palettecommands.cpp" line="+59"/>
+        <location filename="../app/filecommands.cpp" line="+93"/>
+        <location filename="../app/palettecommands.cpp" line="+37"/>
         <source>Datei Laden</source>
         <translation>Load file</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+32"/>
         <location filename="../app/palettecommands.cpp" line="-16"/>
         <source>Datei Speichern</source>
         <translation>Save file</translation>
@@ -626,22 +640,27 @@
         <translation type="vanished">Bitmaps (*.bmp)|*.bmp</translation>
     </message>
     <message>
-        <location filename="../app/bitmapexchange.cpp" line="+134"/>
+        <location filename="../app/bitmapexchange.cpp" line="+60"/>
+        <source>PNG mit Palette|*.png</source>
+        <translation>PNG with palette|*.png</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Bild speichern</source>
         <translation>Save picture</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+14"/>
         <source>Das Bild konnte nicht in die Datei „%1“ geschrieben werden.</source>
         <translation>The picture could not be written to the file &quot;%1&quot;.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+20"/>
         <source>Die Zwischenablage enthält kein Bild.</source>
         <translation>The clipboard does not contain a picture.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+8"/>
         <source>Bild laden</source>
         <translation>Load picture</translation>
     </message>
@@ -651,7 +670,7 @@
         <translation>Pictures|*.bmp;*.png|Bitmaps|*.bmp|PNG|*.png</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+13"/>
         <source>Die Datei „%1“ enthält kein lesbares Bild.</source>
         <translation>The file &quot;%1&quot; does not contain a readable picture.</translation>
     </message>
@@ -661,7 +680,7 @@
         <translation>STI palette|*.stp|Sirtech palette|*.col|Photoshop palette|*.act</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+41"/>
         <source>Die Datei ist keine lesbare Bitmap-Datei.</source>
         <translation>The file is not a readable bitmap file.</translation>
     </message>
@@ -684,6 +703,16 @@
         <location line="+13"/>
         <source>Bildleiste zeigen oder verbergen</source>
         <translation>Show or hide the picture strip</translation>
+    </message>
+    <message>
+        <location filename="../app/palettebarcommands.cpp" line="+35"/>
+        <source>Eintrag %1 ist die Hintergrundfarbe; X tauscht Vorder- und Hintergrundfarbe.</source>
+        <translation>Entry %1 is the background colour; X swaps foreground and background.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Eintrag %1 ist die Vordergrundfarbe; X tauscht Vorder- und Hintergrundfarbe.</source>
+        <translation>Entry %1 is the foreground colour; X swaps foreground and background.</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 #include "canvas/canvasview.h"
 #include "canvas/colourgrid.h"
 #include "canvas/viewimage.h"
+#include "colour/colourswatches.h"
 #include "colour/palettebar.h"
 #include "colour/tfcolselect.h"
 #include "fixturefiles.h"
@@ -17,14 +18,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSet>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <array>
 #include <memory>
 
 using colourgrid::countColour;
@@ -169,8 +174,13 @@ private slots:
     void paletteSelection_data();
     void paletteSelection();
     void exchangeKeepsPictures();
+    void chosenColourSwatches();
+    void refusedChoiceSaysWhy_data();
+    void refusedChoiceSaysWhy();
     void paletteColourEdit_data();
     void paletteColourEdit();
+    void paletteChangeKeepsPendingEdit_data();
+    void paletteChangeKeepsPendingEdit();
 
     // Undo history
     void elevenStrokesTenUndos();
@@ -370,6 +380,71 @@ void TestPaint::paletteSelection()
     QVERIFY(!s.Modified);
 }
 
+// The two chosen colours under the bar: the foreground in front, the
+// background behind; a click on them swaps the two as X does.
+void TestPaint::chosenColourSwatches()
+{
+    chooseRedOnBlue();
+    ColourSwatches *swatches = w().PBColours;
+    QVERIFY(swatches->isVisible());
+    // Below the palette grid.
+    QVERIFY(swatches->mapTo(&w(), QPoint(0, 0)).y() >=
+            w().PBPal->mapTo(&w(), QPoint(0, w().PBPal->height())).y());
+    const auto shown = [&](const QRect &rect) {
+        return fromQRgb(swatches->grab().toImage().pixel(rect.center()));
+    };
+    // The background's corner that the foreground leaves uncovered.
+    const QRect behind = ColourSwatches::backgroundRect().adjusted(
+        ColourSwatches::SwatchSize - ColourSwatches::Overlap + 2,
+        ColourSwatches::SwatchSize - ColourSwatches::Overlap + 2, 0, 0);
+    QCOMPARE(shown(ColourSwatches::foregroundRect()), RedValue);
+    QCOMPARE(shown(behind), BlueValue);
+
+    QTest::mouseClick(swatches, Qt::LeftButton, {}, ColourSwatches::backgroundRect().bottomRight());
+    EditorState &s = w().Edit.State;
+    QCOMPARE(s.ForeColorIndex, int(Blue));
+    QCOMPARE(s.BackColorIndex, int(Red));
+    QCOMPARE(shown(ColourSwatches::foregroundRect()), BlueValue);
+    QCOMPARE(shown(behind), RedValue);
+
+    // X swaps them back, and the swatches follow.
+    activate();
+    QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::Key_X)));
+    QCOMPARE(s.ForeColorIndex, int(Red));
+    QCOMPARE(shown(ColourSwatches::foregroundRect()), RedValue);
+    // So does a choice in the bar.
+    clickBar(Qt::LeftButton, Yellow);
+    QCOMPARE(shown(ColourSwatches::foregroundRect()), YellowValue);
+    QVERIFY(!s.Modified);
+}
+
+void TestPaint::refusedChoiceSaysWhy_data()
+{
+    QTest::addColumn<bool>("foreground"); // the colour the click asks for
+    QTest::newRow("left click on the background") << true;
+    QTest::newRow("right click on the foreground") << false;
+}
+
+void TestPaint::refusedChoiceSaysWhy()
+{
+    QFETCH(bool, foreground);
+    chooseRedOnBlue();
+    QCOMPARE(w().statusBar()->currentMessage(), QString());
+    clickBar(foreground ? Qt::LeftButton : Qt::RightButton, foreground ? Blue : Red);
+    EditorState &s = w().Edit.State;
+    QCOMPARE(s.ForeColorIndex, int(Red));
+    QCOMPARE(s.BackColorIndex, int(Blue));
+    const QString said = w().statusBar()->currentMessage();
+    QVERIFY2(said.contains(QString::number(foreground ? Blue : Red)), qPrintable(said));
+    QVERIFY2(said.contains(foreground ? QStringLiteral("ist die Hintergrundfarbe")
+                                      : QStringLiteral("ist die Vordergrundfarbe")),
+             qPrintable(said));
+    // A choice that is taken says nothing.
+    w().statusBar()->clearMessage();
+    clickBar(Qt::LeftButton, Yellow);
+    QCOMPARE(w().statusBar()->currentMessage(), QString());
+}
+
 void TestPaint::exchangeKeepsPictures()
 {
     chooseRedOnBlue();
@@ -458,6 +533,122 @@ void TestPaint::paletteColourEdit()
     QVERIFY(!s.Modified);
     QVERIFY(!w().TBUndo->isEnabled());
     QCOMPARE(committed(0), pictureBefore);
+}
+
+void TestPaint::paletteChangeKeepsPendingEdit_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("entry colour") << "entry";
+    QTest::newRow("palette file") << "file";
+    QTest::newRow("palette the document started with") << "reset";
+    QTest::newRow("exchange") << "exchange";
+}
+
+// A dot painted on a real animation, then the palette changes while the dot
+// is still only in the view: the picture keeps every index it had, and the
+// dot keeps the entry it was painted with.
+void TestPaint::paletteChangeKeepsPendingEdit()
+{
+    QFETCH(QString, change);
+    const QString sample = qEnvironmentVariable("VARNELO_SAMPLES") + "/flam_exp.sti";
+    if (!QFileInfo::exists(sample))
+        QSKIP("flam_exp.sti is not among the samples");
+    const QString file = copyFixture(sample, path("flam_exp.sti"));
+    QVERIFY(!file.isEmpty());
+    closeWindow(false);
+    start(file);
+    EditorState &s = w().Edit.State;
+
+    // Every entry moved, so that no pixel keeps its colour by chance.
+    const QString otherPalette = path("other.act");
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 256; ++i)
+            bytes.append(char((i * 3 + 17) & 0xFF))
+                .append(char(i ^ 0x55))
+                .append(char(128 + i / 2));
+        QFile out(otherPalette);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    }
+    if (change == "reset") {
+        m_dialogs.openFile(otherPalette);
+        w().TBLoadPal->click();
+        QCOMPARE(ColourValue(s.Document.PaletteEntry(1)), ColourValue(colourValue(20, 0x54, 128)));
+    }
+
+    const QImage before = s.Document.picture(0).GetBitmap()->copy();
+    QVERIFY(before.format() == QImage::Format_Indexed8);
+    // The entry changed is the one the picture uses most after the
+    // see-through 0, the dot painted with one it does not use and whose
+    // colour no other entry has.
+    std::array<int, 256> uses{};
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            ++uses[std::size_t(before.pixelIndex(x, y))];
+    const int Changed = int(std::max_element(uses.begin() + 1, uses.end()) - uses.begin());
+    int Painted = 2;
+    const auto unique = [&](int entry) {
+        for (int i = 0; i < 256; ++i)
+            if (i != entry && s.Document.PaletteEntry(i) == s.Document.PaletteEntry(entry))
+                return false;
+        return true;
+    };
+    while (Painted < 256 && (uses[std::size_t(Painted)] > 0 || !unique(Painted)))
+        ++Painted;
+    QVERIFY(uses[std::size_t(Changed)] > 0 && Painted < 256);
+    // The dot goes on the first pixel of the changed entry.
+    QPoint dot(-1, -1);
+    for (int y = 0; y < before.height() && dot.x() < 0; ++y)
+        for (int x = 0; x < before.width() && dot.x() < 0; ++x)
+            if (before.pixelIndex(x, y) == Changed)
+                dot = QPoint(x, y);
+
+    clickBar(Qt::LeftButton, Painted);
+    QCOMPARE(s.ForeColorIndex, Painted);
+    const int background = s.BackColorIndex;
+    w().TBPen->click();
+    // A stroke of one pixel: the line ends before the point it goes to.
+    stroke(Qt::LeftButton, {dot, dot + QPoint(1, 0), dot + QPoint(1, 0)});
+    QVERIFY(s.ViewDirty);
+    QCOMPARE(fromQRgb(w().Edit.view().pixel(dot)), ColourValue(s.Document.PaletteEntry(Painted)));
+
+    if (change == "entry") {
+        m_dialogs.exec([](QDialog &dialog) {
+            static_cast<TFColSelect &>(dialog).ChosenColor = ColourValue(0xFF0000); // blue
+            return int(QDialog::Accepted);
+        });
+        doubleClickBar(Changed);
+        QCOMPARE(ColourValue(s.Document.PaletteEntry(Changed)), ColourValue(0xFF0000));
+    } else if (change == "file") {
+        m_dialogs.openFile(otherPalette);
+        w().TBLoadPal->click();
+    } else if (change == "reset") {
+        w().TBDefPal->click();
+    } else {
+        w().TBExchange->click();
+    }
+
+    // The exchange swaps the two chosen entries in every picture.
+    const auto moved = [&](int index) {
+        if (change != "exchange")
+            return index;
+        return index == Painted ? background : index == background ? Painted : index;
+    };
+    const QImage *after = s.Document.picture(0).GetBitmap();
+    QVERIFY(after && after->size() == before.size());
+    QStringList wrong;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) {
+            const int expected = moved(QPoint(x, y) == dot ? Painted : before.pixelIndex(x, y));
+            if (after->pixelIndex(x, y) != expected && wrong.size() < 5)
+                wrong << QStringLiteral("(%1,%2): %3 instead of %4")
+                             .arg(x)
+                             .arg(y)
+                             .arg(after->pixelIndex(x, y))
+                             .arg(expected);
+        }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    s.Modified = false;
 }
 
 // --- undo ------------------------------------------------------------------------
