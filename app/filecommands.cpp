@@ -116,17 +116,20 @@ bool TSTIMain::TBSaveClick()
     // Also reached by Ctrl+S while the button is disabled.
     if (!Edit.State.documentOpen() || FileNamePart(FileName).isEmpty())
         return false;
-    if (Slf::isEntryReference(FileName))
-        return SaveIntoLibrary();
-
-    // A failed save leaves the previous file as it was.
-    QString reason;
-    if (!Edit.save(FileName, &reason)) {
-        Modal().message(this, Message(MsgErrorCaption), Message(MsgSaveStiFailed),
-                        fileErrorDetails(FileName, reason));
-        return false;
+    bool saved = false;
+    if (Slf::isEntryReference(FileName)) {
+        saved = SaveIntoLibrary();
+    } else {
+        // A failed save leaves the previous file as it was.
+        QString reason;
+        saved = Edit.save(FileName, &reason);
+        if (!saved)
+            Modal().message(this, Message(MsgErrorCaption), Message(MsgSaveStiFailed),
+                            fileErrorDetails(FileName, reason));
     }
-    return true;
+    // The mark of unsaved changes goes at once, not at the next mouse move.
+    RefreshMainWindow();
+    return saved;
 }
 
 bool TSTIMain::TBSaveAsClick()
@@ -145,9 +148,7 @@ bool TSTIMain::TBSaveAsClick()
     FileName = QFileInfo(path).absoluteFilePath();
     LMDMRUList1.add(FileName);
     saveRecentFiles();
-    const bool saved = TBSaveClick();
-    RefreshMainWindow();
-    return saved;
+    return TBSaveClick();
 }
 
 void TSTIMain::LMDMRUList1Click(const QString &path)

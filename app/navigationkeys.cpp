@@ -3,7 +3,6 @@
 // playback. Window shortcuts, so a focused text field keeps these keys for
 // its own editing; while the text tool types, the key goes to the text.
 
-#include "app/spinedit.h"
 #include "app/tstimain.h"
 #include "app/windowshortcut.h"
 
@@ -40,15 +39,14 @@ void TSTIMain::buildNavigationKeys()
     }
 }
 
-// Home and End take the picture-number box's path.
 void TSTIMain::FirstPictureKey()
 {
-    CSENrPic->setText(QStringLiteral("0"));
+    RefreshFor(Edit.goToPicture(0));
 }
 
 void TSTIMain::LastPictureKey()
 {
-    CSENrPic->setText(QString::number(Edit.State.Document.count() - 1));
+    RefreshFor(Edit.goToPicture(Edit.State.Document.count() - 1));
 }
 
 // Stops a running playback where it is, otherwise plays forwards as a right

@@ -43,10 +43,14 @@ void TSTIMain::RefreshFor(EditorChanges changes)
 {
     const EditorChanges shown =
         EditorChange::Document | EditorChange::Picture | EditorChange::View | EditorChange::Palette;
-    if (changes & shown)
+    if (changes & shown) {
         RefreshMainWindow();
-    else if (changes & EditorChange::History)
-        RefreshUndoButton();
+    } else if (changes) {
+        if (changes & EditorChange::History)
+            RefreshUndoButton();
+        // The mark of unsaved changes and the pixel under the mouse.
+        RefreshStatus();
+    }
     if (changes & EditorChange::Palette)
         PaintPaletteBar(-1, -1);
 }
@@ -69,6 +73,11 @@ void TSTIMain::RefreshMainWindow()
         } else {
             setWindowTitle(QStringLiteral("Varnelo: ") + documentCaptionName(FileName) +
                            QStringLiteral(" [") + stiKindName(type) + QLatin1Char(']'));
+        }
+
+        {
+            const QSignalBlocker quiet(TBTransparent);
+            TBTransparent->setChecked(state.ShowTransparency);
         }
 
         // The key-frame box follows the picture; setting it is no user click.

@@ -2,13 +2,14 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 SpinEdit::SpinEdit(QWidget *parent)
     : QWidget(parent), m_edit(new QLineEdit(this)), m_up(new QToolButton(this)),
-      m_down(new QToolButton(this))
+      m_down(new QToolButton(this)), m_digits(new QRegularExpressionValidator(this))
 {
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -29,6 +30,8 @@ SpinEdit::SpinEdit(QWidget *parent)
     m_down->setObjectName(QStringLiteral("down"));
 
     m_edit->setText(QStringLiteral("0"));
+    m_edit->setValidator(m_digits);
+    followRange();
     m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textChanged, this, &SpinEdit::textChanged);
     connect(m_up, &QToolButton::clicked, this, &SpinEdit::stepUp);
@@ -62,6 +65,15 @@ void SpinEdit::setRange(int minimum, int maximum)
 {
     m_minimum = minimum;
     m_maximum = qMax(minimum, maximum);
+    followRange();
+}
+
+void SpinEdit::followRange()
+{
+    // Nine digits: every number typed fits an int, and the handlers hold it
+    // to the range.
+    m_digits->setRegularExpression(QRegularExpression(m_minimum < 0 ? QStringLiteral("-?\\d{0,9}")
+                                                                    : QStringLiteral("\\d{0,9}")));
 }
 
 void SpinEdit::setAlignment(Qt::Alignment alignment)
@@ -92,6 +104,10 @@ bool SpinEdit::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             stepBy(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            emit editingDone();
             return true;
         }
     }

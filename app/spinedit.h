@@ -1,12 +1,15 @@
 #pragma once
 // A spin edit that keeps the raw text the user typed: a line edit with up and
-// down arrow buttons. Handlers read text() to decide what a partial entry
-// such as "-" or "1a2" means; value() is the text's number, or the minimum
-// when the text is no number.
+// down arrow buttons. Typing takes digits only, and a leading minus where the
+// range goes below 0; handlers read text() to decide what a partial entry
+// such as "-" means (text set by the program is taken as it is); value() is
+// the text's number, or the minimum when the text is no number. Enter and
+// Escape end the typing (editingDone).
 
 #include <QWidget>
 
 class QLineEdit;
+class QRegularExpressionValidator;
 class QToolButton;
 
 class SpinEdit : public QWidget
@@ -40,16 +43,21 @@ public slots:
 
 signals:
     void textChanged(const QString &text);
+    // Enter or Escape in the field: the keyboard may go back to where it was.
+    void editingDone();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void stepBy(int steps);
+    // Digits as many as an int holds, and the minus where the range has room.
+    void followRange();
 
     QLineEdit *m_edit;
     QToolButton *m_up;
     QToolButton *m_down;
+    QRegularExpressionValidator *m_digits;
     int m_minimum = 0;
     int m_maximum = 100;
 };

@@ -118,6 +118,8 @@ void TSTIMain::TBTextMouseUp(Qt::MouseButton button)
 
 void TSTIMain::I1MouseDown(Qt::MouseButton button, const QPoint &position)
 {
+    // A number field that had the keyboard lets go of it.
+    GiveKeysToPicture();
     if (!Edit.State.documentOpen() || PickFromView(button, position))
         return;
     RefreshFor(Edit.press(button, position));

@@ -101,7 +101,7 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
     buildKeys();
     // The keyboard starts at the canvas, not at the first field of the tool
     // bars (the offset box), which would take the tool letters as text.
-    P1->setFocus(Qt::OtherFocusReason);
+    GiveKeysToPicture();
     // The window sees key presses before its controls (the text tool types
     // wherever the focus is).
     qApp->installEventFilter(this);
@@ -119,6 +119,11 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
 }
 
 TSTIMain::~TSTIMain() = default;
+
+void TSTIMain::GiveKeysToPicture()
+{
+    P1->setFocus(Qt::OtherFocusReason);
+}
 
 void TSTIMain::setModalSeam(ModalSeam *seam)
 {
@@ -402,9 +407,10 @@ void TSTIMain::buildCanvas()
 
     DStrip = new PictureStrip(Edit.State.Document, this);
     addDockWidget(Qt::BottomDockWidgetArea, DStrip);
-    // A click takes the path of typing the number into the picture-number box.
-    connect(DStrip, &PictureStrip::pictureChosen, this,
-            [this](int index) { CSENrPic->setText(QString::number(index)); });
+    connect(DStrip, &PictureStrip::pictureChosen, this, [this](int index) {
+        RefreshFor(Edit.goToPicture(index));
+        GiveKeysToPicture();
+    });
 }
 
 void TSTIMain::connectControls()
@@ -446,6 +452,8 @@ void TSTIMain::connectControls()
     connect(TBSelPic, &QSlider::valueChanged, this, &TSTIMain::TBSelPicChange);
     connect(CSENrPic, &SpinEdit::textChanged, this, &TSTIMain::CSENrPicChange);
     connect(CSEDelay, &SpinEdit::textChanged, this, &TSTIMain::CSEDelayChange);
+    for (SpinEdit *field : {CSEOx, CSEOy, CSENrPic, CSEDelay})
+        connect(field, &SpinEdit::editingDone, this, &TSTIMain::GiveKeysToPicture);
     // Right presses on TBPrivPic and TBNextPic (playback) and right releases
     // on TBText (font) reach eventFilter through the application-wide filter
     // installed in the constructor. A filter of their own as well would run

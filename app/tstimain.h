@@ -63,6 +63,9 @@ public:
     int AnimDirection = 0;
 
     ModalSeam &Modal() { return m_seam; }
+    // The keyboard goes to the canvas, where the tool letters and the
+    // navigation keys work (after typing in a number field).
+    void GiveKeysToPicture();
     void setModalSeam(ModalSeam *seam);
     MRUList LMDMRUList1;
 
@@ -85,7 +88,8 @@ public:
     QMenu *MRUMenu;
     // TB2: transparency, undo, picture exchange
     QToolBar *TB2;
-    QToolButton *TBTransparent, *TBUndo, *TBRedo, *TBBmToClip, *TBBmToFile, *TBBmFromClip, *TBBmFromFile;
+    QToolButton *TBTransparent, *TBUndo, *TBRedo, *TBBmToClip, *TBBmToFile, *TBBmFromClip,
+        *TBBmFromFile;
     // TB3: size and display offsets
     QToolBar *TB3;
     QLabel *Label2, *LESize, *LPosX, *LPosY;
@@ -137,8 +141,9 @@ public:
     // The undo and redo buttons alone.
     void RefreshUndoButton();
     // What an editor operation's changes need: nothing when there were none,
-    // the undo button alone after a recording without other visible change,
-    // otherwise the whole refresh and, for the palette, the palette bar.
+    // the undo button and the status bar after a recording or painting
+    // without other visible change, otherwise the whole refresh and, for the
+    // palette, the palette bar.
     void RefreshFor(EditorChanges changes);
 
     // --- start-up and close (tstimain.cpp) ------------------------------------

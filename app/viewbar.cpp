@@ -107,7 +107,11 @@ void TSTIMain::TBGridClick()
 void TSTIMain::TBCheckerClick()
 {
     m_ini->setValue(KeyChecker, TBChecker->isChecked());
-    RefreshOverlays();
+    // The checkerboard lies behind see-through pixels: asking for it asks
+    // to see them.
+    if (TBChecker->isChecked())
+        Edit.State.ShowTransparency = true;
+    RefreshMainWindow();
 }
 
 // Off -> previous picture -> previous and next -> off.
@@ -122,7 +126,7 @@ void TSTIMain::TBOnionClick()
 
 bool TSTIMain::SeeThroughView() const
 {
-    return TBTransparent->isChecked() || (OnionMode > 0 && !Edit.State.isSinglePage());
+    return Edit.State.ShowTransparency || (OnionMode > 0 && !Edit.State.isSinglePage());
 }
 
 void TSTIMain::RefreshOverlays()
@@ -130,7 +134,7 @@ void TSTIMain::RefreshOverlays()
     ViewOverlays overlays;
     overlays.zoom = Edit.State.Zoom;
     overlays.grid = TBGrid->isChecked();
-    overlays.checkerboard = TBChecker->isChecked() && TBTransparent->isChecked();
+    overlays.checkerboard = TBChecker->isChecked() && Edit.State.ShowTransparency;
     const int shown = Edit.State.ShownPicture;
     const int count = Edit.State.Document.count();
     if (Edit.State.documentOpen() && OnionMode > 0 && !Edit.State.isSinglePage() && shown >= 0 &&

@@ -41,10 +41,12 @@ std::optional<int> OffsetEdit(SpinEdit &box)
 void TSTIMain::TBMagClick()
 {
     RefreshFor(Edit.zoomStep());
+    P1->centreBox();
 }
 
 void TSTIMain::TBTransparentppClick()
 {
+    Edit.State.ShowTransparency = TBTransparent->isChecked();
     RefreshMainWindow();
 }
 

@@ -7,11 +7,14 @@
 #include "app/windowshortcut.h"
 #include "canvas/canvasview.h"
 #include "canvas/scrollboxlayout.h"
+#include "canvas/viewimage.h"
 #include "canvas/zoomlevels.h"
 
 #include <QAction>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <cmath>
 
 namespace {
 
@@ -51,9 +54,14 @@ void TSTIMain::ZoomStep(int direction, std::optional<QPoint> anchor)
     const QPointF point = PicturePointAt(at, scrollOf(*SB1), Edit.State.Zoom);
     Edit.zoomTo(level);
     RefreshMainWindow();
+    // Where the view is larger than the panel, it scrolls under the anchor;
+    // where it fits, the box moves (as far as the panel has room).
     const QPoint target = ScrollKeeping(point, SB1->viewport()->mapFrom(P1, atInPanel), level);
     SB1->horizontalScrollBar()->setValue(target.x());
     SB1->verticalScrollBar()->setValue(target.y());
+    const QPoint anchorInView(int(std::lround(point.x() * level)),
+                              int(std::lround(point.y() * level)));
+    P1->moveBox(atInPanel - I1->mapTo(P1, anchorInView));
 }
 
 void TSTIMain::ZoomToFit()
@@ -62,4 +70,5 @@ void TSTIMain::ZoomToFit()
         return;
     const int level = FittingZoom(Edit.pictureSize(), P1->contentsRect().size(), ScrollBoxBorder);
     RefreshFor(Edit.zoomTo(level));
+    P1->centreBox();
 }

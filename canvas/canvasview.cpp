@@ -71,11 +71,30 @@ void CanvasView::P1Resize()
     in.originY = state.DisplayOriginY;
     in.horizontalBarHeight = m_box->horizontalScrollBar()->sizeHint().height();
     in.verticalBarWidth = m_box->verticalScrollBar()->sizeHint().width();
-    m_box->setGeometry(ScrollBoxLayout(in).translated(client.topLeft()));
+    // The shift is kept as far as the box could follow it.
+    const QRect centred = ScrollBoxLayout(in);
+    in.shiftX = m_shift.x();
+    in.shiftY = m_shift.y();
+    const QRect placed = ScrollBoxLayout(in);
+    m_shift = placed.topLeft() - centred.topLeft();
+    m_box->setGeometry(placed.translated(client.topLeft()));
+}
+
+void CanvasView::moveBox(QPoint distance)
+{
+    m_shift += distance;
+    P1Resize();
+}
+
+void CanvasView::centreBox()
+{
+    m_shift = QPoint();
+    P1Resize();
 }
 
 void CanvasView::scrollToTopLeft()
 {
+    centreBox();
     m_box->horizontalScrollBar()->setValue(0);
     m_box->verticalScrollBar()->setValue(0);
 }

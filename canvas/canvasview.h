@@ -21,8 +21,13 @@ public:
 
     // Lays the scroll box out for the view's present size.
     void P1Resize();
-    // Scrolls the box to the view's top left corner (a new document starts there).
+    // Scrolls the box to the view's top left corner (a new document starts
+    // there), and centres a box smaller than the panel again.
     void scrollToTopLeft();
+    // Moves a box smaller than the panel by distance from where it stands
+    // (as far as the panel has room); centreBox puts it back in the middle.
+    void moveBox(QPoint distance);
+    void centreBox();
 
     // The "zeigen" check box: place the box by the picture's offsets.
     void setShowPosition(bool on) { m_showPosition = on; }
@@ -48,4 +53,6 @@ private:
     QScrollArea *m_box = nullptr;
     ViewImage *m_image = nullptr;
     bool m_showPosition = false;
+    // How far the box stands from its centred place (see moveBox).
+    QPoint m_shift;
 };

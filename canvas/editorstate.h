@@ -46,6 +46,8 @@ struct EditorState : PaletteSelection
     bool OffsetRunRecorded = false;
     int DisplayOriginX = 0;
     int DisplayOriginY = 0;
+    // Pixels of the transparent colour show the background (indexed documents).
+    bool ShowTransparency = false;
 
     // Tools
     ToolKind Tool = ToolKind::None;

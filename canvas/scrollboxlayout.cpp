@@ -26,8 +26,14 @@ QRect ScrollBoxLayout(const ScrollBoxInput &in)
     } else {
         const int dx = in.showPosition ? in.offsetX + in.originX : 0;
         const int dy = in.showPosition ? in.offsetY + in.originY : 0;
-        left = std::max(0, (in.clientWidth - boxWidth) / 2 + dx);
-        top = std::max(0, (in.clientHeight - boxHeight) / 2 + dy);
+        left = (in.clientWidth - boxWidth) / 2 + dx;
+        top = (in.clientHeight - boxHeight) / 2 + dy;
+        if (in.shiftX != 0)
+            left = std::min(left + in.shiftX, in.clientWidth - boxWidth);
+        if (in.shiftY != 0)
+            top = std::min(top + in.shiftY, in.clientHeight - boxHeight);
+        left = std::max(0, left);
+        top = std::max(0, top);
     }
     return QRect(left, top, boxWidth, boxHeight);
 }

@@ -28,6 +28,10 @@ struct ScrollBoxInput
     int originY = 0;
     int horizontalBarHeight = 0; // the platform's scroll-bar extents
     int verticalBarWidth = 0;
+    // Moves a box smaller than the panel away from its place, held inside
+    // the panel (a zoom about the mouse keeps the picture under it).
+    int shiftX = 0;
+    int shiftY = 0;
 };
 
 // The bounds of the scroll box inside the panel: the view's size with the

@@ -590,7 +590,7 @@ void TestViewNavigation::offsetText_data()
     QTest::newRow("emptied") << false << ""
                              << "" << 1 << false;
     QTest::newRow("letters only") << false << "xy"
-                                  << "" << 1 << false;
+                                  << "1" << 1 << false;
     QTest::newRow("same value") << false << "1"
                                 << "1" << 1 << false;
     QTest::newRow("held to the range") << false << "12345"

@@ -55,6 +55,21 @@ bool writeGradientSti(const QString &path, std::uint32_t typeCode, const QList<Q
     return file.open(QIODevice::WriteOnly) && document.Save(file);
 }
 
+// One 8 x 8 picture whose left half is see-through (index 0).
+bool writeHalfSeeThrough(const QString &path)
+{
+    Sti document;
+    newFixtureDocument(document);
+    QImage bitmap(8, 8, QImage::Format_Indexed8);
+    bitmap.setColorTable(document.Header.PaletteHandle);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            bitmap.scanLine(y)[x] = uchar(x < 4 ? 0 : 5);
+    document.append(StiPicture(&document.Header, bitmap));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && document.Save(file);
+}
+
 int gradientIndex(QPoint pixel, int width)
 {
     return 1 + (pixel.x() + pixel.y() * width) % 200;
@@ -99,6 +114,7 @@ private slots:
 
     void scrollBoxFillsLargePanel();
     void wheelZoomKeepsPixelUnderMouse();
+    void wheelZoomKeepsPixelWhileFitting();
     void zoomKeys_data();
     void zoomKeys();
     void zoomToFit();
@@ -106,14 +122,20 @@ private slots:
     void statusTexts_data();
     void statusTexts();
     void statusBarOverPixels();
+    void statusFollowsEveryRefresh();
 
     void viewAidsLeaveDocumentAlone();
+    void checkerboardShowsTransparency();
     void onionSkinShowsNeighbours();
     void viewAidsRemembered();
 
     void navigationKeys_data();
     void navigationKeys();
     void textFieldKeepsKeys();
+    void numberFieldsGiveKeysBack_data();
+    void numberFieldsGiveKeysBack();
+    void numberFieldsTakeNumbersOnly_data();
+    void numberFieldsTakeNumbersOnly();
 
     void dropDocument();
     void dropPictureOnView();
@@ -156,6 +178,7 @@ void TestViewWindow::initTestCase()
     QVERIFY(writeGradientSti(path("sprite.sti"), MultiPage, {{40, 30}}));
     QVERIFY(writeGradientSti(path("large.sti"), MultiPage, {{300, 200}}));
     QVERIFY(writeSinglePage(path("page.sti"), 640, 480));
+    QVERIFY(writeHalfSeeThrough(path("seethrough.sti")));
     // Onion skin: three pictures with offsets of their own.
     QVERIFY(
         writeIndexedSti(path("onion.sti"), Animation, {{8, 8, 0, 0}, {8, 8, 2, 1}, {8, 8, -1, 0}}));
@@ -232,6 +255,41 @@ void TestViewWindow::wheelZoomKeepsPixelUnderMouse()
     sendWheel(w().I1, w().I1->mapFrom(w().P1, panelPoint), -60, Qt::ControlModifier);
     QCOMPARE(w().Edit.State.Zoom, 8);
     QCOMPARE(pixelUnder(w(), panelPoint), before);
+}
+
+// A picture smaller than the panel: the box moves instead of scrolling, and
+// the picture point under the mouse stays within a screen pixel, up through
+// the levels at which the picture fits and down again.
+void TestViewWindow::wheelZoomKeepsPixelWhileFitting()
+{
+    open(path("sprite.sti")); // 40 x 30, at zoom 8 still smaller than the panel
+    const QPoint panelPoint = w().P1->contentsRect().center() + QPoint(-9, 7);
+    // The picture point under the mouse, in picture pixels as a fraction.
+    const auto pointUnder = [&] {
+        const QPoint inView = w().I1->mapFrom(w().P1, panelPoint);
+        return QPointF(inView) / w().Edit.State.Zoom;
+    };
+    const QPointF start = pointUnder();
+    QVERIFY(QRectF(0, 0, 40, 30).contains(start));
+    QList<int> zooms;
+    for (int direction : {120, 120, 120, -120, -120, -120}) {
+        sendWheel(w().I1, w().I1->mapFrom(w().P1, panelPoint), direction, Qt::ControlModifier);
+        const int zoom = w().Edit.State.Zoom;
+        zooms << zoom;
+        QCOMPARE(w().SB1->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(w().SB1->verticalScrollBar()->maximum(), 0);
+        const QPointF moved = (pointUnder() - start) * zoom;
+        QVERIFY2(std::abs(moved.x()) <= 1 && std::abs(moved.y()) <= 1,
+                 qPrintable(QStringLiteral("zoom %1: moved by %2, %3 screen pixels")
+                                .arg(zoom)
+                                .arg(moved.x())
+                                .arg(moved.y())));
+    }
+    QCOMPARE(zooms, (QList<int>{2, 4, 8, 4, 2, 1}));
+    // The zoom button puts the box back in the middle.
+    w().TBMag->click();
+    const QRect client = w().P1->contentsRect();
+    QVERIFY((w().SB1->geometry().center() - client.center()).manhattanLength() <= 1);
 }
 
 void TestViewWindow::zoomKeys_data()
@@ -362,6 +420,32 @@ void TestViewWindow::statusBarOverPixels()
     QCOMPARE(statusLine(), QStringLiteral("||Bild 2 / 2|Zoom 2:1|geändert"));
 }
 
+// The mark of unsaved changes comes and goes with the command, the mouse
+// resting outside the view.
+void TestViewWindow::statusFollowsEveryRefresh()
+{
+    const QString file = copyFixture(path("five.sti"), path("saved.sti"));
+    QVERIFY(!file.isEmpty());
+    open(file);
+    QCOMPARE(w().LStatusModified->text(), QString());
+    w().TBPen->click();
+    QTest::mousePress(w().I1, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseRelease(w().I1, Qt::LeftButton, {}, QPoint(1, 1));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w().I1, &leave);
+    QCOMPARE(w().LStatusModified->text(), QStringLiteral("geändert"));
+
+    QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::CTRL | Qt::Key_S)));
+    QVERIFY(!w().Edit.State.Modified);
+    QCOMPARE(w().LStatusModified->text(), QString());
+
+    // An offset edit records without a whole refresh.
+    w().CSEOx->setText(QStringLiteral("3"));
+    QCOMPARE(w().LStatusModified->text(), QStringLiteral("geändert"));
+    w().TBSave->click();
+    QCOMPARE(w().LStatusModified->text(), QString());
+}
+
 void TestViewWindow::viewAidsLeaveDocumentAlone()
 {
     const QString file = path("aids.sti");
@@ -396,6 +480,34 @@ void TestViewWindow::viewAidsLeaveDocumentAlone()
     const QByteArray before = fileBytes(file);
     w().TBSave->click();
     QCOMPARE(fileBytes(file), before);
+}
+
+// The checkerboard is drawn behind see-through pixels, so asking for it
+// shows them; switching it off leaves the transparency display as it is.
+void TestViewWindow::checkerboardShowsTransparency()
+{
+    open(path("seethrough.sti"));
+    w().TBMag->click();
+    w().TBMag->click(); // zoom 4: cells large enough for the board's squares
+    QVERIFY(!w().TBTransparent->isChecked());
+    const QImage plain = w().I1->grab().toImage();
+
+    w().TBChecker->click();
+    QVERIFY(w().TBChecker->isChecked());
+    QVERIFY(w().TBTransparent->isChecked());
+    QVERIFY(w().Edit.transparencyShown());
+    const QImage checkered = w().I1->grab().toImage();
+    QVERIFY(checkered != plain);
+    // What the transparency button alone shows differs by the board.
+    w().TBChecker->click();
+    QVERIFY(w().TBTransparent->isChecked());
+    const QImage transparent = w().I1->grab().toImage();
+    QVERIFY(transparent != checkered);
+    QVERIFY(transparent != plain);
+    w().TBTransparent->click();
+    QVERIFY(!w().Edit.transparencyShown());
+    QCOMPARE(w().I1->grab().toImage(), plain);
+    QVERIFY(!w().Edit.State.Modified);
 }
 
 void TestViewWindow::onionSkinShowsNeighbours()
@@ -484,6 +596,96 @@ void TestViewWindow::textFieldKeepsKeys()
     QTest::keyClick(field, Qt::Key_Space);
     QCOMPARE(w().Edit.State.CurrentPicture, 0);
     QCOMPARE(w().AnimDirection, 0);
+}
+
+void TestViewWindow::numberFieldsGiveKeysBack_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("how");
+    for (const char *field : {"CSENrPic", "CSEOx", "CSEDelay"}) {
+        for (const char *how : {"Enter", "Escape", "thumbnail", "view"})
+            QTest::addRow("%s, %s", field, how) << field << how;
+    }
+}
+
+// After typing in a number field the tool letters and the arrows work again
+// once the typing is ended by a key or by a click on the picture or a
+// thumbnail.
+void TestViewWindow::numberFieldsGiveKeysBack()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, how);
+    open(path("five.sti"));
+    QVERIFY(activateForKeys(w()));
+    QLineEdit *edit = w().findChild<SpinEdit *>(field)->lineEdit();
+    edit->setFocus();
+    QVERIFY(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("1"));
+    const int picture = w().Edit.State.CurrentPicture;
+    QCOMPARE(picture, field == "CSENrPic" ? 1 : 0);
+
+    if (how == "Enter") {
+        QTest::keyClick(edit, Qt::Key_Return);
+    } else if (how == "Escape") {
+        QTest::keyClick(edit, Qt::Key_Escape);
+    } else if (how == "thumbnail") {
+        clickThumbnail(picture);
+    } else {
+        w().TBPick->click(); // a click on the picture that paints nothing
+        QTest::mouseClick(w().I1, Qt::LeftButton, {}, QPoint(1, 1));
+    }
+    QVERIFY(!edit->hasFocus());
+    QCOMPARE(w().Edit.State.CurrentPicture, picture);
+
+    QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::Key_E)));
+    QVERIFY(w().TBErazor->isChecked());
+    QCOMPARE(w().Edit.State.Tool, ToolKind::Eraser);
+    QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::Key_Right)));
+    QCOMPARE(w().Edit.State.CurrentPicture, picture + 1);
+}
+
+void TestViewWindow::numberFieldsTakeNumbersOnly_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter after a picture number") << "CSENrPic"
+                                                   << "3e"
+                                                   << "3";
+    QTest::newRow("minus in the picture number") << "CSENrPic"
+                                                 << "-2"
+                                                 << "2";
+    QTest::newRow("negative offset") << "CSEOx"
+                                     << "-12"
+                                     << "-12";
+    QTest::newRow("letter in an offset") << "CSEOy"
+                                         << "4x"
+                                         << "4";
+    QTest::newRow("more digits than a number holds") << "CSEDelay"
+                                                     << "12345678901"
+                                                     << "123456789";
+    QTest::newRow("letters in the delay") << "CSEDelay"
+                                          << "5s0"
+                                          << "50";
+}
+
+void TestViewWindow::numberFieldsTakeNumbersOnly()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    open(path("five.sti"));
+    QVERIFY(activateForKeys(w()));
+    SpinEdit *box = w().findChild<SpinEdit *>(field);
+    box->lineEdit()->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), typed);
+    QCOMPARE(box->text(), shown);
+    if (field == "CSENrPic")
+        QCOMPARE(w().Edit.State.CurrentPicture, shown.toInt());
+    // Letters typed into a field choose no tool.
+    QCOMPARE(w().Edit.State.Tool, EditorState().Tool);
 }
 
 void TestViewWindow::dropDocument()
