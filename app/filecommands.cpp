@@ -1,6 +1,7 @@
 // File commands: open, save, save as and the recent-file list.
 
 #include "app/documentsource.h"
+#include "app/librarybrowser.h"
 #include "app/messages.h"
 #include "app/modalseam.h"
 #include "app/paths.h"
@@ -82,10 +83,13 @@ void TSTIMain::OpenFile(const QString &path, bool addToRecent)
                     DamageNoticeMs);
             else
                 statusBar()->clearMessage();
-            // An entry opened from the recent list brings its library's list.
+            // An entry opened from the recent list brings its library's list;
+            // a document from elsewhere empties it.
             QString library, entry;
             if (Slf::splitEntryReference(FileName, library, entry))
                 ShowLibrary(library);
+            else if (LibraryList)
+                LibraryList->clear();
         } else {
             FileName = DirectoryPart(FileName);
             wait.restore();

@@ -3,10 +3,12 @@
 #include "app/libraryentriesmodel.h"
 #include "slf/entryreference.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -40,6 +42,26 @@ LibraryBrowser::LibraryBrowser(QWidget *parent)
     Entries->setWordWrap(false);
     Entries->setShowGrid(false);
     Entries->setAlternatingRowColors(true);
+
+    AEntryFromFile = new QAction(tr("Eintrag aus Datei ersetzen/hinzufügen…"), this);
+    AEntryFromFile->setObjectName(QStringLiteral("AEntryFromFile"));
+    connect(AEntryFromFile, &QAction::triggered, this,
+            [this] { emit entryFromFileRequested(currentEntry()); });
+    // The row under the mouse becomes the current one; outside the rows
+    // there is none, and the file is added.
+    Entries->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Entries, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        if (libraryPath().isEmpty())
+            return;
+        const QModelIndex row = Entries->indexAt(at);
+        if (row.isValid())
+            Entries->setCurrentIndex(row);
+        else
+            Entries->setCurrentIndex(QModelIndex());
+        QMenu menu(Entries);
+        menu.addAction(AEntryFromFile);
+        menu.exec(Entries->viewport()->mapToGlobal(at));
+    });
 
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
@@ -75,6 +97,21 @@ bool LibraryBrowser::setLibrary(const QString &path)
         Entries->setColumnWidth(
             column, std::max(kindWidth, Entries->horizontalHeader()->sectionSizeHint(column)));
     return true;
+}
+
+void LibraryBrowser::clear()
+{
+    Model->clear();
+    Filter->clear();
+    setWindowTitle(tr("Bibliothek"));
+}
+
+QString LibraryBrowser::currentEntry() const
+{
+    const QModelIndex current = Entries->currentIndex();
+    if (!current.isValid())
+        return QString();
+    return Model->entryPath(m_proxy->mapToSource(current).row());
 }
 
 int LibraryBrowser::preferredWidth() const

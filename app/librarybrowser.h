@@ -6,6 +6,7 @@
 #include <QDockWidget>
 
 class LibraryEntriesModel;
+class QAction;
 class QLineEdit;
 class QSortFilterProxyModel;
 class QTableView;
@@ -23,14 +24,23 @@ public:
     // The width that shows every column whole.
     int preferredWidth() const;
     QString errorString() const { return m_error; }
+    // Empties the list (a document from outside the library is open).
+    void clear();
+    // The entry of the current row; empty when no row is current.
+    QString currentEntry() const;
 
     QLineEdit *Filter;
     QTableView *Entries;
     LibraryEntriesModel *Model;
+    // The list's context menu: an entry replaced by a file, or a file added.
+    QAction *AEntryFromFile;
 
 signals:
     // An entry was chosen, as a reference "LIB.slf:ENTRY".
     void entryChosen(const QString &reference);
+    // A file should replace entry (the row the menu was opened on), or be
+    // added when entry is empty.
+    void entryFromFileRequested(const QString &entry);
 
 private:
     QSortFilterProxyModel *m_proxy;

@@ -12,7 +12,10 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStatusBar>
 
 QString documentOpenFilter()
 {
@@ -29,6 +32,8 @@ bool TSTIMain::ShowLibrary(const QString &path)
         LibraryList = new LibraryBrowser(this);
         addDockWidget(Qt::RightDockWidgetArea, LibraryList);
         connect(LibraryList, &LibraryBrowser::entryChosen, this, &TSTIMain::LibraryEntryChosen);
+        connect(LibraryList, &LibraryBrowser::entryFromFileRequested, this,
+                &TSTIMain::LibraryEntryFromFile);
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (LibraryList->libraryPath() != absolute && !LibraryList->setLibrary(absolute)) {
@@ -74,4 +79,98 @@ bool TSTIMain::SaveIntoLibrary()
     if (LibraryList && LibraryList->libraryPath() == libraryPath)
         LibraryList->setLibrary(libraryPath);
     return true;
+}
+
+namespace {
+
+// The folder part of an entry path, with its closing backslash.
+QString entryFolder(const QString &entry)
+{
+    return entry.left(entry.lastIndexOf(QLatin1Char('\\')) + 1);
+}
+
+// The whole of a regular file; false with the reason otherwise (a pipe or a
+// device would be read for ever).
+bool readWholeFile(const QString &path, QByteArray &bytes, QString &reason)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile()) {
+        reason = openErrorDetails(path);
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = fileErrorDetails(path, file.errorString());
+        return false;
+    }
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        reason = fileErrorDetails(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TSTIMain::LibraryEntryFromFile(const QString &entry)
+{
+    if (!LibraryList || LibraryList->libraryPath().isEmpty())
+        return;
+    const QString libraryPath = LibraryList->libraryPath();
+    FileDialogRequest request =
+        fileRequestBeside(FileName, QCoreApplication::translate("GameLibrary", "Eintrag aus Datei"),
+                          Message(MsgStiFilter), QStringLiteral("sti"));
+    request.mustExist = true;
+    const QString file = Modal().openFileName(this, request);
+    if (file.isEmpty())
+        return;
+
+    // The file keeps its name in the entry's folder; a file of another name
+    // than the entry either replaces the entry or joins it.
+    QString target = entryFolder(entry) + QFileInfo(file).fileName();
+    if (target.compare(entry, Qt::CaseInsensitive) == 0) {
+        target = entry; // the library's own spelling
+    } else if (!entry.isEmpty()) {
+        switch (Modal().askYesNoCancel(
+            this, Message(MsgAttentionCaption),
+            QCoreApplication::translate(
+                "GameLibrary", "Soll der Eintrag „%1“ durch die Datei „%2“ ersetzt werden?\n"
+                               "Nein: die Datei als „%3“ hinzufügen.")
+                .arg(entry, QDir::toNativeSeparators(file), target))) {
+        case ModalSeam::Answer::Yes:
+            target = entry;
+            break;
+        case ModalSeam::Answer::No:
+            break;
+        case ModalSeam::Answer::Cancel:
+            return;
+        }
+    }
+
+    QByteArray bytes;
+    QString reason;
+    Slf::Library library;
+    bool written = readWholeFile(file, bytes, reason);
+    if (written) {
+        const int index = library.open(libraryPath) ? library.index().find(target) : -1;
+        written = library.isOpen() &&
+                  (index >= 0 ? library.replace(index, bytes) : library.add(target, bytes));
+        if (!written)
+            reason = library.errorString();
+    }
+    if (!written) {
+        Modal().message(this, Message(MsgErrorCaption),
+                        QCoreApplication::translate(
+                            "GameLibrary", "Der Eintrag „%1“ konnte nicht geschrieben werden.")
+                            .arg(target),
+                        reason);
+        return;
+    }
+    library.close();
+    // The list shows the new entry and size, and lets go of the replaced file.
+    LibraryList->setLibrary(libraryPath);
+    statusBar()->showMessage(
+        QCoreApplication::translate("GameLibrary", "„%1“ steht jetzt in der Bibliothek.")
+            .arg(target),
+        5000);
 }

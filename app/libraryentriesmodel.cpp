@@ -27,6 +27,16 @@ bool LibraryEntriesModel::setLibrary(const QString &path)
     return true;
 }
 
+void LibraryEntriesModel::clear()
+{
+    beginResetModel();
+    m_library = std::make_unique<Slf::Library>();
+    m_rows.clear();
+    m_kinds.clear();
+    m_headersRead = 0;
+    endResetModel();
+}
+
 QString LibraryEntriesModel::entryPath(int row) const
 {
     return m_library->index().path(m_rows[std::size_t(row)]);

@@ -28,6 +28,8 @@ public:
     // Opens the library at path; false with errorString() when it cannot be
     // read, and the model keeps what it showed.
     bool setLibrary(const QString &path);
+    // Shows no library and lets go of the file.
+    void clear();
     QString libraryPath() const { return m_library->fileName(); }
     QString errorString() const { return m_error; }
     // The entry's path in the library.

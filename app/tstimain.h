@@ -171,6 +171,11 @@ public:
     void LibraryEntryChosen(const QString &reference);
     // Save for a library entry: the entry is replaced inside its library.
     bool SaveIntoLibrary();
+    // The list's context menu: a file chosen by the user replaces entry of
+    // the listed library (asking when their names differ), or is added
+    // beside it (at the top without an entry). The library file is
+    // rewritten atomically; there is no undo.
+    void LibraryEntryFromFile(const QString &entry);
 
     // --- navigation and playback (navigation.cpp) -----------------------------
     void TBPrivPicClick();

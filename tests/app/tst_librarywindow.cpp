@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +63,9 @@ private slots:
     void unreadableEntryKeepsDocument();
     void failedSaveIntoLibraryKeepsBoth_data();
     void failedSaveIntoLibraryKeepsBoth();
+    void entryFromFile_data();
+    void entryFromFile();
+    void listEmptiesForOtherDocuments();
 
 private:
     // Opens the library through the open button; its list must show.
@@ -357,6 +361,96 @@ void TestLibraryWindow::failedSaveIntoLibraryKeepsBoth()
     QCOMPARE(fileBytes(m_library), replacement);
     QVERIFY(w().Edit.State.Modified);
     QCOMPARE(pictureOf(w().Edit.State.Document, 0), painted);
+}
+
+void TestLibraryWindow::entryFromFile_data()
+{
+    QTest::addColumn<QString>("entry"); // the row the menu opens on; "" none
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("answer");      // to the question; -1: none is asked
+    QTest::addColumn<QString>("written"); // the entry that gets the file; "" none
+    QTest::addColumn<bool>("added");
+    const int yes = int(ModalSeam::Answer::Yes);
+    const int no = int(ModalSeam::Answer::No);
+    const int cancel = int(ModalSeam::Answer::Cancel);
+    QTest::newRow("same name replaces") << "ADDROOM.STI"
+                                        << "addroom.sti" << -1 << "ADDROOM.STI" << false;
+    QTest::newRow("other name, replaced") << "ADDROOM.STI"
+                                          << "mine.sti" << yes << "ADDROOM.STI" << false;
+    QTest::newRow("other name, added beside") << "ADDROOM.STI"
+                                              << "mine.sti" << no << "mine.sti" << true;
+    QTest::newRow("other name, cancelled") << "ADDROOM.STI"
+                                           << "mine.sti" << cancel << "" << false;
+    QTest::newRow("no row, added") << ""
+                                   << "mine.sti" << -1 << "mine.sti" << true;
+}
+
+// The context menu of the list puts a file into the library through the
+// same writer as Save, without opening it as a document.
+void TestLibraryWindow::entryFromFile()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, file);
+    QFETCH(int, answer);
+    QFETCH(QString, written);
+    QFETCH(bool, added);
+
+    QTemporaryDir folder;
+    const QString source = folder.filePath(file);
+    QVERIFY(writeIndexedSti(source, MultiPage, {{5, 4}, {3, 2}}));
+    const QByteArray before = fileBytes(m_library);
+    openLibrary(m_library);
+    LibraryBrowser &list = *w().LibraryList;
+    const int rows = list.Model->rowCount();
+    const int count = [&] {
+        Slf::Library library;
+        return library.open(m_library) ? library.count() : -1;
+    }();
+    if (!entry.isEmpty()) {
+        list.Filter->setText(entry);
+        QCOMPARE(list.Entries->model()->rowCount(), 1);
+        list.Entries->setCurrentIndex(list.Entries->model()->index(0, 0));
+        list.Filter->clear();
+    }
+    QCOMPARE(list.currentEntry(), entry);
+
+    m_dialogs.openFile(source);
+    if (answer >= 0)
+        m_dialogs.answer(ModalSeam::Answer(answer));
+    list.AEntryFromFile->trigger();
+    QCOMPARE(m_dialogs.takeQuestions().size(), answer >= 0 ? 1 : 0);
+    QCOMPARE(m_dialogs.takeFileRequests().size(), 1);
+    QVERIFY(!w().Edit.State.documentOpen()); // nothing opened as a document
+
+    if (written.isEmpty()) {
+        QCOMPARE(fileBytes(m_library), before);
+        return;
+    }
+    QCOMPARE(entryBytes(m_library, written), fileBytes(source));
+    Slf::Library library;
+    QVERIFY(library.open(m_library));
+    QCOMPARE(library.count(), count + (added ? 1 : 0));
+    QCOMPARE(list.Model->rowCount(), rows + (added ? 1 : 0));
+    QVERIFY(w().statusBar()->currentMessage().contains(written));
+}
+
+void TestLibraryWindow::listEmptiesForOtherDocuments()
+{
+    QVERIFY(writeIndexedSti(path("loose.sti"), MultiPage, {{4, 4}}));
+    openLibrary(m_library);
+    chooseEntry("addroom");
+    QVERIFY(w().LibraryList->Model->rowCount() > 0);
+    openThroughButton(w(), m_dialogs, path("loose.sti"));
+    m_dialogs.takeFileRequests();
+    QCOMPARE(w().FileName, path("loose.sti"));
+    QCOMPARE(w().LibraryList->Model->rowCount(), 0);
+    QVERIFY(w().LibraryList->libraryPath().isEmpty());
+    // Nothing to put a file into.
+    w().LibraryList->AEntryFromFile->trigger();
+    QCOMPARE(m_dialogs.takeFileRequests().size(), 0);
+    // An entry brings the list back.
+    openLibrary(m_library);
+    QVERIFY(w().LibraryList->Model->rowCount() > 0);
 }
 
 QTEST_MAIN(TestLibraryWindow)
