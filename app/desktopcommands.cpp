@@ -1,14 +1,20 @@
-// File association and the About dialog.
+// File association, the About dialog and the choice of language.
 
 #include "app/messages.h"
 #include "app/tstimain.h"
 #include "desktop/association.h"
+#include "desktop/language.h"
 #include "desktop/tfabout.h"
 
 #include "resources/resources.h"
 
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QLocale>
+#include <QMenu>
+#include <QSettings>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QVariant>
 
@@ -33,6 +39,9 @@ void showRegistered(QToolButton *button, bool registered)
         button->setText(QString());
     }
 }
+
+// Long enough to be read, short enough not to hide the bar's fields for long.
+constexpr int NoticeShownFor = 5000; // ms
 
 bool shownRegistered(const QToolButton *button)
 {
@@ -64,4 +73,45 @@ void TSTIMain::TBAssoClick()
 void TSTIMain::TBAboutClick()
 {
     Modal().exec(*FAbout);
+}
+
+// The languages by their own names; the choice is kept in the settings and
+// read at start, since the window's texts are made once.
+void TSTIMain::buildLanguageMenu()
+{
+    PMLanguage = new QMenu(tr("Sprache"), TBAbout);
+    PMLanguage->setObjectName(QStringLiteral("PMLanguage"));
+    auto *group = new QActionGroup(PMLanguage);
+    const auto makeChoice = [&](const char *name, const QString &text, LanguageChoice choice) {
+        QAction *action = PMLanguage->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        action->setCheckable(true);
+        action->setData(int(choice));
+        group->addAction(action);
+        return action;
+    };
+    ALanguageGerman =
+        makeChoice("ALanguageGerman", QStringLiteral("Deutsch"), LanguageChoice::German);
+    ALanguageEnglish =
+        makeChoice("ALanguageEnglish", QStringLiteral("English"), LanguageChoice::English);
+    ALanguageSystem = makeChoice("ALanguageSystem", tr("Wie das System"), LanguageChoice::System);
+    // Without a choice the menu marks the language in use.
+    LanguageChoice chosen = readLanguageChoice(*m_ini);
+    if (chosen == LanguageChoice::Default)
+        chosen =
+            usesEnglishTexts(QLocale::system()) ? LanguageChoice::English : LanguageChoice::German;
+    for (QAction *action : group->actions())
+        action->setChecked(action->data().toInt() == int(chosen));
+    connect(group, &QActionGroup::triggered, this, &TSTIMain::LanguageChosen);
+    TBAbout->setMenu(PMLanguage);
+    TBAbout->setPopupMode(QToolButton::MenuButtonPopup);
+    TBAbout->setFixedSize(34, 22); // room for the drop-down arrow
+}
+
+void TSTIMain::LanguageChosen(QAction *choice)
+{
+    writeLanguageChoice(*m_ini, LanguageChoice(choice->data().toInt()));
+    m_ini->sync();
+    statusBar()->showMessage(tr("Die gewählte Sprache gilt ab dem nächsten Start."),
+                             NoticeShownFor);
 }

@@ -1,12 +1,14 @@
 // Varnelo: start-up. The whole command line is one path of a file to open.
 
 #include "app/application.h"
+#include "app/paths.h"
 #include "app/tstimain.h"
 #include "desktop/language.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSettings>
 #include <exception>
 
 namespace {
@@ -39,7 +41,9 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     nameApplication();
 
-    installTranslation(app, QLocale::system());
+    // A language chosen in the window takes effect here, at the next start.
+    installTranslation(app, QLocale::system(),
+                       readLanguageChoice(QSettings(SettingsFilePath(), QSettings::IniFormat)));
 
     QStringList words = QApplication::arguments();
     if (!words.isEmpty())

@@ -87,6 +87,7 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
 
     buildActions();
     buildTopBars();
+    buildLanguageMenu();
     buildLeftBars();
     buildCanvas();
     buildViewBar();

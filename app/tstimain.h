@@ -321,6 +321,7 @@ private:
     void buildNavigationKeys();
     void buildZoomKeys();
     void buildStatusBar();
+    void buildLanguageMenu();
     QToolBar *makeTopBar(const char *name);
     void connectControls();
     void loadToolCursors();

@@ -3,18 +3,64 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QTranslator>
 
-bool usesEnglishTexts(const QLocale &systemLocale)
+#include <array>
+#include <utility>
+
+namespace {
+
+const QString KeyLanguage = QStringLiteral("Common/Language");
+
+// The values kept in the settings.
+const std::array<std::pair<LanguageChoice, const char *>, 3> StoredChoices{{
+    {LanguageChoice::German, "de"},
+    {LanguageChoice::English, "en"},
+    {LanguageChoice::System, "system"},
+}};
+
+} // namespace
+
+LanguageChoice readLanguageChoice(const QSettings &settings)
 {
-    // The C (POSIX) locale is an English one.
+    const QString stored = settings.value(KeyLanguage).toString().trimmed();
+    for (const auto &[choice, value] : StoredChoices)
+        if (stored.compare(QLatin1String(value), Qt::CaseInsensitive) == 0)
+            return choice;
+    return LanguageChoice::Default;
+}
+
+void writeLanguageChoice(QSettings &settings, LanguageChoice choice)
+{
+    for (const auto &[stored, value] : StoredChoices)
+        if (stored == choice) {
+            settings.setValue(KeyLanguage, QLatin1String(value));
+            return;
+        }
+    settings.remove(KeyLanguage);
+}
+
+bool usesEnglishTexts(const QLocale &systemLocale, LanguageChoice choice)
+{
     const QLocale::Language language = systemLocale.language();
+    switch (choice) {
+    case LanguageChoice::German:
+        return false;
+    case LanguageChoice::English:
+        return true;
+    case LanguageChoice::System:
+        return language != QLocale::German;
+    case LanguageChoice::Default:
+        break;
+    }
+    // The C (POSIX) locale is an English one.
     return language != QLocale::German && language != QLocale::English && language != QLocale::C;
 }
 
-bool installTranslation(QCoreApplication &app, const QLocale &systemLocale)
+bool installTranslation(QCoreApplication &app, const QLocale &systemLocale, LanguageChoice choice)
 {
-    if (!usesEnglishTexts(systemLocale)) {
+    if (!usesEnglishTexts(systemLocale, choice)) {
         // The program speaks German; Qt's own dialog buttons should as well.
         auto *qt = new QTranslator(&app);
         if (qt->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),

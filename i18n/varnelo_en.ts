@@ -40,7 +40,7 @@
         <translation>%1 holds no entry %2</translation>
     </message>
     <message>
-        <location filename="../app/librarycommands.cpp" line="+20"/>
+        <location filename="../app/librarycommands.cpp" line="+23"/>
         <source>STI-Datei oder Spielbibliothek|*.sti;*.slf</source>
         <translation>STI file or game library|*.sti;*.slf</translation>
     </message>
@@ -49,24 +49,52 @@
         <source>Spielbibliothek|*.slf</source>
         <translation>Game library|*.slf</translation>
     </message>
+    <message>
+        <location line="+95"/>
+        <source>Eintrag aus Datei</source>
+        <translation>Entry from a file</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Soll der Eintrag „%1“ durch die Datei „%2“ ersetzt werden?
+Nein: die Datei als „%3“ hinzufügen.</source>
+        <translation>Replace the entry &quot;%1&quot; by the file &quot;%2&quot;?
+No: add the file as &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Der Eintrag „%1“ konnte nicht geschrieben werden.</source>
+        <translation>The entry &quot;%1&quot; could not be written.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>„%1“ steht jetzt in der Bibliothek.</source>
+        <translation>&quot;%1&quot; is now in the library.</translation>
+    </message>
 </context>
 <context>
     <name>LibraryBrowser</name>
     <message>
-        <location filename="../app/librarybrowser.cpp" line="+17"/>
+        <location filename="../app/librarybrowser.cpp" line="+19"/>
+        <location line="+87"/>
         <source>Bibliothek</source>
         <translation>Library</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="-80"/>
         <source>Suchen</source>
         <translation>Search</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Eintrag aus Datei ersetzen/hinzufügen…</source>
+        <translation>Replace or add an entry from a file…</translation>
     </message>
 </context>
 <context>
     <name>LibraryEntriesModel</name>
     <message>
-        <location filename="../app/libraryentriesmodel.cpp" line="+44"/>
+        <location filename="../app/libraryentriesmodel.cpp" line="+61"/>
         <source>kein STI</source>
         <translation>no STI</translation>
     </message>
@@ -167,7 +195,7 @@
 <context>
     <name>PaletteBar</name>
     <message>
-        <location filename="../colour/palettebar.cpp" line="+30"/>
+        <location filename="../colour/palettebar.cpp" line="+28"/>
         <source>[Linksklick]: Vordergrundfarbe wählen [Rechtsklick]: Hintergrundfarbe wählen [Doppelklick]: Farbe ändern</source>
         <translation>[Left click]: Choose the foreground colour [Right click]: Choose the background colour [Double click]: Change the colour</translation>
     </message>
@@ -183,7 +211,7 @@
 <context>
     <name>StatusBar</name>
     <message>
-        <location filename="../app/filecommands.cpp" line="+79"/>
+        <location filename="../app/filecommands.cpp" line="+80"/>
         <source>Die Datei enthält beschädigte Bilder; sie werden gezeigt, wie sie sich lesen lassen.</source>
         <translation>The file holds damaged pictures; they are shown as far as they can be read.</translation>
     </message>
@@ -365,7 +393,7 @@
 <context>
     <name>TSTIMain</name>
     <message>
-        <location filename="../app/tstimain.cpp" line="+217"/>
+        <location filename="../app/tstimain.cpp" line="+218"/>
         <source>Eine neue STI-Datei erstellen</source>
         <translation>Create a new STI file</translation>
     </message>
@@ -624,7 +652,7 @@
         <translation>Set the size of the tool tip</translation>
     </message>
     <message>
-        <location filename="../app/filecommands.cpp" line="+93"/>
+        <location filename="../app/filecommands.cpp" line="+32"/>
         <location filename="../app/palettecommands.cpp" line="+37"/>
         <source>Datei Laden</source>
         <translation>Load file</translation>
@@ -714,11 +742,26 @@
         <source>Eintrag %1 ist die Vordergrundfarbe; X tauscht Vorder- und Hintergrundfarbe.</source>
         <translation>Entry %1 is the foreground colour; X swaps foreground and background.</translation>
     </message>
+    <message>
+        <location filename="../app/desktopcommands.cpp" line="+82"/>
+        <source>Sprache</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Wie das System</source>
+        <translation>As the system</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Die gewählte Sprache gilt ab dem nächsten Start.</source>
+        <translation>The chosen language applies from the next start.</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
     <message>
-        <location filename="../app/main.cpp" line="+29"/>
+        <location filename="../app/main.cpp" line="+31"/>
         <source>Unbekannter Fehler.</source>
         <translation>Unknown error.</translation>
     </message>

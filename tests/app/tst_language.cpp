@@ -20,6 +20,8 @@
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTranslator>
@@ -177,6 +179,67 @@ private slots:
             QCOMPARE(window.TBOpen->toolTip(), openHint);
             QCOMPARE(window.TBPen->toolTip(), penHint);
         }
+    }
+
+    // A language chosen in the settings wins over the system's rule; "as the
+    // system" speaks German on German systems and English on all others.
+    void chosenLanguage_data()
+    {
+        QTest::addColumn<QLocale>("system");
+        QTest::addColumn<QString>("stored"); // [Common] Language
+        QTest::addColumn<bool>("english");
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QLocale french(QLocale::French, QLocale::France);
+        QTest::newRow("English system, nothing chosen") << english << "" << false;
+        QTest::newRow("English system, English") << english << "en" << true;
+        QTest::newRow("English system, as the system") << english << "system" << true;
+        QTest::newRow("German system, English") << german << "EN" << true;
+        QTest::newRow("German system, as the system") << german << "system" << false;
+        QTest::newRow("French system, German") << french << "de" << false;
+        QTest::newRow("French system, as the system") << french << "system" << true;
+        QTest::newRow("German system, unknown value") << german << "klingon" << false;
+    }
+
+    void chosenLanguage()
+    {
+        QFETCH(QLocale, system);
+        QFETCH(QString, stored);
+        QFETCH(bool, english);
+        QTemporaryDir folder;
+        QSettings settings(folder.filePath(QStringLiteral("Varnelo.ini")), QSettings::IniFormat);
+        if (!stored.isEmpty())
+            settings.setValue(QStringLiteral("Common/Language"), stored);
+        QCOMPARE(installTranslation(*qApp, system, readLanguageChoice(settings)), english);
+        TFAbout about(nullptr, QString(), QString());
+        QCOMPARE(about.windowTitle(),
+                 english ? QStringLiteral("About Varnelo") : QStringLiteral("Über Varnelo"));
+    }
+
+    // The About button's menu keeps the choice in Varnelo.ini for the next
+    // start and marks it; without a choice it marks the language in use.
+    void languageMenu()
+    {
+        const WindowHome home;
+        const QString ini = home.filePath(QStringLiteral("Varnelo.ini"));
+        ScriptedDialogs dialogs;
+        {
+            TSTIMain window(QString(), &dialogs);
+            QVERIFY(window.TBAbout->menu() == window.PMLanguage);
+            QCOMPARE(window.ALanguageGerman->isChecked(), !usesEnglishTexts(QLocale::system()));
+            window.ALanguageEnglish->trigger();
+            QVERIFY(window.ALanguageEnglish->isChecked());
+            QVERIFY(!window.ALanguageGerman->isChecked());
+            QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("Start")));
+            QCOMPARE(QSettings(ini, QSettings::IniFormat).value("Common/Language").toString(),
+                     QStringLiteral("en"));
+            window.ALanguageSystem->trigger();
+        }
+        QCOMPARE(readLanguageChoice(QSettings(ini, QSettings::IniFormat)), LanguageChoice::System);
+        TSTIMain again(QString(), &dialogs);
+        QVERIFY(again.ALanguageSystem->isChecked());
+        QVERIFY(!again.ALanguageEnglish->isChecked());
+        dialogs.verifyAllTaken(true);
     }
 
     // The dialogs, hints, file dialogs and error messages of the new-file,
