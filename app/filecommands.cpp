@@ -59,7 +59,7 @@ void TSTIMain::OpenFile(const QString &path, bool addToRecent)
         // The open document stays as it was.
         Modal().message(this, Message(MsgErrorCaption), Message(MsgCannotOpenFile),
                         source.errorDetails());
-        AnimDirection = 0;
+        Edit.State.AnimDirection = 0;
         return;
     }
 
@@ -100,7 +100,7 @@ void TSTIMain::OpenFile(const QString &path, bool addToRecent)
     } catch (...) {
         // Any other failure ends the load quietly.
     }
-    AnimDirection = 0;
+    Edit.State.AnimDirection = 0;
     PaintPaletteBar(-1, -1);
 }
 

@@ -79,7 +79,7 @@ bool TSTIMain::letterKeysHeld(QEvent *event) const
 
 void TSTIMain::TBPickClick()
 {
-    Edit.State.Tool = ToolKind::Pick;
+    Edit.chooseTool(ToolKind::Pick);
     I1->setCursor(ViewCursor());
 }
 

@@ -15,7 +15,7 @@ void TSTIMain::TBPrivPicClick()
 {
     const EditorChanges changes = Edit.stepPicture(-1);
     if (changes)
-        AnimDirection = 0;
+        Edit.State.AnimDirection = 0;
     RefreshFor(changes);
 }
 
@@ -23,7 +23,7 @@ void TSTIMain::TBNextPicClick()
 {
     const EditorChanges changes = Edit.stepPicture(1);
     if (changes)
-        AnimDirection = 0;
+        Edit.State.AnimDirection = 0;
     RefreshFor(changes);
 }
 
@@ -33,7 +33,7 @@ void TSTIMain::TBPrivPicMouseDown(Qt::MouseButton button)
 {
     if (!Edit.State.documentOpen() || button != Qt::RightButton)
         return;
-    AnimDirection = -1;
+    Edit.State.AnimDirection = -1;
     RefreshMainWindow();
 }
 
@@ -41,7 +41,7 @@ void TSTIMain::TBNextPicMouseDown(Qt::MouseButton button)
 {
     if (!Edit.State.documentOpen() || button != Qt::RightButton)
         return;
-    AnimDirection = 1;
+    Edit.State.AnimDirection = 1;
     RefreshMainWindow();
 }
 
@@ -87,5 +87,5 @@ void TSTIMain::CSEDelayChange()
 
 void TSTIMain::TAniTimer()
 {
-    RefreshFor(Edit.stepPicture(AnimDirection));
+    RefreshFor(Edit.stepPicture(Edit.State.AnimDirection));
 }

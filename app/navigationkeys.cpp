@@ -53,8 +53,8 @@ void TSTIMain::LastPictureKey()
 // press on the next button does.
 void TSTIMain::PlaybackKey()
 {
-    if (AnimDirection != 0) {
-        AnimDirection = 0;
+    if (Edit.State.AnimDirection != 0) {
+        Edit.State.AnimDirection = 0;
         RefreshMainWindow();
     } else {
         TBNextPicMouseDown(Qt::RightButton);

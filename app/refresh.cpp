@@ -209,12 +209,12 @@ void TSTIMain::RefreshMainWindow()
         {
             const QSignalBlocker quietBack(TBPrivPic);
             const QSignalBlocker quietForward(TBNextPic);
-            TBPrivPic->setChecked(AnimDirection < 0);
-            TBNextPic->setChecked(AnimDirection > 0);
+            TBPrivPic->setChecked(Edit.State.AnimDirection < 0);
+            TBNextPic->setChecked(Edit.State.AnimDirection > 0);
         }
         if (TAni->interval() != delay)
             TAni->setInterval(delay);
-        const bool run = AnimDirection != 0 && delay > 0;
+        const bool run = Edit.State.AnimDirection != 0 && delay > 0;
         if (run && !TAni->isActive())
             TAni->start();
         else if (!run && TAni->isActive())

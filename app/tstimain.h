@@ -59,8 +59,6 @@ public:
     QString FileName;
     // The command line, taken as one path of a file to open at start.
     QString StartupPath;
-    // Playback: -1 backwards, 0 stopped, +1 forwards.
-    int AnimDirection = 0;
 
     ModalSeam &Modal() { return m_seam; }
     // The keyboard goes to the canvas, where the tool letters and the
@@ -241,8 +239,6 @@ public:
     QAction *AZoomIn, *AZoomOut, *AZoomFit;
 
     // --- view aids (viewbar.cpp) and status bar (statusbar.cpp) ---------------
-    // Onion skin: 0 off, 1 the previous picture, 2 the previous and the next.
-    int OnionMode = 0;
     void TBGridClick();
     void TBCheckerClick();
     void TBOnionClick();
@@ -290,6 +286,10 @@ public:
     // --- association and about (desktopcommands.cpp) --------------------------
     void TBAssoClick();
     void TBAboutClick();
+    // The About button's menu: the language of the next start.
+    QMenu *PMLanguage;
+    QAction *ALanguageGerman, *ALanguageEnglish, *ALanguageSystem;
+    void LanguageChosen(QAction *choice);
     // Shows on TBAsso whether ".sti" files are associated with the program.
     void ShowAssociationState();
 

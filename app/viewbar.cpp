@@ -88,8 +88,8 @@ void TSTIMain::buildViewBar()
 
     TBGrid->setChecked(m_ini->value(KeyGrid, false).toBool());
     TBChecker->setChecked(m_ini->value(KeyChecker, false).toBool());
-    OnionMode = std::clamp(m_ini->value(KeyOnion, 0).toInt(), 0, 2);
-    TBOnion->setChecked(OnionMode > 0);
+    Edit.State.OnionMode = std::clamp(m_ini->value(KeyOnion, 0).toInt(), 0, 2);
+    TBOnion->setChecked(Edit.State.OnionMode > 0);
 
     connect(TBGrid, &QToolButton::clicked, this, &TSTIMain::TBGridClick);
     connect(TBChecker, &QToolButton::clicked, this, &TSTIMain::TBCheckerClick);
@@ -117,16 +117,16 @@ void TSTIMain::TBCheckerClick()
 // Off -> previous picture -> previous and next -> off.
 void TSTIMain::TBOnionClick()
 {
-    OnionMode = (OnionMode + 1) % 3;
-    TBOnion->setChecked(OnionMode > 0);
-    m_ini->setValue(KeyOnion, OnionMode);
+    Edit.State.OnionMode = (Edit.State.OnionMode + 1) % 3;
+    TBOnion->setChecked(Edit.State.OnionMode > 0);
+    m_ini->setValue(KeyOnion, Edit.State.OnionMode);
     // The onion shows through see-through pixels, which the refresh switches.
     RefreshMainWindow();
 }
 
 bool TSTIMain::SeeThroughView() const
 {
-    return Edit.State.ShowTransparency || (OnionMode > 0 && !Edit.State.isSinglePage());
+    return Edit.State.ShowTransparency || (Edit.State.OnionMode > 0 && !Edit.State.isSinglePage());
 }
 
 void TSTIMain::RefreshOverlays()
@@ -137,17 +137,17 @@ void TSTIMain::RefreshOverlays()
     overlays.checkerboard = TBChecker->isChecked() && Edit.State.ShowTransparency;
     const int shown = Edit.State.ShownPicture;
     const int count = Edit.State.Document.count();
-    if (Edit.State.documentOpen() && OnionMode > 0 && !Edit.State.isSinglePage() && shown >= 0 &&
-        shown < count) {
-        if (m_onionStale || m_onionPicture != shown || m_onionMode != OnionMode) {
+    if (Edit.State.documentOpen() && Edit.State.OnionMode > 0 && !Edit.State.isSinglePage() &&
+        shown >= 0 && shown < count) {
+        if (m_onionStale || m_onionPicture != shown || m_onionMode != Edit.State.OnionMode) {
             m_onion.clear();
             const StiPicture &current = Edit.State.Document.picture(shown);
             if (shown > 0)
                 m_onion.append(MakeOnionLayer(Edit.State.Document.picture(shown - 1), current));
-            if (OnionMode > 1 && shown + 1 < count)
+            if (Edit.State.OnionMode > 1 && shown + 1 < count)
                 m_onion.append(MakeOnionLayer(Edit.State.Document.picture(shown + 1), current));
             m_onionPicture = shown;
-            m_onionMode = OnionMode;
+            m_onionMode = Edit.State.OnionMode;
             m_onionStale = false;
         }
         overlays.onion = m_onion;

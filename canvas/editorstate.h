@@ -48,6 +48,10 @@ struct EditorState : PaletteSelection
     int DisplayOriginY = 0;
     // Pixels of the transparent colour show the background (indexed documents).
     bool ShowTransparency = false;
+    // Onion skin: 0 off, 1 the previous picture, 2 the previous and the next.
+    int OnionMode = 0;
+    // Playback: -1 backwards, 0 stopped, +1 forwards.
+    int AnimDirection = 0;
 
     // Tools
     ToolKind Tool = ToolKind::None;

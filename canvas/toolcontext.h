@@ -1,8 +1,8 @@
 #pragma once
-// What a tool may touch: the view bitmap, the editor state and two hooks of
-// the window (record an undo entry, start the spray timer). The window builds
-// one for each event, so the view reference and the transparent colour are
-// always the present ones.
+// What a tool may touch: the view bitmap, the editor state and the editor's
+// hooks (record an undo entry, start the spray timer, report repainted
+// areas). The editor builds one for each event, so the view reference and
+// the transparent colour are always the present ones.
 
 #include "canvas/editorstate.h"
 #include "sti/colourvalue.h"

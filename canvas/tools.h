@@ -31,16 +31,16 @@ QPoint snapToCell(QPoint p, int zoom);
 class ToolController
 {
 public:
-    // I1MouseDown, I1MouseMove, I1MouseUp.
+    // The mouse on the view: press, move, release.
     void press(ToolContext &ctx, Qt::MouseButton button, QPoint position);
     void move(ToolContext &ctx, QPoint position);
     void release(ToolContext &ctx, Qt::MouseButton button, QPoint position);
 
-    // TSprayTimer: one spray step; false means stop the timer.
+    // One step of the airbrush's timer; false means stop the timer.
     bool sprayTick(ToolContext &ctx);
 
-    // FormKeyDown / FormKeyPress for the text tool; true when the text took
-    // the key (it takes every key while typing).
+    // A key for the text tool; true when the text took the key (it takes
+    // every key while typing).
     bool handleKey(ToolContext &ctx, int key, const QString &text);
     static bool isTyping(const EditorState &state) { return TextTool::isTyping(state); }
 

@@ -87,7 +87,6 @@ public:
     // Index of the newest undo entry; -1 when there is none.
     int UndoTop() const { return int(m_undo.size()) - 1; }
     bool redoAvailable() const { return !m_redo.empty(); }
-    int redoCount() const { return int(m_redo.size()); }
     // An entry has been dropped since the last Reset.
     bool HistoryOverflowed() const { return m_overflowed; }
     // Undo entry index (0 is the oldest).

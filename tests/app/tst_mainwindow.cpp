@@ -265,7 +265,7 @@ void TestMainWindow::documentState()
         QCOMPARE(w().Edit.State.CurrentPicture, 0);
         QCOMPARE(w().FileName, path(file));
         QCOMPARE(w().Edit.State.Modified, false);
-        QCOMPARE(w().AnimDirection, 0);
+        QCOMPARE(w().Edit.State.AnimDirection, 0);
         QCOMPARE(recent(), QStringList{path(file)});
         // The view shows picture 0 at its own size.
         QCOMPARE(w().Edit.State.ShownPicture, 0);
@@ -317,7 +317,7 @@ void TestMainWindow::playbackTimer()
     QFETCH(int, interval);
 
     open(path("multi.sti"));
-    w().AnimDirection = direction;
+    w().Edit.State.AnimDirection = direction;
     w().CSEDelay->setText(delay);
     w().RefreshMainWindow();
     QCOMPARE(w().TAni->isActive(), running);
@@ -361,7 +361,7 @@ void TestMainWindow::unreadableFile()
 void TestMainWindow::missingFileKeepsDocument()
 {
     open(path("multi.sti"));
-    w().AnimDirection = 1;
+    w().Edit.State.AnimDirection = 1;
     w().RefreshMainWindow();
     QVERIFY(w().TAni->isActive());
 
@@ -372,7 +372,7 @@ void TestMainWindow::missingFileKeepsDocument()
     QCOMPARE(w().FileName, path("multi.sti"));
     QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo: multi.sti [multi page]"));
     // Playback stops all the same.
-    QCOMPARE(w().AnimDirection, 0);
+    QCOMPARE(w().Edit.State.AnimDirection, 0);
     QVERIFY(!w().TAni->isActive());
     QCOMPARE(recent(), QStringList{path("multi.sti")});
 }

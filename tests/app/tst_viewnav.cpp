@@ -719,7 +719,7 @@ void TestViewNavigation::playbackStartsAndStops()
     w().TBSelPic->setValue(2);
 
     rightPress(w().TBNextPic);
-    QCOMPARE(w().AnimDirection, 1);
+    QCOMPARE(w().Edit.State.AnimDirection, 1);
     QCOMPARE(w().Edit.State.CurrentPicture, 2);
     QVERIFY(w().TAni->isActive());
     QVERIFY(w().TBNextPic->isChecked());
@@ -728,9 +728,9 @@ void TestViewNavigation::playbackStartsAndStops()
     // A second right press on the same button changes nothing; one on the
     // other button reverses.
     rightPress(w().TBNextPic);
-    QCOMPARE(w().AnimDirection, 1);
+    QCOMPARE(w().Edit.State.AnimDirection, 1);
     rightPress(w().TBPrivPic);
-    QCOMPARE(w().AnimDirection, -1);
+    QCOMPARE(w().Edit.State.AnimDirection, -1);
     QVERIFY(w().TBPrivPic->isChecked());
     QVERIFY(!w().TBNextPic->isChecked());
     QCOMPARE(w().Edit.State.CurrentPicture, 2);
@@ -738,11 +738,11 @@ void TestViewNavigation::playbackStartsAndStops()
     // Other buttons do not start anything.
     QTest::mousePress(w().TBNextPic, Qt::MiddleButton);
     QTest::mouseRelease(w().TBNextPic, Qt::MiddleButton);
-    QCOMPARE(w().AnimDirection, -1);
+    QCOMPARE(w().Edit.State.AnimDirection, -1);
 
     // A left click during backwards playback stops it and steps forwards.
     QTest::mouseClick(w().TBNextPic, Qt::LeftButton);
-    QCOMPARE(w().AnimDirection, 0);
+    QCOMPARE(w().Edit.State.AnimDirection, 0);
     QCOMPARE(w().Edit.State.CurrentPicture, 3);
     QVERIFY(!w().TAni->isActive());
     QVERIFY(!w().TBPrivPic->isChecked());
@@ -752,7 +752,7 @@ void TestViewNavigation::playbackStartsAndStops()
     rightPress(w().TBPrivPic);
     QVERIFY(w().TAni->isActive());
     open(path("three.sti"));
-    QCOMPARE(w().AnimDirection, 0);
+    QCOMPARE(w().Edit.State.AnimDirection, 0);
     QVERIFY(!w().TAni->isActive());
 }
 
@@ -779,7 +779,7 @@ void TestViewNavigation::playbackTicks()
         QCOMPARE(w().Edit.State.ShownPicture, expected);
         QCOMPARE(w().TBSelPic->value(), expected);
         QCOMPARE(viewCells(), pictureGrid(expected));
-        QCOMPARE(w().AnimDirection, forwards ? 1 : -1);
+        QCOMPARE(w().Edit.State.AnimDirection, forwards ? 1 : -1);
     }
     QVERIFY(w().TAni->isActive());
     QCOMPARE(w().Edit.History.UndoTop(), -1);
@@ -802,7 +802,7 @@ void TestViewNavigation::playbackOnOnePicture()
     QCOMPARE(viewCells(), grid({"6666", "6666", "6669"}));
     w().TAniTimer();
     QCOMPARE(w().Edit.State.CurrentPicture, 0);
-    QCOMPARE(w().AnimDirection, -1);
+    QCOMPARE(w().Edit.State.AnimDirection, -1);
 }
 
 void TestViewNavigation::delay()
@@ -819,7 +819,7 @@ void TestViewNavigation::delay()
     // Delay 0 holds playback without stopping it.
     w().CSEDelay->setText(QStringLiteral("0"));
     QVERIFY(!w().TAni->isActive());
-    QCOMPARE(w().AnimDirection, 1);
+    QCOMPARE(w().Edit.State.AnimDirection, 1);
     QVERIFY(w().TBNextPic->isChecked());
 
     // While typing (an empty box) nothing changes.
@@ -843,7 +843,7 @@ void TestViewNavigation::playbackRunsOnItsTimer()
     QTRY_COMPARE(w().Edit.State.CurrentPicture, 2);
     QTRY_COMPARE(w().Edit.State.CurrentPicture, 0);
     QTest::mouseClick(w().TBPrivPic, Qt::LeftButton);
-    QCOMPARE(w().AnimDirection, 0);
+    QCOMPARE(w().Edit.State.AnimDirection, 0);
     QVERIFY(!w().TAni->isActive());
 }
 
@@ -860,7 +860,7 @@ void TestViewNavigation::trackBar()
     QCOMPARE(w().Edit.State.CurrentPicture, 4);
     QCOMPARE(w().CSENrPic->text(), QStringLiteral("4"));
     QCOMPARE(viewCells(), pictureGrid(4));
-    QCOMPARE(w().AnimDirection, 1);
+    QCOMPARE(w().Edit.State.AnimDirection, 1);
     QVERIFY(!w().Edit.State.OffsetRunRecorded);
     w().CSEOx->setText(QStringLiteral("31"));
     QCOMPARE(w().Edit.History.UndoTop(), 1);
@@ -902,7 +902,7 @@ void TestViewNavigation::pictureNumber()
     QCOMPARE(w().TBSelPic->value(), expected);
     QCOMPARE(viewCells(), pictureGrid(expected));
     // Playback goes on; the offset run only while the picture stays.
-    QCOMPARE(w().AnimDirection, -1);
+    QCOMPARE(w().Edit.State.AnimDirection, -1);
     QCOMPARE(w().Edit.State.OffsetRunRecorded, expected == 1);
     QCOMPARE(w().Edit.History.UndoTop(), 0);
 }

@@ -463,7 +463,7 @@ void TestViewWindow::viewAidsLeaveDocumentAlone()
     w().TBOnion->click();
     w().TBOnion->click(); // previous and next
     QVERIFY(w().TBGrid->isChecked() && w().TBChecker->isChecked() && w().TBOnion->isChecked());
-    QCOMPARE(w().OnionMode, 2);
+    QCOMPARE(w().Edit.State.OnionMode, 2);
     // Drawn on the screen...
     QVERIFY(w().I1->grab().toImage() != plain);
     // ... never into the view, the document or the history.
@@ -541,7 +541,7 @@ void TestViewWindow::viewAidsRemembered()
     m_window = std::make_unique<TSTIMain>(QString(), &m_dialogs);
     QVERIFY(w().TBGrid->isChecked());
     QVERIFY(!w().TBChecker->isChecked());
-    QCOMPARE(w().OnionMode, 2);
+    QCOMPARE(w().Edit.State.OnionMode, 2);
     QSettings ini(settingsPath(), QSettings::IniFormat);
     QVERIFY(ini.contains(QStringLiteral("Bars/Left5")));
     QVERIFY(ini.contains(QStringLiteral("Bars/Top5")));
@@ -573,12 +573,12 @@ void TestViewWindow::navigationKeys()
     QVERIFY(pressShortcutOn(w(), key));
     QCOMPARE(w().Edit.State.CurrentPicture, picture);
     QCOMPARE(w().Edit.State.ShownPicture, picture);
-    QCOMPARE(w().AnimDirection, direction);
+    QCOMPARE(w().Edit.State.AnimDirection, direction);
     QCOMPARE(w().TAni->isActive(), direction != 0);
     // Space again stops playback where it is.
     if (direction != 0) {
         QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::Key_Space)));
-        QCOMPARE(w().AnimDirection, 0);
+        QCOMPARE(w().Edit.State.AnimDirection, 0);
         QVERIFY(!w().TAni->isActive());
     }
 }
@@ -595,7 +595,7 @@ void TestViewWindow::textFieldKeepsKeys()
     QTest::keyClick(field, Qt::Key_Home);
     QTest::keyClick(field, Qt::Key_Space);
     QCOMPARE(w().Edit.State.CurrentPicture, 0);
-    QCOMPARE(w().AnimDirection, 0);
+    QCOMPARE(w().Edit.State.AnimDirection, 0);
 }
 
 void TestViewWindow::numberFieldsGiveKeysBack_data()
