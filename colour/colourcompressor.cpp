@@ -181,20 +181,31 @@ int ColourCompressor::MedianCut(int n)
 
     std::vector<std::uint32_t> sortedColours;
     std::vector<std::int32_t> sortedCounts;
-    while (count < n) {
-        int chosen = -1;
-        int bestLevel = 255;
-        for (int i = 0; i < count; ++i) {
-            const cube_t &c = cubes[std::size_t(i)];
-            if (c.end == c.begin + 1)
-                continue;
-            if (c.level < bestLevel) {
-                bestLevel = c.level;
-                chosen = i;
+    // The cube to cut is the first (by index) of the lowest level that holds
+    // more than one colour. Cutting a cube of level L leaves two of level
+    // L + 1, so every cube is of level L or L + 1, and no cube of level L
+    // before the one just cut can be cut: the search goes on behind it, and
+    // starts over for the next level when it reaches the end. Each level is
+    // searched once, not once per cut.
+    int level = 0;
+    int searchFrom = 0;
+    const auto nextToCut = [&] {
+        for (int pass = 0; pass < 2 && level < 255; ++pass) {
+            for (int i = searchFrom; i < count; ++i) {
+                const cube_t &c = cubes[std::size_t(i)];
+                if (c.level == level && c.end != c.begin + 1)
+                    return i;
             }
+            ++level;
+            searchFrom = 0;
         }
+        return -1;
+    };
+    while (count < n) {
+        const int chosen = nextToCut();
         if (chosen < 0)
             break;
+        searchFrom = chosen + 1;
 
         cube_t cube = cubes[std::size_t(chosen)];
         const int spreadR = int(cube.rMax) - int(cube.rMin);
