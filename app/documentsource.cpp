@@ -63,14 +63,6 @@ QString missingEntryReason(const QString &library, const QString &entry)
         .arg(library, entry);
 }
 
-QString stiKindName(std::uint32_t typeCode)
-{
-    // Fixed words, the same in every language, like the caption around them.
-    return typeCode == SinglePage  ? QStringLiteral("single page")
-           : typeCode == Animation ? QStringLiteral("animation")
-                                   : QStringLiteral("multi page");
-}
-
 QString documentCaptionName(const QString &fileName)
 {
     QString library;

@@ -2,6 +2,8 @@
 // Where a document is read from: a file, or an entry of a game library named
 // "LIB.slf:ENTRY" (see slf/entryreference.h), read like a file.
 
+#include "sti/stikind.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -34,10 +36,6 @@ private:
 // How the caption names a document: its file name, or for a library entry
 // the library's file name in capitals and the entry ("EDITOR.SLF\ADDROOM.STI").
 QString documentCaptionName(const QString &fileName);
-
-// The kind of an STI file by its type code, as the caption and the library
-// list name it ("multi page").
-QString stiKindName(std::uint32_t typeCode);
 
 // The reason given when a library holds no entry of that name.
 QString missingEntryReason(const QString &library, const QString &entry);

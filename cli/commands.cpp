@@ -10,6 +10,7 @@
 #include "colour/palettefiles.h"
 #include "slf/entrypath.h"
 #include "sti/sti.h"
+#include "sti/stikind.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,16 +64,8 @@ const char Usage[] =
 
 QString kindName(std::uint32_t typeCode)
 {
-    switch (typeCode) {
-    case SinglePage:
-        return QStringLiteral("single page");
-    case MultiPage:
-        return QStringLiteral("multi-page");
-    case Animation:
-        return QStringLiteral("animation");
-    default:
-        return QStringLiteral("other, read as multi-page");
-    }
+    return isKnownStiKind(typeCode) ? stiKindName(typeCode)
+                                    : QStringLiteral("other, read as ") + stiKindName(typeCode);
 }
 
 // PNG compression unless --compression says otherwise: zlib's fastest level,

@@ -620,7 +620,7 @@ void TestCli::infoJson()
     const QJsonObject multi = files[0].toObject();
     QCOMPARE(multi["file"].toString(), path("multi.sti"));
     QCOMPARE(multi["typeCode"].toInt(), 40);
-    QCOMPARE(multi["kind"].toString(), "multi-page");
+    QCOMPARE(multi["kind"].toString(), "multi page");
     QCOMPARE(multi["height"].toInt(), 480);
     QCOMPARE(multi["width"].toInt(), 640);
     QCOMPARE(multi["pictureCount"].toInt(), 6);
