@@ -379,26 +379,6 @@ bool StiPicture::ReadData(QIODevice &stream)
     return true;
 }
 
-bool StiPicture::WriteEntry(QIODevice &stream, std::uint32_t &position)
-{
-    Encode();
-    if (Header && Header->isSinglePage())
-        return true;
-    StiFormat::SubImageEntry entry;
-    entry.position = position;
-    entry.size = std::uint32_t(DataSize);
-    entry.offsetX = OffsetX;
-    entry.offsetY = OffsetY;
-    entry.height = m_height;
-    entry.width = m_width;
-    std::uint8_t bytes[StiFormat::EntrySize];
-    StiFormat::serialiseEntry(entry, bytes);
-    if (stream.write(reinterpret_cast<const char *>(bytes), sizeof bytes) != qint64(sizeof bytes))
-        return false;
-    position += std::uint32_t(DataSize);
-    return true;
-}
-
 bool StiPicture::WriteData(QIODevice &stream) const
 {
     if (DataSize <= 0)

@@ -115,7 +115,6 @@ public:
     std::int16_t Width() const { return m_width; }
 
     bool ReadData(QIODevice &stream);
-    bool WriteEntry(QIODevice &stream, std::uint32_t &position);
     bool WriteData(QIODevice &stream) const;
 
 private:
