@@ -2,6 +2,7 @@
 
 #include "sti.h"
 #include "stiformat.h"
+#include "stioutline.h"
 
 namespace StiDamage {
 
@@ -23,6 +24,21 @@ Picture ofPicture(const Sti &document, int index)
         damage.page = {header.FileWidth, header.FileHeight, header.TotalDataSize};
     } else if (picture.isEncoded() && (!picture.isDecoded() || !picture.bitmapChanged())) {
         damage.stream = StiCodec::findDamage(picture.Data, picture.Width(), picture.Height());
+    }
+    return damage;
+}
+
+Picture ofPicture(const StiOutline &outline, int index)
+{
+    Picture damage;
+    damage.index = index;
+    const StiHeader &header = outline.header();
+    if (header.isSinglePage()) {
+        damage.pageSizeDisagrees = pageSizeDisagrees(header);
+        damage.page = {header.FileWidth, header.FileHeight, header.TotalDataSize};
+    } else {
+        const StiOutline::Picture &p = outline.picture(index);
+        damage.stream = StiCodec::findDamage(p.data, p.size, p.width, p.height);
     }
     return damage;
 }

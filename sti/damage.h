@@ -12,6 +12,7 @@
 
 class Sti;
 class StiHeader;
+class StiOutline;
 class StiPicture;
 
 namespace StiDamage {
@@ -44,6 +45,9 @@ bool pageSizeDisagrees(const StiHeader &header);
 // The damage of picture index of document, from its compressed data (a
 // picture changed since it was read has none).
 Picture ofPicture(const Sti &document, int index);
+
+// The same for picture index of a file read as an outline.
+Picture ofPicture(const StiOutline &outline, int index);
 
 // Every damaged picture of document, in order.
 std::vector<Picture> damagedPictures(const Sti &document);
