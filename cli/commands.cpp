@@ -11,6 +11,7 @@
 #include "slf/entrypath.h"
 #include "sti/sti.h"
 #include "sti/stikind.h"
+#include "sti/stioutline.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QTextStream>
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <optional>
 
@@ -105,21 +107,21 @@ struct Context
 
 // A damaged picture carries "damage", saying what is wrong with it; an
 // animation whose records overlapped its pixels "recordsDamage".
-QJsonObject describe(const QString &path, const Sti &document)
+QJsonObject describe(const QString &path, const StiOutline &outline)
 {
-    const StiHeader &h = document.Header;
+    const StiHeader &h = outline.header();
     QJsonArray pictures;
-    for (int i = 0; i < document.count(); ++i) {
-        const StiPicture &p = document.picture(i);
+    for (int i = 0; i < outline.count(); ++i) {
+        const StiOutline::Picture &p = outline.picture(i);
         QJsonObject picture{{"index", i},
-                            {"width", p.Width()},
-                            {"height", p.Height()},
-                            {"offsetX", p.OffsetX},
-                            {"offsetY", p.OffsetY},
-                            {"keyFrame", p.KeyFrame},
-                            {"literalZeros", qint64(p.literalZeros().size())}};
-        if (const StiDamage::Picture damage = StiDamage::ofPicture(document, i); damage.any())
-            picture.insert("damage", damageText(damage, p.Width(), p.Height()));
+                            {"width", p.width},
+                            {"height", p.height},
+                            {"offsetX", p.offsetX},
+                            {"offsetY", p.offsetY},
+                            {"keyFrame", p.keyFrame},
+                            {"literalZeros", qint64(outline.literalZeroCount(i))}};
+        if (const StiDamage::Picture damage = StiDamage::ofPicture(outline, i); damage.any())
+            picture.insert("damage", damageText(damage, p.width, p.height));
         pictures.append(picture);
     }
     QJsonObject file{{"file", path},
@@ -127,9 +129,9 @@ QJsonObject describe(const QString &path, const Sti &document)
                      {"kind", kindName(h.TypeCode)},
                      {"height", h.FileHeight},
                      {"width", h.FileWidth},
-                     {"pictureCount", document.count()},
+                     {"pictureCount", outline.count()},
                      {"pictures", pictures}};
-    if (document.recordsOverlapData())
+    if (outline.recordsOverlapData())
         file.insert("recordsDamage", overlappingRecordsText());
     return file;
 }
@@ -144,42 +146,92 @@ std::vector<Source> expandSources(Context &c, const QStringList &operands)
     return expanded;
 }
 
+void appendNumber(QString &text, std::int64_t number)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text += QLatin1StringView(digits, end - digits);
+}
+
+// The lines info prints for one file, built as text rather than streamed
+// number by number: a library of many entries is mostly this.
+void appendInfo(QString &text, const QString &path, const StiOutline &outline)
+{
+    const StiHeader &h = outline.header();
+    const int count = outline.count();
+    text += path;
+    text += QLatin1StringView(": type code ");
+    appendNumber(text, h.TypeCode);
+    text += QLatin1StringView(" (");
+    text += kindName(h.TypeCode);
+    text += QLatin1StringView("), header height ");
+    appendNumber(text, h.FileHeight);
+    text += QLatin1StringView(", width ");
+    appendNumber(text, h.FileWidth);
+    text += QLatin1StringView(", ");
+    appendNumber(text, count);
+    text += QLatin1StringView(count == 1 ? " picture\n" : " pictures\n");
+    for (int i = 0; i < count; ++i) {
+        const StiOutline::Picture &p = outline.picture(i);
+        text += QLatin1StringView("  ");
+        appendNumber(text, i);
+        text += QLatin1StringView(": ");
+        appendNumber(text, p.width);
+        text += QLatin1StringView(" x ");
+        appendNumber(text, p.height);
+        text += QLatin1StringView(", offsets ");
+        appendNumber(text, p.offsetX);
+        text += QLatin1StringView(", ");
+        appendNumber(text, p.offsetY);
+        if (p.keyFrame)
+            text += QLatin1StringView(", key frame");
+        if (const std::size_t literalZeros = outline.literalZeroCount(i)) {
+            text += QLatin1StringView(", ");
+            appendNumber(text, std::int64_t(literalZeros));
+            text += QLatin1StringView(literalZeros == 1 ? " literal zero" : " literal zeros");
+        }
+        text += QLatin1Char('\n');
+    }
+    const QStringList damage = damageLines(outline);
+    if (!damage.isEmpty()) {
+        text += QLatin1StringView("  damage:\n");
+        for (const QString &line : damage) {
+            text += QLatin1StringView("    ");
+            text += line;
+            text += QLatin1Char('\n');
+        }
+    }
+}
+
+// info reads only what it shows (header, table, animation records) and the
+// compressed data for the literal-zero and damage checks; no document is
+// built, so a library of many entries lists at the pace of its index.
 int info(Context &c, const QStringList &operands, bool json)
 {
     const std::vector<Source> sources = expandSources(c, operands);
     QJsonArray all;
+    QString text;
+    StiOutline outline;
     for (const Source &source : sources) {
-        const QString &path = source.name;
-        Sti document;
         QString error;
-        if (!loadSti(source, document, error)) {
-            c.fail(path, error);
+        if (!loadOutline(source, outline, error)) {
+            // What was listed before goes first.
+            c.out << text;
+            text.clear();
+            c.fail(source.name, error);
             continue;
         }
         if (json) {
-            all.append(describe(path, document));
+            all.append(describe(source.name, outline));
             continue;
         }
-        const StiHeader &h = document.Header;
-        c.out << path << ": type code " << h.TypeCode << " (" << kindName(h.TypeCode)
-              << "), header height " << h.FileHeight << ", width " << h.FileWidth << ", "
-              << document.count() << (document.count() == 1 ? " picture" : " pictures") << '\n';
-        for (int i = 0; i < document.count(); ++i) {
-            const StiPicture &p = document.picture(i);
-            const std::size_t literalZeros = p.literalZeros().size();
-            c.out << "  " << i << ": " << p.Width() << " x " << p.Height() << ", offsets "
-                  << p.OffsetX << ", " << p.OffsetY << (p.KeyFrame ? ", key frame" : "");
-            if (literalZeros)
-                c.out << ", " << literalZeros << " literal zero" << (literalZeros == 1 ? "" : "s");
-            c.out << '\n';
-        }
-        const QStringList damage = damageLines(document);
-        if (!damage.isEmpty()) {
-            c.out << "  damage:\n";
-            for (const QString &line : damage)
-                c.out << "    " << line << '\n';
+        appendInfo(text, source.name, outline);
+        if (text.size() > 1 << 16) {
+            c.out << text;
+            text.clear();
         }
     }
+    c.out << text;
     if (json)
         c.out << QJsonDocument(all).toJson(QJsonDocument::Indented);
     c.out.flush();

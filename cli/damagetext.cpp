@@ -2,6 +2,7 @@
 
 #include "sti/sti.h"
 #include "sti/stiformat.h"
+#include "sti/stioutline.h"
 
 namespace Cli {
 
@@ -65,6 +66,21 @@ QStringList damageLines(const Sti &document)
         lines << QStringLiteral("picture %1: %2")
                      .arg(d.index)
                      .arg(damageText(d, p.Width(), p.Height()));
+    }
+    return lines;
+}
+
+QStringList damageLines(const StiOutline &outline)
+{
+    QStringList lines;
+    if (outline.recordsOverlapData())
+        lines << overlappingRecordsText();
+    for (int i = 0; i < outline.count(); ++i) {
+        const StiDamage::Picture d = StiDamage::ofPicture(outline, i);
+        if (!d.any())
+            continue;
+        const StiOutline::Picture &p = outline.picture(i);
+        lines << QStringLiteral("picture %1: %2").arg(i).arg(damageText(d, p.width, p.height));
     }
     return lines;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class StiOutline;
+
 namespace Cli {
 
 // What is wrong with a picture of width x height, without its number.
@@ -17,5 +19,6 @@ QString overlappingRecordsText();
 
 // Every damage of document as "picture N: ..." lines, the records first.
 QStringList damageLines(const Sti &document);
+QStringList damageLines(const StiOutline &outline);
 
 } // namespace Cli

@@ -10,6 +10,7 @@
 #include <vector>
 
 class Sti;
+class StiOutline;
 
 namespace Slf {
 class Library;
@@ -41,5 +42,9 @@ std::vector<Source> expandSources(const QStringList &operands, QStringList &fail
 
 // Opens and reads the source's STI file; false with a reason when it cannot.
 bool loadSti(const Source &source, Sti &document, QString &error);
+
+// Reads the source's STI file as an outline (what info shows), refusing what
+// loadSti refuses with the same reasons.
+bool loadOutline(const Source &source, StiOutline &outline, QString &error);
 
 } // namespace Cli

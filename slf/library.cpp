@@ -4,6 +4,10 @@
 #include <QBuffer>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#endif
+
 namespace Slf {
 
 bool Library::open(const QString &fileName)
@@ -62,6 +66,15 @@ bool Library::read(int index, QByteArray &bytes) const
         return false;
     }
     return true;
+}
+
+void Library::willReadAll() const
+{
+#if defined(MADV_POPULATE_READ)
+    // Only a hint: an older system without it reads the pages as they come.
+    if (m_map)
+        madvise(const_cast<uchar *>(m_map), std::size_t(m_file.size()), MADV_POPULATE_READ);
+#endif
 }
 
 std::unique_ptr<QIODevice> Library::device(int index) const

@@ -32,6 +32,9 @@ public:
     // The bytes of entry index. Over the mapped file they share its memory
     // and stay valid until the library is closed, reopened or rewritten.
     bool read(int index, QByteArray &bytes) const;
+    // Tells the system that most entries will be read in order, so that the
+    // mapping is filled in large steps rather than a page fault at a time.
+    void willReadAll() const;
     // The same bytes as a read-only device; null when they cannot be read.
     std::unique_ptr<QIODevice> device(int index) const;
 
@@ -61,7 +64,12 @@ private:
 // of the library, which is closed again.
 struct ReferencedEntry
 {
-    enum Outcome { Read, LibraryFailed, NoSuchEntry };
+    enum Outcome
+    {
+        Read,
+        LibraryFailed,
+        NoSuchEntry
+    };
     Outcome outcome = LibraryFailed;
     QByteArray bytes;
     QString libraryPath;

@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -55,6 +56,8 @@ private slots:
     void extractPattern();
     void replaceAndAdd();
     void libraryEntriesAsSources();
+    void infoOfEntryMatchesTheFile_data();
+    void infoOfEntryMatchesTheFile();
     void badLibraryNamed();
     void wrongCommandLines_data();
     void wrongCommandLines();
@@ -348,6 +351,54 @@ void TestSlfCli::libraryEntriesAsSources()
     QCOMPARE(missing.code, 1);
     QVERIFY(missing.err.contains("holds no entry NOPE.STI"));
     QVERIFY(missing.out.contains("bullet.sti: type code"));
+}
+
+void TestSlfCli::infoOfEntryMatchesTheFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    using namespace Fixture;
+    // Rows one pixel too long and one too short, an animation's key frames,
+    // and a single page whose size fields disagree.
+    const Picture damaged{QByteArray("\x05\x01\x01\x01\x01\x01\x00\x01\x01\x00", 10), 3, 2, 1, 2};
+    const Picture zeros{QByteArray("\x03\x05\x00\x07\x00\x81\x02\x01\x02\x00", 10), 4, 2, -3, 5};
+    QTest::newRow("damaged collection") << indexedFile(MultiPage, {zeros, damaged});
+    QTest::newRow("animation") << indexedFile(Animation, {zeros, zeros},
+                                              {record(1, 2), record(1, 0)});
+    QTest::newRow("animation cut into its records")
+        << indexedFile(Animation, {zeros, zeros}, {record(1, 2), record(1, 0)}).chopped(8);
+    QTest::newRow("single page") << singlePage(4, 2, 10, QByteArray(10, '\x11'));
+    for (const char *name : {"bullet_tracer.sti", "scroll-bar.sti", "flam_exp.sti", "hugefont.sti"})
+        if (const QByteArray bytes = sampleSti(name); !bytes.isEmpty())
+            QTest::newRow(name) << bytes;
+}
+
+// info of an entry, as LIB.slf:ENTRY and within the whole library, says what
+// info of the same file on disk says, but for its name.
+void TestSlfCli::infoOfEntryMatchesTheFile()
+{
+    QFETCH(QByteArray, file);
+    QVERIFY(writeBytes(path("one.slf"), library({{"A\\SPRITE.STI", file}, {"B.STI", file}})));
+    QVERIFY(writeBytes(path("sprite.sti"), file));
+    const QString entry = path("one.slf") + ":A\\SPRITE.STI";
+
+    const Run loose = cli({"info", path("sprite.sti")});
+    QCOMPARE(loose.code, 0);
+    const QString lines = loose.out.mid(path("sprite.sti").size());
+    QVERIFY(lines.startsWith(": type code "));
+    QCOMPARE(cli({"info", entry}).out, entry + lines);
+    QCOMPARE(cli({"info", path("one.slf")}).out,
+             entry + lines + path("one.slf") + ":B.STI" + lines);
+
+    QJsonArray json = QJsonDocument::fromJson(cli({"info", "--json", entry}).out.toUtf8()).array();
+    QJsonArray looseJson =
+        QJsonDocument::fromJson(cli({"info", "--json", path("sprite.sti")}).out.toUtf8()).array();
+    QCOMPARE(json.size(), 1);
+    QCOMPARE(json[0].toObject()["file"].toString(), entry);
+    QJsonObject a = json[0].toObject();
+    QJsonObject b = looseJson[0].toObject();
+    a.remove("file");
+    b.remove("file");
+    QCOMPARE(a, b);
 }
 
 void TestSlfCli::badLibraryNamed()
