@@ -119,11 +119,30 @@ bool Library::rewrite(const QByteArray &headerBytes, const std::vector<PlannedEn
 {
     const QString name = fileName();
     QString error;
+#ifdef Q_OS_WIN
+    // Windows replaces no file that is open or mapped: the header and the
+    // entries leave the mapping and the index for memory, and the library is
+    // closed while the new file takes its place. A failed write leaves the
+    // old file, which is opened again.
+    const QByteArray header(headerBytes.constData(), headerBytes.size());
+    std::vector<PlannedEntry> owned = entries;
+    for (PlannedEntry &entry : owned) {
+        entry.record.detach();
+        entry.data.detach();
+    }
+    close();
+    const bool written = writeLibrary(name, header, owned, error);
+    const bool reopened = open(name);
+    if (!written)
+        m_error = error;
+    return written && reopened;
+#else
     if (!writeLibrary(name, headerBytes, entries, error)) {
         m_error = error;
         return false;
     }
     return open(name);
+#endif
 }
 
 bool Library::replace(int index, const QByteArray &bytes)
