@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 BENCH ?= OFF
 EXAMPLE := examples/walk.sti
 
-.PHONY: deps configure build run test bench asan fuzz clean
+.PHONY: deps configure build run test bench asan fuzz windows windows-test clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,5 +31,13 @@ bench: build
 asan: deps
 	@bash scripts/sanitize.sh
 
+# The Windows zip (dist/), cross-built with MinGW; windows-test also runs every
+# test of that build under Wine.
+windows:
+	@bash scripts/windows.sh
+
+windows-test: build
+	@bash scripts/windows.sh test
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-win

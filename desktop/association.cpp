@@ -41,7 +41,7 @@ FileAssociation::Result settingsResult(QSettings &settings)
     settings.sync();
     if (settings.status() == QSettings::NoError)
         return {};
-    return {false, FileAssociation::tr("Die Registrierung konnte nicht geändert werden.")};
+    return {false, FileAssociation::tr("Die Registrierung konnte nicht geändert werden."), QString()};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing, benchmarking and
-# fuzzing Varnelo need. Does nothing when they are all present already.
+# fuzzing Varnelo need; with the argument "windows", those that the Windows
+# build and its tests under Wine need. Does nothing when they are all present.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,13 @@ packages=(
   libbenchmark-dev zlib1g-dev libspng-dev pkg-config
   xvfb xauth imagemagick desktop-file-utils shared-mime-info xdg-utils
 )
+if [ "${1:-}" = windows ]; then
+  packages=(
+    cmake ninja-build zip xz-utils qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-translations-l10n
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+    libz-mingw-w64-dev wine64 xvfb xauth x11-utils imagemagick dpkg-dev
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

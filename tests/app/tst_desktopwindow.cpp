@@ -12,6 +12,7 @@
 #include "support/xdghome.h"
 
 #include <QLabel>
+#include <QSettings>
 #include <QToolButton>
 #include <QtTest>
 
@@ -69,6 +70,7 @@ private slots:
         home.reset();
     }
 
+#ifndef Q_OS_WIN
     void startUpState_data()
     {
         QTest::addColumn<QByteArray>("defaults");
@@ -150,6 +152,29 @@ private slots:
         QCOMPARE(shown(window->TBAsso), picture("asso21"));
         QVERIFY(!association().isRegistered());
     }
+
+#else
+    // Two clicks write the per-user class keys and take them away again.
+    void clicksToggleRegistration()
+    {
+        QSettings classes(QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes"),
+                          QSettings::NativeFormat);
+        if (association().isRegistered())
+            QSKIP("STI files already open with this program here");
+        start();
+        QCOMPARE(shown(window->TBAsso), picture("asso21"));
+        QTest::mouseClick(window->TBAsso, Qt::LeftButton);
+        QCOMPARE(shown(window->TBAsso), picture("asso22"));
+        QVERIFY(association().isRegistered());
+        QVERIFY(classes.value(QStringLiteral("Varnelo/shell/open/command/Default"))
+                    .toString()
+                    .contains(QDir::toNativeSeparators(QCoreApplication::applicationFilePath())));
+        QTest::mouseClick(window->TBAsso, Qt::LeftButton);
+        QCOMPARE(shown(window->TBAsso), picture("asso21"));
+        QVERIFY(!association().isRegistered());
+        QVERIFY(dialogs.takeMessages().isEmpty());
+    }
+#endif
 
     void aboutShowsTheDialog()
     {

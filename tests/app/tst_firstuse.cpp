@@ -29,7 +29,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -100,8 +102,10 @@ void TestFirstUse::initTestCase()
     QVERIFY(writeBytes(path("damaged.sti"), bytes));
     QVERIFY(writeBytes(path("notapicture.png"), "plain text"));
     QVERIFY(QDir(m_dir.path()).mkpath("folder.sti"));
+#ifdef Q_OS_UNIX
     // A pipe without a writer: reading it would wait for ever.
     QVERIFY(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600) == 0);
+#endif
 }
 
 void TestFirstUse::init()
@@ -237,8 +241,10 @@ void TestFirstUse::errorBoxesNameTheFile_data()
     QTest::newRow("open a missing file")
         << Act([missing](TestFirstUse &t) { t.open(missing); })
         << "Datei konnte nicht geöffnet werden." << missing << systemReason(ENOENT);
+#ifdef Q_OS_UNIX
     QTest::newRow("open a pipe") << Act([](TestFirstUse &t) { t.open(t.path("pipe")); })
                                  << "Datei konnte nicht geöffnet werden." << path("pipe") << "-";
+#endif
     QTest::newRow("open a damaged file")
         << Act([](TestFirstUse &t) { t.open(t.path("damaged.sti")); })
         << "Fehler beim Laden der STI-Datei." << path("damaged.sti") << "-";
@@ -259,12 +265,14 @@ void TestFirstUse::errorBoxesNameTheFile_data()
     }) << "Datei konnte nicht geöffnet werden."
                                             << missingPalette << systemReason(ENOENT);
 
+#ifdef Q_OS_UNIX
     QTest::newRow("load a palette from a pipe") << Act([](TestFirstUse &t) {
         t.open(t.path("anim.sti"));
         t.m_dialogs.openFile(t.path("pipe"));
         t.w().TBLoadPal->click();
     }) << "Datei konnte nicht geöffnet werden." << path("pipe")
                                                 << "-";
+#endif
 
     const QString paletteTarget = path("no such folder/x.stp");
     QTest::newRow("save a palette into a missing folder") << Act([paletteTarget](TestFirstUse &t) {
@@ -283,12 +291,14 @@ void TestFirstUse::errorBoxesNameTheFile_data()
                                                          << notAPicture
                                                          << "Unsupported image format";
 
+#ifdef Q_OS_UNIX
     QTest::newRow("picture from a pipe") << Act([](TestFirstUse &t) {
         t.open(t.path("anim.sti"));
         t.m_dialogs.openFile(t.path("pipe"));
         t.w().TBBmFromFile->click();
     }) << "Die Datei „" + QDir::toNativeSeparators(path("pipe")) + "“ enthält kein lesbares Bild."
                                          << path("pipe") << "-";
+#endif
 
     const QString pictureTarget = path("no such folder/x.png");
     QTest::newRow("picture into a missing folder")

@@ -23,7 +23,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <memory>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -307,8 +309,10 @@ void TestLibraryWindow::unreadableEntryKeepsDocument_data()
                                    << "NOPE.STI";
     QTest::newRow("library gone") << "gone.slf"
                                   << "gone.slf";
+#ifdef Q_OS_UNIX
     QTest::newRow("pipe") << "pipe.slf"
                           << "not a regular file";
+#endif
 }
 
 void TestLibraryWindow::unreadableEntryKeepsDocument()
@@ -316,10 +320,12 @@ void TestLibraryWindow::unreadableEntryKeepsDocument()
     QFETCH(QString, library);
     QFETCH(QString, reason);
     const QString lib = path(library);
+#ifdef Q_OS_UNIX
     if (library == "pipe.slf") {
         QFile::remove(lib);
         QVERIFY(::mkfifo(QFile::encodeName(lib).constData(), 0600) == 0);
     }
+#endif
     const QString loose = path("single.sti");
     QVERIFY(writeSinglePage(loose, 40, 30));
     openThroughButton(w(), m_dialogs, loose);

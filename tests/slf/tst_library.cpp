@@ -10,8 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#ifdef Q_OS_UNIX
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 using namespace SlfFixture;
 
@@ -297,6 +299,9 @@ void TestLibrary::badInputRefused()
 // temporary file is left behind.
 void TestLibrary::failedRewriteKeepsFile()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("needs a limit on the size of files a process writes");
+#else
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("full.slf"));
     QList<Entry> entries = threeEntries();
@@ -324,6 +329,7 @@ void TestLibrary::failedRewriteKeepsFile()
     QByteArray bytes;
     QVERIFY(lib.read(2, bytes));
     QCOMPARE(bytes, entries[2].data);
+#endif
 }
 
 void TestLibrary::extractionPath_data()

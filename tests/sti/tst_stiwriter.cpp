@@ -11,7 +11,9 @@
 #include <QBuffer>
 #include <QTest>
 #include <cstring>
+#ifdef Q_OS_UNIX
 #include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -74,6 +76,9 @@ void TestStiWriter::refusesCountsBeforeWriting()
 // until read: a writer that gathered or copied them would need gigabytes.
 void TestStiWriter::refusesDataBeyondFourGiB()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("needs an anonymous mapping that reserves no memory");
+#else
     constexpr qsizetype GiB = qsizetype(1) << 30;
     void *mapping = ::mmap(nullptr, std::size_t(GiB), PROT_READ,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -94,6 +99,7 @@ void TestStiWriter::refusesDataBeyondFourGiB()
     QVERIFY(!writer.add(huge, false));
     QVERIFY2(writer.errorString().contains("4 GiB"), qPrintable(writer.errorString()));
     QCOMPARE(device.written, 3 * GiB);
+#endif
 }
 
 // Pictures built from encoded data, from a size alone and from an image are

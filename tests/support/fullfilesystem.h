@@ -12,9 +12,11 @@
 
 #include <cerrno>
 #include <cstring>
+#ifdef Q_OS_LINUX
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#endif
 
 class FullFileSystem
 {
@@ -22,8 +24,10 @@ public:
     FullFileSystem() = default;
     ~FullFileSystem()
     {
+#ifdef Q_OS_LINUX
         if (m_mounted)
             ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+#endif
     }
     FullFileSystem(const FullFileSystem &) = delete;
     FullFileSystem &operator=(const FullFileSystem &) = delete;
@@ -32,6 +36,10 @@ public:
     // QSKIP), an empty string on success.
     QString mount(int size = 256 * 1024)
     {
+#ifndef Q_OS_LINUX
+        Q_UNUSED(size);
+        return QStringLiteral("a small file system of its own needs Linux's tmpfs");
+#else
         if (::geteuid() != 0)
             return QStringLiteral("mounting a small file system needs root");
         if (!m_dir.isValid())
@@ -42,6 +50,7 @@ public:
             return QStringLiteral("cannot mount a tmpfs: %1").arg(std::strerror(errno));
         m_mounted = true;
         return QString();
+#endif
     }
 
     QString filePath(const QString &name) const { return m_dir.filePath(name); }

@@ -1,0 +1,11 @@
+# Gives a Windows executable the version information that Explorer shows.
+function(varnelo_windows_version target description)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(VARNELO_FILE_DESCRIPTION "${description}")
+  set(VARNELO_INTERNAL_NAME "${target}")
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/windows/version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
