@@ -40,13 +40,23 @@ build() {
   rm -rf "$work"
 }
 
+# A pkg-config file as Debian's own -dev package has it, for a static library.
+pkgconfig() {
+  local name=$1 cflags=$2 libs=$3
+  mkdir -p "$prefix/lib/pkgconfig"
+  printf 'prefix=%s\nName: %s\nDescription: %s for MinGW\nVersion: 0\nCflags: -I${prefix}/include %s\nLibs: -L${prefix}/lib %s\n' \
+    "$prefix" "$name" "$name" "$cflags" "$libs" >"$prefix/lib/pkgconfig/$name.pc"
+}
+
 for library in "${@:2}"; do
   case $library in
   spng)
-    build libspng spng "spng/spng.c" "spng/spng.h" "-DSPNG_STATIC -DSPNG_SSE=1" LICENSE ;;
+    build libspng spng "spng/spng.c" "spng/spng.h" "-DSPNG_STATIC -DSPNG_SSE=1" LICENSE
+    pkgconfig spng -DSPNG_STATIC "-lspng -lz" ;;
   gif)
     build giflib gif "dgif_lib.c egif_lib.c gifalloc.c gif_err.c gif_hash.c openbsd-reallocarray.c" \
-      "gif_lib.h" "" COPYING ;;
+      "gif_lib.h" "" COPYING
+    pkgconfig giflib "" -lgif ;;
   *)
     echo "mingw-libs: no recipe for $library" >&2
     exit 1 ;;

@@ -56,6 +56,9 @@ fi
 thirdparty=$cache/mingw-libs
 bash scripts/mingw-libs.sh "$thirdparty" spng gif
 
+# pkg-config looks at the MinGW libraries only.
+export PKG_CONFIG_LIBDIR=$thirdparty/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig
+export PKG_CONFIG_PATH=
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
@@ -116,6 +119,8 @@ echo "windows: dist/$name.zip ($(du -h "dist/$name.zip" | cut -f1))"
 
 [ "$mode" = test ] || exit 0
 export WINEPREFIX=$cache/wine
-(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)")
+# Offscreen, Qt finds fonts only in the folder named here: the tests draw
+# with DejaVu Sans, as they do on Linux.
+(cd "$build" && QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu ctest --output-on-failure -j "$(nproc)")
 bash scripts/windows-roundtrip.sh "$build" "${BUILD:-build}"
 bash scripts/windows-smoke.sh "$stage" examples/walk.sti

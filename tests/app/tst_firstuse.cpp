@@ -37,15 +37,26 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using Box = ScriptedDialogs::Box;
 
 namespace {
 
-// The system's own words for errno value code.
-QString systemReason(int code)
+enum class Missing { File, Folder };
+
+// The system's own words for a file that is not there, or for a folder on
+// the way to it that is not.
+QString systemReason(Missing what)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+#ifdef Q_OS_WIN
+    return qt_error_string(what == Missing::File ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+#else
+    Q_UNUSED(what);
+    return QString::fromLocal8Bit(std::strerror(ENOENT));
+#endif
 }
 
 QString home()
@@ -240,7 +251,7 @@ void TestFirstUse::errorBoxesNameTheFile_data()
     const QString missing = path("missing.sti");
     QTest::newRow("open a missing file")
         << Act([missing](TestFirstUse &t) { t.open(missing); })
-        << "Datei konnte nicht geöffnet werden." << missing << systemReason(ENOENT);
+        << "Datei konnte nicht geöffnet werden." << missing << systemReason(Missing::File);
 #ifdef Q_OS_UNIX
     QTest::newRow("open a pipe") << Act([](TestFirstUse &t) { t.open(t.path("pipe")); })
                                  << "Datei konnte nicht geöffnet werden." << path("pipe") << "-";
@@ -255,7 +266,7 @@ void TestFirstUse::errorBoxesNameTheFile_data()
         t.m_dialogs.saveFile(noFolder);
         t.w().TBSaveAs->click();
     }) << "Fehler beim Speichern der STI-Datei." << noFolder
-                                                   << systemReason(ENOENT);
+                                                   << systemReason(Missing::Folder);
 
     const QString missingPalette = path("missing.stp");
     QTest::newRow("load a missing palette") << Act([missingPalette](TestFirstUse &t) {
@@ -263,7 +274,7 @@ void TestFirstUse::errorBoxesNameTheFile_data()
         t.m_dialogs.openFile(missingPalette);
         t.w().TBLoadPal->click();
     }) << "Datei konnte nicht geöffnet werden."
-                                            << missingPalette << systemReason(ENOENT);
+                                            << missingPalette << systemReason(Missing::File);
 
 #ifdef Q_OS_UNIX
     QTest::newRow("load a palette from a pipe") << Act([](TestFirstUse &t) {
@@ -343,9 +354,11 @@ void TestFirstUse::startFolder_data()
     QTest::newRow("missing folder") << path("gone/") << home();
     QTest::newRow("a file") << path("anim.sti") << home();
     QTest::newRow("nothing") << QString() << home();
+#ifdef Q_OS_LINUX
     QTest::newRow("/proc") << "/proc/" << home();
     QTest::newRow("below /proc") << "/proc/self/" << home();
     QTest::newRow("/sys") << "/sys/kernel/" << home();
+#endif
 }
 
 void TestFirstUse::startFolder()
