@@ -2,13 +2,16 @@
 # Builds, for x86_64-w64-mingw32, the libraries that the Linux build takes
 # from Debian and that Debian packages for MinGW not at all (zlib it does:
 # libz-mingw-w64-dev), from Debian's own patched source packages of the same version.
-# Static libraries, headers and licence texts go to PREFIX.
-# Usage: mingw-libs.sh PREFIX
+# Static libraries, headers and pkg-config files go where Debian's MinGW
+# packages put theirs (/usr/x86_64-w64-mingw32), where the cross toolchain
+# finds them; the licence texts to LICENCES.
+# Usage: mingw-libs.sh LICENCES LIBRARY...
 set -euo pipefail
-prefix=$1
+prefix=/usr/x86_64-w64-mingw32
+licences=$1
 cc=x86_64-w64-mingw32-gcc-posix
 ar=x86_64-w64-mingw32-ar
-mkdir -p "$prefix/lib" "$prefix/include" "$prefix/licenses"
+mkdir -p "$prefix/lib" "$prefix/include" "$licences"
 
 # Debian's source archive beside the binary one, once.
 source_archive() {
@@ -21,7 +24,7 @@ source_archive() {
 # build NAME LIBRARY "SOURCES" "HEADERS" "CFLAGS" LICENCE
 build() {
   local package=$1 library=$2 sources=$3 headers=$4 cflags=$5 licence=$6
-  [ -f "$prefix/lib/lib$library.a" ] && return
+  [ -f "$prefix/lib/lib$library.a" ] && [ -f "$licences/$package-LICENSE.txt" ] && return
   source_archive "$package"
   local work
   work=$(mktemp -d)
@@ -36,7 +39,7 @@ build() {
   done
   $ar rcs "$prefix/lib/lib$library.a" "${objects[@]}"
   for header in $headers; do cp "$src/$header" "$prefix/include/"; done
-  cp "$src/$licence" "$prefix/licenses/$package-LICENSE.txt"
+  cp "$src/$licence" "$licences/$package-LICENSE.txt"
   rm -rf "$work"
 }
 

@@ -53,23 +53,22 @@ fi
 
 # Libraries the Linux build takes from Debian, built for MinGW where Debian
 # has no MinGW package of them.
-thirdparty=$cache/mingw-libs
-bash scripts/mingw-libs.sh "$thirdparty" spng gif
+licences=$cache/mingw-licences
+bash scripts/mingw-libs.sh "$licences" spng
 
 # pkg-config looks at the MinGW libraries only.
-export PKG_CONFIG_LIBDIR=$thirdparty/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig
+export PKG_CONFIG_LIBDIR=/usr/x86_64-w64-mingw32/lib/pkgconfig
 export PKG_CONFIG_PATH=
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCMAKE_PREFIX_PATH="$thirdparty" -DCMAKE_FIND_ROOT_PATH="/usr/x86_64-w64-mingw32;$thirdparty" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" \
   -DVARNELO_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 # Everything a program needs beside it: the tests run from the same folder.
 bin=$build/bin
-runtime_dirs=(/usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib "$thirdparty/bin")
+runtime_dirs=(/usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
 copy_runtime() {
   local dest=$1
   for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll zlib1.dll; do
@@ -77,7 +76,6 @@ copy_runtime() {
       [ -f "$dir/$dll" ] && { cp -u "$dir/$dll" "$dest/"; break; }
     done
   done
-  cp -u "$thirdparty"/bin/*.dll "$dest/" 2>/dev/null || true
   for lib in Core Gui Widgets; do cp -u "$qt/bin/Qt6$lib.dll" "$dest/"; done
   mkdir -p "$dest/platforms" "$dest/styles" "$dest/imageformats"
   cp -u "$qt/plugins/platforms/qwindows.dll" "$dest/platforms/"
@@ -109,7 +107,7 @@ cp /usr/share/doc/libqt6core6/copyright "$stage/licenses/Qt-copyright.txt"
 cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$stage/licenses/MinGW-runtime-copyright.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/MinGW-w64-copyright.txt"
 cp /usr/share/doc/libz-mingw-w64/copyright "$stage/licenses/zlib-copyright.txt"
-cp "$thirdparty"/licenses/* "$stage/licenses/" 2>/dev/null || true
+cp "$licences"/* "$stage/licenses/"
 # Symbol tables are of no use to the user: the runtime DLLs lose most of their size.
 find "$stage" -name '*.dll' -o -name '*.exe' | xargs x86_64-w64-mingw32-strip --strip-unneeded
 mkdir -p dist

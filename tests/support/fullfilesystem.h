@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -14,7 +15,6 @@
 #include <cstring>
 #ifdef Q_OS_LINUX
 #include <sys/mount.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -71,10 +71,7 @@ public:
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return false;
         if (leave > 0) {
-            struct statvfs info;
-            if (::statvfs(QFile::encodeName(m_dir.path()).constData(), &info) != 0)
-                return false;
-            const qint64 free = qint64(info.f_bavail) * qint64(info.f_frsize);
+            const qint64 free = QStorageInfo(m_dir.path()).bytesAvailable();
             return free > leave && filler.write(QByteArray(free - leave, 'F')) == free - leave;
         }
         const QByteArray block(4096, 'F');
