@@ -15,7 +15,48 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QStatusBar>
+
+namespace {
+
+// Windows replaces no file that is open: while another object rewrites the
+// library, the list lets go of it, and shows it again (with its filter) when
+// the rewrite is over, whatever came of it. Elsewhere it keeps it open.
+class ListLetsGoOfLibrary
+{
+public:
+    ListLetsGoOfLibrary(LibraryBrowser *list, const QString &libraryPath)
+    {
+#ifdef Q_OS_WIN
+        if (list && list->libraryPath() == libraryPath) {
+            m_list = list;
+            m_path = libraryPath;
+            m_filter = list->Filter->text();
+            list->clear();
+        }
+#else
+        Q_UNUSED(list);
+        Q_UNUSED(libraryPath);
+#endif
+    }
+    ~ListLetsGoOfLibrary()
+    {
+        if (!m_list)
+            return;
+        m_list->setLibrary(m_path);
+        m_list->Filter->setText(m_filter);
+    }
+    ListLetsGoOfLibrary(const ListLetsGoOfLibrary &) = delete;
+    ListLetsGoOfLibrary &operator=(const ListLetsGoOfLibrary &) = delete;
+
+private:
+    LibraryBrowser *m_list = nullptr;
+    QString m_path;
+    QString m_filter;
+};
+
+} // namespace
 
 QString documentOpenFilter()
 {
@@ -64,9 +105,13 @@ bool TSTIMain::SaveIntoLibrary()
     QBuffer buffer;
     Slf::Library library;
     int index = -1;
-    const bool saved = buffer.open(QIODevice::WriteOnly) && Edit.State.Document.Save(buffer) &&
-                       library.open(libraryPath) && (index = library.index().find(entry)) >= 0 &&
-                       library.replace(index, buffer.data());
+    bool saved = false;
+    {
+        const ListLetsGoOfLibrary released(LibraryList, libraryPath);
+        saved = buffer.open(QIODevice::WriteOnly) && Edit.State.Document.Save(buffer) &&
+                library.open(libraryPath) && (index = library.index().find(entry)) >= 0 &&
+                library.replace(index, buffer.data());
+    }
     if (!saved) {
         const QString reason = library.isOpen() && index < 0
                                    ? missingEntryReason(libraryPath, entry)
@@ -152,6 +197,7 @@ void TSTIMain::LibraryEntryFromFile(const QString &entry)
     Slf::Library library;
     bool written = readWholeFile(file, bytes, reason);
     if (written) {
+        const ListLetsGoOfLibrary released(LibraryList, libraryPath);
         const int index = library.open(libraryPath) ? library.index().find(target) : -1;
         written = library.isOpen() &&
                   (index >= 0 ? library.replace(index, bytes) : library.add(target, bytes));

@@ -41,7 +41,8 @@ FileAssociation::Result settingsResult(QSettings &settings)
     settings.sync();
     if (settings.status() == QSettings::NoError)
         return {};
-    return {false, FileAssociation::tr("Die Registrierung konnte nicht geändert werden."), QString()};
+    return {false, FileAssociation::tr("Die Registrierung konnte nicht geändert werden."),
+            QString()};
 }
 
 } // namespace

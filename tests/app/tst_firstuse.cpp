@@ -45,7 +45,11 @@ using Box = ScriptedDialogs::Box;
 
 namespace {
 
-enum class Missing { File, Folder };
+enum class Missing
+{
+    File,
+    Folder
+};
 
 // The system's own words for a file that is not there, or for a folder on
 // the way to it that is not.
@@ -370,6 +374,9 @@ void TestFirstUse::startFolder()
 
 void TestFirstUse::failedSaveUnderProcLeavesDialogsAtHome()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("/proc is Linux's");
+#endif
     open(path("anim.sti"));
     m_dialogs.saveFile(QStringLiteral("/proc/varnelo-test.sti"));
     w().TBSaveAs->click();
@@ -401,7 +408,9 @@ void TestFirstUse::fileDialogNeverReadsContents()
 
     QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
     QVERIFY(dialog.testOption(QFileDialog::DontResolveSymlinks));
+#ifdef Q_OS_LINUX
     QCOMPARE(QDir(dialog.directory()).absolutePath(), QDir::homePath());
+#endif
     QVERIFY(dialog.iconProvider());
     const QString listed = dialog.iconProvider()->type(QFileInfo(blob));
     QVERIFY2(listed != sniffed, qPrintable(listed));

@@ -352,6 +352,9 @@ void TestLibraryWindow::failedSaveIntoLibraryKeepsBoth_data()
 
 void TestLibraryWindow::failedSaveIntoLibraryKeepsBoth()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows lets no other program rewrite a library that the list holds open");
+#endif
     QFETCH(QByteArray, replacement);
     QFETCH(QString, reason);
     openLibrary(m_library);

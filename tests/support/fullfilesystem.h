@@ -53,7 +53,10 @@ public:
 #endif
     }
 
-    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    QString filePath(const QString &name) const
+    {
+        return m_dir.filePath(name);
+    }
 
     // Writes a file of the given bytes (before the file system is filled).
     bool put(const QString &name, const QByteArray &bytes) const
