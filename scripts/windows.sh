@@ -5,6 +5,8 @@
 #   windows.sh          build and pack
 #   windows.sh test     also run every test under Wine, and the CLI round trip
 #                       of every sample against the Linux build's bytes
+#   windows.sh smoke    build, pack, and start varnelo.exe under Wine on a
+#                       virtual display with a file
 #   windows.sh qt       only make sure the cross-built Qt is in the cache
 #   windows.sh available  exit 0 when a cross-built Qt is at hand (cache or
 #                       ../shared/toolchains), without installing anything
@@ -115,10 +117,15 @@ rm -f "dist/$name.zip"
 (cd "$build" && zip -q -r -9 "$root/dist/$name.zip" "$name")
 echo "windows: dist/$name.zip ($(du -h "dist/$name.zip" | cut -f1))"
 
-[ "$mode" = test ] || exit 0
 export WINEPREFIX=$cache/wine
-# Offscreen, Qt finds fonts only in the folder named here: the tests draw
-# with DejaVu Sans, as they do on Linux.
-(cd "$build" && QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu ctest --output-on-failure -j "$(nproc)")
-bash scripts/windows-roundtrip.sh "$build" "${BUILD:-build}"
-bash scripts/windows-smoke.sh "$stage" examples/walk.sti
+case $mode in
+test)
+  # Offscreen, Qt finds fonts only in the folder named here: the tests draw
+  # with DejaVu Sans, as they do on Linux.
+  (cd "$build" && QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu \
+    ctest --output-on-failure -j "$(nproc)" --timeout 300)
+  bash scripts/windows-roundtrip.sh "$build" "${BUILD:-build}"
+  bash scripts/windows-smoke.sh "$stage" examples/walk.sti ;;
+smoke)
+  bash scripts/windows-smoke.sh "$stage" examples/walk.sti ;;
+esac
