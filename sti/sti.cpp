@@ -139,14 +139,9 @@ bool Sti::loadIndexed(QIODevice &stream, std::int64_t fileSize)
     std::int64_t high = 0;
     for (int i = 0; i < count; ++i) {
         const SubImageEntry e = parseEntry(table.get() + std::size_t(i) * EntrySize);
-        if (e.width < 0 || e.height < 0 || std::int64_t(e.width) * e.height > MaxPicturePixels)
+        if (!entryFits(e, region, MaxPicturePixels, total))
             return false;
         const std::int64_t end = std::int64_t(e.position) + e.size;
-        if (end > region)
-            return false;
-        total += e.size;
-        if (total > region)
-            return false;
         if (e.size != 0) {
             low = std::min<std::int64_t>(low, e.position);
             high = std::max(high, end);

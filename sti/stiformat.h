@@ -84,6 +84,19 @@ inline SubImageEntry parseEntry(const std::uint8_t *p)
     return e;
 }
 
+// Whether an entry may be read: a sane picture size, and data inside the
+// region behind the data start with no more data in all (total, summed here)
+// than the region holds; entries sharing bytes could otherwise multiply the
+// memory a small file asks for.
+inline bool entryFits(const SubImageEntry &e, std::int64_t region, std::int64_t maxPixels,
+                      std::int64_t &total)
+{
+    if (e.width < 0 || e.height < 0 || std::int64_t(e.width) * e.height > maxPixels)
+        return false;
+    total += e.size;
+    return std::int64_t(e.position) + e.size <= region && total <= region;
+}
+
 inline void serialiseEntry(const SubImageEntry &e, std::uint8_t *p)
 {
     qToLittleEndian(e.position, p);

@@ -60,14 +60,9 @@ bool StiOutline::readIndexed(const std::uint8_t *bytes, std::int64_t fileSize)
     m_pictures.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
         const SubImageEntry e = parseEntry(table + std::size_t(i) * EntrySize);
-        if (e.width < 0 || e.height < 0 || std::int64_t(e.width) * e.height > MaxPicturePixels)
+        if (!entryFits(e, region, MaxPicturePixels, total))
             return false;
         const std::int64_t end = std::int64_t(e.position) + e.size;
-        if (end > region)
-            return false;
-        total += e.size;
-        if (total > region)
-            return false;
         if (e.size != 0)
             high = std::max(high, end);
         m_pictures.push_back({clampedSide(e.width), clampedSide(e.height), e.offsetX, e.offsetY,
