@@ -330,9 +330,11 @@ void TestCli::brokenFolders_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing picture") << "delete picture_0002.png"
                                      << "picture 2 (picture_0002.png): the file is missing";
+#ifdef Q_OS_UNIX
     // A device could be read forever: it counts as no file.
     QTest::newRow("picture is a device") << "link picture_0001.png"
                                          << "picture 1 (picture_0001.png): the file is missing";
+#endif
     QTest::newRow("broken PNG") << "garble picture_0001.png"
                                 << "picture 1 (picture_0001.png): cannot read the image";
     QTest::newRow("picture wider than 32767")
