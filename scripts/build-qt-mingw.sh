@@ -37,7 +37,4 @@ cmake --install "$work/build"
 # Relocatable: Qt's toolchain file loads the MinGW one from beside the tree.
 sed -i 's#^set(__qt_initially_configured_toolchain_file .*#set(__qt_initially_configured_toolchain_file "${CMAKE_CURRENT_LIST_DIR}/../../../mingw64.cmake")#' \
   "$prefix/lib/cmake/Qt6/qt.toolchain.cmake"
-# The licence texts travel with the binaries.
-mkdir -p "$prefix/licenses"
-cp "$src"/LICENSES/* "$prefix/licenses/" 2>/dev/null || true
 rm -rf "$prefix/doc"

@@ -15,7 +15,7 @@ if [ "${1:-}" = windows ]; then
   packages=(
     cmake ninja-build zip xz-utils qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-translations-l10n
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
-    libz-mingw-w64-dev wine64 xvfb xauth x11-utils imagemagick dpkg-dev fonts-dejavu-core pkg-config
+    libz-mingw-w64-dev wine64 xvfb xauth x11-utils dpkg-dev fonts-dejavu-core pkg-config
   )
 fi
 
