@@ -141,9 +141,23 @@ void BM_ReadIndexThroughFile(benchmark::State &state)
 }
 BENCHMARK(BM_ReadIndexThroughFile)->Unit(benchmark::kMicrosecond);
 
+void runInfo(benchmark::State &state, const QString &path)
+{
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    if (Cli::run({QStringLiteral("varnelo-cli"), QStringLiteral("info"), path}, outStream,
+                 errStream) != Cli::Success)
+        state.SkipWithError(qPrintable(err));
+    benchmark::DoNotOptimize(out);
+}
+
 // info of every sprite of a library of 20,000 entries (each read from the
 // library's mapping once, its pictures listed) against opening the library's
-// index; ratio 0.5 or more: info takes at most twice the index read.
+// index; ratio 0.5 or more: info takes at most twice the index read. Where
+// touching a page for the first time is dear, BM_TouchEveryEntry shows that
+// no reader of every entry can get there, and BM_InfoOverTouch what info adds.
 void BM_InfoManyEntries(benchmark::State &state)
 {
     const QString path = manySpritesLibrary();
@@ -153,16 +167,7 @@ void BM_InfoManyEntries(benchmark::State &state)
     }
     measureRatio(
         state,
-        [&] {
-            QString out;
-            QString err;
-            QTextStream outStream(&out);
-            QTextStream errStream(&err);
-            if (Cli::run({QStringLiteral("varnelo-cli"), QStringLiteral("info"), path}, outStream,
-                         errStream) != Cli::Success)
-                state.SkipWithError(qPrintable(err));
-            benchmark::DoNotOptimize(out);
-        },
+        [&] { runInfo(state, path); },
         [&] {
             Slf::Library library;
             if (!library.open(path))
@@ -171,6 +176,65 @@ void BM_InfoManyEntries(benchmark::State &state)
         });
 }
 BENCHMARK(BM_InfoManyEntries)->Unit(benchmark::kMillisecond);
+
+// Opens the library and reads each entry's bytes once, one byte per page.
+void touchEveryEntry(benchmark::State &state, const QString &path)
+{
+    constexpr qsizetype Page = 4096;
+    Slf::Library library;
+    if (!library.open(path))
+        state.SkipWithError(qPrintable(library.errorString()));
+    library.willReadAll();
+    unsigned sum = 0;
+    QByteArray bytes;
+    for (int i = 0; i < library.count(); ++i) {
+        if (!library.read(i, bytes) || bytes.isEmpty())
+            continue;
+        for (qsizetype at = 0; at < bytes.size(); at += Page)
+            sum += std::uint8_t(bytes[at]);
+        sum += std::uint8_t(bytes.back());
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
+// The floor under info of a library: opening it and touching each entry's
+// bytes once (one read per page), against opening it. On a machine where the
+// first touch of a mapped page is dear (a virtual machine that fills its own
+// page tables on demand) this alone costs a multiple of the index read, since
+// the entries take several times the pages of the index.
+void BM_TouchEveryEntry(benchmark::State &state)
+{
+    const QString path = manySpritesLibrary();
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the library");
+        return;
+    }
+    measureRatio(
+        state, [&] { touchEveryEntry(state, path); },
+        [&] {
+            Slf::Library library;
+            if (!library.open(path))
+                state.SkipWithError(qPrintable(library.errorString()));
+            benchmark::DoNotOptimize(library.count());
+        });
+}
+BENCHMARK(BM_TouchEveryEntry)->Unit(benchmark::kMillisecond);
+
+// info of the same library against that floor: what info does beyond
+// reaching every entry's bytes; ratio 0.5 or more: at most twice the floor.
+void BM_InfoOverTouch(benchmark::State &state)
+{
+    const QString path = manySpritesLibrary();
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the library");
+        return;
+    }
+    measureRatio(
+        state,
+        [&] { runInfo(state, path); },
+        [&] { touchEveryEntry(state, path); });
+}
+BENCHMARK(BM_InfoOverTouch)->Unit(benchmark::kMillisecond);
 
 // Extracting every entry of the sample library against copying its bytes into
 // one file through the same writer; ratio 0.5 or more is the goal. Argument 1:
