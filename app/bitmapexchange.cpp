@@ -60,7 +60,7 @@ void TSTIMain::TBBmToFileClick()
     const QString pngFilter = indexed ? tr("PNG mit Palette|*.png") : QStringLiteral("PNG|*.png");
     const QString path = Modal().saveFileName(
         this,
-        fileRequestBeside(FileName, tr("Bild speichern"),
+        fileRequestBeside(Edit.State.FileName, tr("Bild speichern"),
                           Message(MsgBitmapFilter) + QLatin1Char('|') + pngFilter, BitmapSuffix));
     if (path.isEmpty())
         return;
@@ -102,7 +102,7 @@ void TSTIMain::TBBmFromFileClick()
     if (!Edit.State.documentOpen())
         return;
     const QString path = Modal().openFileName(
-        this, fileRequestBeside(FileName, tr("Bild laden"),
+        this, fileRequestBeside(Edit.State.FileName, tr("Bild laden"),
                                 tr("Bilder|*.bmp;*.png|Bitmaps|*.bmp|PNG|*.png"), BitmapSuffix));
     if (!path.isEmpty())
         ImportPictureFile(path);

@@ -67,9 +67,9 @@ void TSTIMain::OpenFile(const QString &path, bool addToRecent)
         WaitCursor wait;
         Edit.open(source.device());
         if (Edit.State.documentOpen()) {
-            FileName = source.fileName();
+            Edit.State.FileName = source.fileName();
             if (addToRecent) {
-                LMDMRUList1.add(FileName);
+                LMDMRUList1.add(Edit.State.FileName);
                 saveRecentFiles();
             }
             P1->scrollToTopLeft();
@@ -86,12 +86,12 @@ void TSTIMain::OpenFile(const QString &path, bool addToRecent)
             // An entry opened from the recent list brings its library's list;
             // a document from elsewhere empties it.
             QString library, entry;
-            if (Slf::splitEntryReference(FileName, library, entry))
+            if (Slf::splitEntryReference(Edit.State.FileName, library, entry))
                 ShowLibrary(library);
             else if (LibraryList)
                 LibraryList->clear();
         } else {
-            FileName = DirectoryPart(FileName);
+            Edit.State.FileName = DirectoryPart(Edit.State.FileName);
             wait.restore();
             // A read error has a reason; a damaged file only its name.
             Modal().message(this, Message(MsgErrorCaption), Message(MsgLoadStiFailed),
@@ -109,7 +109,7 @@ void TSTIMain::TBOpenClick()
     if (!QuerySaveChanges())
         return;
     const QString path = Modal().openFileName(
-        this, fileRequestBeside(FileName, tr("Datei Laden"), documentOpenFilter(), StiSuffix));
+        this, fileRequestBeside(Edit.State.FileName, tr("Datei Laden"), documentOpenFilter(), StiSuffix));
     if (!path.isEmpty())
         OpenFile(path, true);
     RefreshMainWindow();
@@ -118,18 +118,18 @@ void TSTIMain::TBOpenClick()
 bool TSTIMain::TBSaveClick()
 {
     // Also reached by Ctrl+S while the button is disabled.
-    if (!Edit.State.documentOpen() || FileNamePart(FileName).isEmpty())
+    if (!Edit.State.documentOpen() || FileNamePart(Edit.State.FileName).isEmpty())
         return false;
     bool saved = false;
-    if (Slf::isEntryReference(FileName)) {
+    if (Slf::isEntryReference(Edit.State.FileName)) {
         saved = SaveIntoLibrary();
     } else {
         // A failed save leaves the previous file as it was.
         QString reason;
-        saved = Edit.save(FileName, &reason);
+        saved = Edit.save(Edit.State.FileName, &reason);
         if (!saved)
             Modal().message(this, Message(MsgErrorCaption), Message(MsgSaveStiFailed),
-                            fileErrorDetails(FileName, reason));
+                            fileErrorDetails(Edit.State.FileName, reason));
     }
     // The mark of unsaved changes goes at once, not at the next mouse move.
     RefreshMainWindow();
@@ -141,16 +141,16 @@ bool TSTIMain::TBSaveAsClick()
     if (!Edit.State.documentOpen())
         return false;
     FileDialogRequest request =
-        fileRequestBeside(FileName, tr("Datei Speichern"), Message(MsgStiFilter), StiSuffix);
+        fileRequestBeside(Edit.State.FileName, tr("Datei Speichern"), Message(MsgStiFilter), StiSuffix);
     request.reuseLastName = true;
     const QString path = Modal().saveFileName(this, request);
     if (path.isEmpty())
         return false;
 
     Edit.CommitView(-1);
-    // The new name stays, in FileName and in the list, also when writing fails.
-    FileName = QFileInfo(path).absoluteFilePath();
-    LMDMRUList1.add(FileName);
+    // The new name stays, in Edit.State.FileName and in the list, also when writing fails.
+    Edit.State.FileName = QFileInfo(path).absoluteFilePath();
+    LMDMRUList1.add(Edit.State.FileName);
     saveRecentFiles();
     return TBSaveClick();
 }

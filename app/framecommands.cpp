@@ -9,15 +9,15 @@
 
 void TSTIMain::TBNewStiClick()
 {
-    FNew->PaletteFileName = DirectoryPart(FileName);
+    FNew->PaletteFileName = DirectoryPart(Edit.State.FileName);
     Modal().exec(*FNew);
     if (!FNew->Accepted || !QuerySaveChanges())
         return;
     // A collection that cannot find its palette file falls back to the
     // palette of the file that was open.
     const EditorChanges changes = Edit.newDocument(
-        std::uint32_t(FNew->NewFileType), FNew->PaletteFileName, FileName, FNew->NewPictureSize);
-    FileName = DirectoryPart(FileName);
+        std::uint32_t(FNew->NewFileType), FNew->PaletteFileName, FNew->NewPictureSize);
+    Edit.State.FileName = DirectoryPart(Edit.State.FileName);
     P1->scrollToTopLeft();
     RefreshFor(changes);
 }

@@ -100,7 +100,7 @@ bool TSTIMain::SaveIntoLibrary()
 {
     QString libraryPath;
     QString entry;
-    Slf::splitEntryReference(FileName, libraryPath, entry);
+    Slf::splitEntryReference(Edit.State.FileName, libraryPath, entry);
     Edit.CommitView(-1);
     QBuffer buffer;
     Slf::Library library;
@@ -163,7 +163,7 @@ void TSTIMain::LibraryEntryFromFile(const QString &entry)
         return;
     const QString libraryPath = LibraryList->libraryPath();
     FileDialogRequest request =
-        fileRequestBeside(FileName, QCoreApplication::translate("GameLibrary", "Eintrag aus Datei"),
+        fileRequestBeside(Edit.State.FileName, QCoreApplication::translate("GameLibrary", "Eintrag aus Datei"),
                           Message(MsgStiFilter), QStringLiteral("sti"));
     request.mustExist = true;
     const QString file = Modal().openFileName(this, request);

@@ -18,7 +18,7 @@ void TSTIMain::TBSavePalClick()
         return;
     const QString path = Modal().saveFileName(
         this,
-        fileRequestBeside(FileName, tr("Datei Speichern"),
+        fileRequestBeside(Edit.State.FileName, tr("Datei Speichern"),
                           tr("STI-Palette|*.stp|Sirtech Palette|*.col|Photoshop Palette|*.act"),
                           PaletteSuffix));
     if (path.isEmpty())
@@ -34,7 +34,7 @@ void TSTIMain::TBLoadPalClick()
     if (!Edit.State.documentOpen())
         return;
     const QString path =
-        Modal().openFileName(this, fileRequestBeside(FileName, tr("Datei Laden"),
+        Modal().openFileName(this, fileRequestBeside(Edit.State.FileName, tr("Datei Laden"),
                                                      Message(MsgPaletteFilter), PaletteSuffix));
     if (!path.isEmpty())
         LoadPaletteFile(path);
@@ -42,12 +42,12 @@ void TSTIMain::TBLoadPalClick()
 
 void TSTIMain::LoadPaletteFile(const QString &path)
 {
-    RefreshFor(Edit.loadPalette(path, FileName));
+    RefreshFor(Edit.loadPalette(path));
 }
 
 void TSTIMain::TBDefPalClick()
 {
-    RefreshFor(Edit.resetPalette(FileName));
+    RefreshFor(Edit.resetPalette());
 }
 
 void TSTIMain::ShowPaletteFileError(PaletteFileResult result, const QString &path,

@@ -71,7 +71,7 @@ void TSTIMain::RefreshMainWindow()
         if (!open) {
             setWindowTitle(QStringLiteral("Varnelo"));
         } else {
-            setWindowTitle(QStringLiteral("Varnelo: ") + documentCaptionName(FileName) +
+            setWindowTitle(QStringLiteral("Varnelo: ") + documentCaptionName(Edit.State.FileName) +
                            QStringLiteral(" [") + stiKindName(type) + QLatin1Char(']'));
         }
 
@@ -92,7 +92,7 @@ void TSTIMain::RefreshMainWindow()
         // delete a collection.
         const bool indexed = open && type != SinglePage;
         const bool collection = open && type == MultiPage;
-        const bool named = open && !FileNamePart(FileName).isEmpty();
+        const bool named = open && !FileNamePart(Edit.State.FileName).isEmpty();
         const std::initializer_list<std::pair<QWidget *, bool>> rules = {
             {TBSave, named},
             {TBSaveAs, open},

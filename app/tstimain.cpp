@@ -108,7 +108,7 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
     qApp->installEventFilter(this);
 
     ShowAssociationState();
-    FileName = m_ini->value(KeyWorkingDir, DefaultWorkingDir()).toString();
+    Edit.State.FileName = m_ini->value(KeyWorkingDir, DefaultWorkingDir()).toString();
     bool depthGiven = false;
     const int depth = m_ini->value(KeyUndoDepth).toInt(&depthGiven);
     Edit.History.setDepth(depthGiven ? depth : UndoHistory::DefaultDepth);
@@ -627,7 +627,7 @@ void TSTIMain::closeEvent(QCloseEvent *event)
 bool TSTIMain::FormCloseQuery()
 {
     const bool mayClose = QuerySaveChanges();
-    m_ini->setValue(KeyWorkingDir, DirectoryPart(FileName));
+    m_ini->setValue(KeyWorkingDir, DirectoryPart(Edit.State.FileName));
     m_ini->sync();
     return mayClose;
 }

@@ -56,7 +56,6 @@ public:
     Editor Edit;
     // The path of the open file; while no file name is known, the folder the
     // file dialogs start in (ending in a separator).
-    QString FileName;
     // The command line, taken as one path of a file to open at start.
     QString StartupPath;
 

@@ -264,7 +264,7 @@ void Editor::startDocument(bool modified)
     ComputeDisplayOrigin();
     // A single page keeps no palette in its file: it shows the standard one.
     if (State.isSinglePage())
-        resetPalette(QString());
+        resetPalette();
     History.Reset(State.Document.count(), !modified);
     State.Modified = modified;
 }
@@ -285,7 +285,7 @@ EditorChanges Editor::open(QIODevice &file)
 }
 
 EditorChanges Editor::newDocument(std::uint32_t type, const QString &paletteFile,
-                                  const QString &documentFileName, QSize pictureSize)
+                                  QSize pictureSize)
 {
     clearDocument();
     State.Document.New(type);
@@ -296,7 +296,7 @@ EditorChanges Editor::newDocument(std::uint32_t type, const QString &paletteFile
         document.append(StiPicture(&document.Header, page));
     } else {
         if (type == MultiPage)
-            loadPalette(paletteFile, documentFileName);
+            loadPalette(paletteFile);
         const int width = std::clamp(pictureSize.width(), 1, MaxNewPictureSide);
         const int height = std::clamp(pictureSize.height(), 1, MaxNewPictureSide);
         document.append(StiPicture(&document.Header, blankIndexed(document.Header, width, height)));
@@ -534,7 +534,7 @@ EditorChanges Editor::exchangeColours()
     return EditorChange::Palette | EditorChange::View;
 }
 
-EditorChanges Editor::loadPalette(const QString &path, const QString &documentFileName)
+EditorChanges Editor::loadPalette(const QString &path)
 {
     commitBeforePaletteChange();
     const auto before = paletteColours();
@@ -543,7 +543,7 @@ EditorChanges Editor::loadPalette(const QString &path, const QString &documentFi
     switch (result) {
     case PaletteFileResult::CannotOpen:
         emit paletteFileFailed(result, path, reason);
-        return resetPalette(documentFileName);
+        return resetPalette();
     case PaletteFileResult::NotABitmap:
         // The palette is untouched; there is nothing to show anew.
         emit paletteFileFailed(result, path, reason);
@@ -558,12 +558,12 @@ EditorChanges Editor::loadPalette(const QString &path, const QString &documentFi
     return paletteReplaced(before);
 }
 
-EditorChanges Editor::resetPalette(const QString &documentFileName)
+EditorChanges Editor::resetPalette()
 {
     commitBeforePaletteChange();
     const auto before = paletteColours();
-    const QString source = resetPaletteSource(State.Document, documentFileName);
-    const PaletteFileResult result = ::resetPalette(State.Document, documentFileName);
+    const QString source = resetPaletteSource(State.Document, State.FileName);
+    const PaletteFileResult result = ::resetPalette(State.Document, State.FileName);
     switch (result) {
     case PaletteFileResult::CannotOpen:
     case PaletteFileResult::ShortRead:

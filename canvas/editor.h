@@ -98,10 +98,10 @@ public:
     EditorChanges open(QIODevice &file);
     // A new document of type: a single page of 640 x 480 in palette entry 0's
     // colour, or a collection with one blank picture of pictureSize (held to
-    // 1 .. 4096 on each side) in the palette of paletteFile
-    // (documentFileName: where a palette reset looks).
+    // 1 .. 4096 on each side) in the palette of paletteFile (when that cannot
+    // be read, a palette reset looks in State.FileName, the file open before).
     EditorChanges newDocument(std::uint32_t type, const QString &paletteFile,
-                              const QString &documentFileName, QSize pictureSize = QSize(100, 100));
+                              QSize pictureSize = QSize(100, 100));
     // Commits the view and writes the document to path, replacing the file
     // only when all of it was written (reason: why not). On success the
     // document counts as saved.
@@ -131,9 +131,10 @@ public:
     // Swaps the fore- and background entries (indexed documents).
     EditorChanges exchangeColours();
     // A palette from a file; a file that cannot be opened resets the palette.
-    EditorChanges loadPalette(const QString &path, const QString &documentFileName);
-    // Back to the palette the document started with (or the standard one).
-    EditorChanges resetPalette(const QString &documentFileName);
+    EditorChanges loadPalette(const QString &path);
+    // Back to the palette of the document's file, State.FileName (or the
+    // standard one).
+    EditorChanges resetPalette();
 
     // --- editing ---------------------------------------------------------------------
     // Records the present state before a change (sets Modified).

@@ -43,6 +43,9 @@ struct EditorState : PaletteSelection
     bool ViewDirty = false;
     bool Modified = false;
     int Zoom = 1;
+    // The open document's full path (a file, or LIB.slf:ENTRY), or only a
+    // folder ending in a separator while it has no file of its own.
+    QString FileName;
     bool OffsetRunRecorded = false;
     int DisplayOriginX = 0;
     int DisplayOriginY = 0;

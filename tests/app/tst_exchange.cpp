@@ -337,7 +337,7 @@ void TestExchange::importSources()
     const QImage picture = quadrants(QSize(120, 60));
     open(file);
     const QImage before = realSizeView();
-    const QString directory = DirectoryPart(w().FileName);
+    const QString directory = DirectoryPart(w().Edit.State.FileName);
     if (source == QLatin1String("clipboard")) {
         QGuiApplication::clipboard()->setImage(picture);
         w().TBBmFromClip->click();
@@ -573,7 +573,7 @@ void TestExchange::saveToFile()
     QCOMPARE(requests[0].filter, indexed ? QStringLiteral("Bitmap|*.bmp|PNG mit Palette|*.png")
                                          : QStringLiteral("Bitmap|*.bmp|PNG|*.png"));
     QCOMPARE(requests[0].defaultSuffix, QStringLiteral("bmp"));
-    QCOMPARE(requests[0].directory, DirectoryPart(w().FileName));
+    QCOMPARE(requests[0].directory, DirectoryPart(w().Edit.State.FileName));
     QVERIFY(!requests[0].reuseLastName); // starts with an empty name
     QCOMPARE(w().Edit.State.Zoom, zoom);
     QVERIFY(!w().Edit.State.Modified);

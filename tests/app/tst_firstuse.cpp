@@ -462,7 +462,7 @@ void TestFirstUse::saveDialogsAskBeforeReplacing()
     const QString target = folder.filePath(existing);
     const QByteArray before("not written by the test's save");
     QVERIFY(writeBytes(target, before));
-    w().FileName = folder.filePath(QStringLiteral("anim.sti"));
+    w().Edit.State.FileName = folder.filePath(QStringLiteral("anim.sti"));
 
     PlatformModalSeam platform;
     w().setModalSeam(&platform);

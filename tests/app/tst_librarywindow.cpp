@@ -233,7 +233,7 @@ void TestLibraryWindow::paintSaveIntoLibraryAndReload()
             recent = a;
     QVERIFY(recent);
     recent->trigger();
-    QCOMPARE(w().FileName, reference);
+    QCOMPARE(w().Edit.State.FileName, reference);
     QCOMPARE(pictureOf(w().Edit.State.Document, 0), painted);
 }
 
@@ -263,7 +263,7 @@ void TestLibraryWindow::entryOnCommandLine()
     QTRY_VERIFY(w().Edit.State.documentOpen());
     // The entry goes by the library's spelling of its path.
     QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo: EDITOR.SLF\\ARROWSON.STI [multi page]"));
-    QCOMPARE(w().FileName, m_library + ":ARROWSON.STI");
+    QCOMPARE(w().Edit.State.FileName, m_library + ":ARROWSON.STI");
     QVERIFY(w().LibraryList && w().LibraryList->isVisible());
 }
 
@@ -294,7 +294,7 @@ void TestLibraryWindow::brokenLibraryKeepsDocument()
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].informative.contains("broken.slf") && boxes[0].informative.contains(reason),
              qPrintable(boxes[0].informative));
-    QCOMPARE(w().FileName, QFileInfo(loose).absoluteFilePath());
+    QCOMPARE(w().Edit.State.FileName, QFileInfo(loose).absoluteFilePath());
     QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo: single.sti [single page]"));
 }
 
@@ -336,7 +336,7 @@ void TestLibraryWindow::unreadableEntryKeepsDocument()
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].informative.contains(library) && boxes[0].informative.contains(reason),
              qPrintable(boxes[0].informative));
-    QCOMPARE(w().FileName, QFileInfo(loose).absoluteFilePath());
+    QCOMPARE(w().Edit.State.FileName, QFileInfo(loose).absoluteFilePath());
     QVERIFY(w().Edit.State.documentOpen());
 }
 
@@ -451,7 +451,7 @@ void TestLibraryWindow::listEmptiesForOtherDocuments()
     QVERIFY(w().LibraryList->Model->rowCount() > 0);
     openThroughButton(w(), m_dialogs, path("loose.sti"));
     m_dialogs.takeFileRequests();
-    QCOMPARE(w().FileName, path("loose.sti"));
+    QCOMPARE(w().Edit.State.FileName, path("loose.sti"));
     QCOMPARE(w().LibraryList->Model->rowCount(), 0);
     QVERIFY(w().LibraryList->libraryPath().isEmpty());
     // Nothing to put a file into.

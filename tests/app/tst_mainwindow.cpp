@@ -150,7 +150,7 @@ void TestMainWindow::pressShortcut(const QKeySequence &keys)
 
 void TestMainWindow::startWithoutSettings()
 {
-    QCOMPARE(w().FileName, QDir::homePath() + "/");
+    QCOMPARE(w().Edit.State.FileName, QDir::homePath() + "/");
     QCOMPARE(w().size(), QSize(768, 467));
     QCOMPARE(w().Edit.State.CurrentPicture, -1);
     QVERIFY(recent().isEmpty());
@@ -263,7 +263,7 @@ void TestMainWindow::documentState()
     if (!file.isEmpty()) {
         open(path(file));
         QCOMPARE(w().Edit.State.CurrentPicture, 0);
-        QCOMPARE(w().FileName, path(file));
+        QCOMPARE(w().Edit.State.FileName, path(file));
         QCOMPARE(w().Edit.State.Modified, false);
         QCOMPARE(w().Edit.State.AnimDirection, 0);
         QCOMPARE(recent(), QStringList{path(file)});
@@ -345,13 +345,13 @@ void TestMainWindow::unreadableFile()
 
     if (!before.isEmpty())
         open(path(before));
-    const QString folderBefore = DirectoryPart(w().FileName);
+    const QString folderBefore = DirectoryPart(w().Edit.State.FileName);
     open(path(file));
 
     QCOMPARE(m_dialogs.takeMessages(), QList<Box>{LoadFailed});
     QCOMPARE(w().Edit.State.CurrentPicture, -1);
     QCOMPARE(w().Edit.State.Document.count(), 0);
-    QCOMPARE(w().FileName, folderBefore);
+    QCOMPARE(w().Edit.State.FileName, folderBefore);
     QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo"));
     QCOMPARE(w().LESize->text(), QStringLiteral("-x-"));
     QVERIFY(!w().TBSaveAs->isEnabled());
@@ -369,7 +369,7 @@ void TestMainWindow::missingFileKeepsDocument()
     QCOMPARE(m_dialogs.takeMessages(), QList<Box>{CannotOpen});
     QCOMPARE(w().Edit.State.CurrentPicture, 0);
     QCOMPARE(w().Edit.State.Document.count(), 3);
-    QCOMPARE(w().FileName, path("multi.sti"));
+    QCOMPARE(w().Edit.State.FileName, path("multi.sti"));
     QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo: multi.sti [multi page]"));
     // Playback stops all the same.
     QCOMPARE(w().Edit.State.AnimDirection, 0);
@@ -511,7 +511,7 @@ void TestMainWindow::saveAs()
     QCOMPARE(requests[0].defaultSuffix, QStringLiteral("sti"));
     QVERIFY(requests[0].reuseLastName); // the document's dialog shows the last name
 
-    QCOMPARE(w().FileName, target);
+    QCOMPARE(w().Edit.State.FileName, target);
     QCOMPARE(w().Edit.State.Modified, false);
     QCOMPARE(w().windowTitle(), QStringLiteral("Varnelo: saved as.sti [animation]"));
     QCOMPARE(recent(), (QStringList{target, source}));
@@ -550,7 +550,7 @@ void TestMainWindow::failedSaveAsKeepsNewName()
     QCOMPARE(m_dialogs.takeMessages(), QList<Box>{SaveFailed});
     QCOMPARE(w().Edit.State.Modified, true);
     QVERIFY(!QFile::exists(target));
-    QCOMPARE(w().FileName, target);
+    QCOMPARE(w().Edit.State.FileName, target);
     QCOMPARE(recent().first(), target);
 }
 
@@ -639,7 +639,7 @@ void TestMainWindow::recentFiles()
 
     // Choosing an entry opens it without moving it up.
     entries[4]->trigger();
-    QCOMPARE(w().FileName, path("multi.sti"));
+    QCOMPARE(w().Edit.State.FileName, path("multi.sti"));
     QCOMPARE(w().Edit.State.CurrentPicture, 0);
     QCOMPARE(recent(), listed);
 
@@ -647,7 +647,7 @@ void TestMainWindow::recentFiles()
     QVERIFY(QFile::remove(gone));
     w().MRUMenu->actions()[0]->trigger();
     QCOMPARE(m_dialogs.takeMessages(), QList<Box>{CannotOpen});
-    QCOMPARE(w().FileName, path("multi.sti"));
+    QCOMPARE(w().Edit.State.FileName, path("multi.sti"));
     QCOMPARE(w().Edit.State.CurrentPicture, 0);
     QCOMPARE(recent(), listed);
 }
@@ -692,7 +692,7 @@ void TestMainWindow::saveChangesQuestion()
     if (!saveAs.isEmpty() && messages.isEmpty())
         QCOMPARE(fileBytes(saveAs), fileBytes(path("multi.sti")));
     if (goesOn) {
-        QCOMPARE(w().FileName, path("anim.sti"));
+        QCOMPARE(w().Edit.State.FileName, path("anim.sti"));
         QCOMPARE(w().Edit.State.Modified, false);
     } else {
         QCOMPARE(w().Edit.State.Document.count(), 3);
@@ -755,7 +755,7 @@ void TestMainWindow::settingsRestoredOnNextStart()
 
     m_window.reset();
     m_window = std::make_unique<TSTIMain>(QString(), &m_dialogs);
-    QCOMPARE(w().FileName, m_dir.path() + "/");
+    QCOMPARE(w().Edit.State.FileName, m_dir.path() + "/");
     QCOMPARE(recent(), QStringList{path("multi.sti")});
     QCOMPARE(w().MRUMenu->actions().size(), 1);
     w().show();

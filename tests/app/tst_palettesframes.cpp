@@ -894,7 +894,7 @@ void TestPalettesFrames::newDocument()
     QCOMPARE(w().Edit.view().size(), size);
     QCOMPARE(w().Edit.State.Zoom, 1);
     QCOMPARE(w().windowTitle(), caption);
-    QCOMPARE(w().FileName, DirectoryPart(path("three.sti")));
+    QCOMPARE(w().Edit.State.FileName, DirectoryPart(path("three.sti")));
     QVERIFY(w().Edit.State.Modified);
     QVERIFY(!w().Edit.State.ViewDirty);
     QCOMPARE(w().Edit.History.UndoTop(), -1);
@@ -939,7 +939,7 @@ void TestPalettesFrames::newDocumentCancelled()
     QCOMPARE(m_dialogs.takeQuestions().size(), asked ? 1 : 0);
 
     // The old document is untouched, its pending edit included.
-    QCOMPARE(w().FileName, path("three.sti"));
+    QCOMPARE(w().Edit.State.FileName, path("three.sti"));
     QCOMPARE(w().Edit.State.Document.count(), 3);
     QVERIFY(w().Edit.State.ViewDirty);
     QCOMPARE(viewPixel(PenPoint.x(), PenPoint.y()), entryColour(fixturePalette(), PenEntry));

@@ -697,7 +697,7 @@ void TestViewWindow::dropDocument()
     dropFile(w().SB1, QPoint(5, 5), path("anim.sti"));
     QTRY_COMPARE(w().Edit.State.Document.count(), 4);
     QCOMPARE(m_dialogs.takeQuestions().size(), 1);
-    QCOMPARE(w().FileName, path("anim.sti"));
+    QCOMPARE(w().Edit.State.FileName, path("anim.sti"));
     QCOMPARE(w().LMDMRUList1.entries().first(), path("anim.sti"));
     // Cancel keeps the document.
     w().Edit.State.Modified = true;

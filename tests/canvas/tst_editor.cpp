@@ -183,7 +183,7 @@ void TestEditor::newDocuments()
     newDocument(paletteSource);
     paletteSource.Document.PaletteEntry(3, int(colourValue(3, 4, 5)));
     QCOMPARE(savePaletteFile(paletteSource.Document, paletteFile), PaletteFileResult::Ok);
-    const EditorChanges changes = editor.newDocument(type, paletteFile, QString());
+    const EditorChanges changes = editor.newDocument(type, paletteFile);
     QVERIFY(changes & EditorChange::Document);
     QCOMPARE(state.Document.Header.TypeCode, std::uint32_t(type));
     QCOMPARE(state.Document.count(), 1);
@@ -212,8 +212,8 @@ void TestEditor::newCollectionWithoutPaletteFile()
     QSignalSpy failed(&editor, &Editor::paletteFileFailed);
     // Neither the palette file nor the old document can be read: two reports,
     // and the collection is created all the same.
-    editor.newDocument(MultiPage, QStringLiteral("/nonexistent/palette.stp"),
-                       QStringLiteral("/nonexistent/old.sti"));
+    editor.State.FileName = QStringLiteral("/nonexistent/old.sti");
+    editor.newDocument(MultiPage, QStringLiteral("/nonexistent/palette.stp"));
     QCOMPARE(failed.size(), 2);
     QCOMPARE(failed[0][0].value<PaletteFileResult>(), PaletteFileResult::CannotOpen);
     QCOMPARE(failed[1][0].value<PaletteFileResult>(), PaletteFileResult::CannotOpen);
