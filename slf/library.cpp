@@ -28,7 +28,6 @@ bool Library::open(const QString &fileName)
     // without one (an empty file, or a platform that refuses) they are read.
     if (m_file.size() > 0)
         m_map = m_file.map(0, m_file.size());
-    m_mapTried = m_map != nullptr;
     const bool read = m_map ? m_index.read(QByteArrayView(m_map, m_file.size()), fileName, m_error)
                             : m_index.read(m_file, fileName, m_error);
     if (!read)
@@ -39,7 +38,6 @@ bool Library::open(const QString &fileName)
 void Library::close()
 {
     m_index = LibraryIndex();
-    m_mapTried = false;
     if (m_map)
         m_file.unmap(const_cast<uchar *>(m_map));
     m_map = nullptr;
@@ -50,10 +48,6 @@ bool Library::read(int index, QByteArray &bytes) const
 {
     const EntryRecord record = m_index.entry(index);
     // Without a mapping (a platform that refuses) entries are read instead.
-    if (!m_mapTried) {
-        m_mapTried = true;
-        m_map = m_file.map(0, m_file.size());
-    }
     if (m_map) {
         bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(m_map) + record.offset,
                                         qsizetype(record.length));

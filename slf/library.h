@@ -54,8 +54,7 @@ private:
     bool rewrite(const QByteArray &headerBytes, const std::vector<PlannedEntry> &entries);
 
     mutable QFile m_file;
-    mutable const uchar *m_map = nullptr;
-    mutable bool m_mapTried = false;
+    const uchar *m_map = nullptr;
     LibraryIndex m_index;
     mutable QString m_error;
 };
