@@ -1,16 +1,21 @@
 // The run-length codec of indexed pictures and the 16-bit words of a single page.
 
 #include "sti/codec.h"
+#include "sti/codecpaths.h"
 #include "support/pixelgrid.h"
 #include "support/plainrle.h"
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <cstdio>
 #include <cstring>
 
 using namespace StiCodec;
 
 namespace {
+
+// The unit the codec chose before the tests switched.
+VectorUnit unitAtStart = VectorUnit::Sse2;
 
 QByteArray hex(const char *text)
 {
@@ -57,6 +62,7 @@ class TestCodec : public QObject
 {
     Q_OBJECT
 private slots:
+    void startsWithTheWidestVectorUnit();
     void encodesRows_data();
     void encodesRows();
     void encodesPictureRowByRow();
@@ -71,6 +77,10 @@ private slots:
     void decodesIntoImagesOfTheirOwn();
     void roundTripsAnyPicture_data();
     void roundTripsAnyPicture();
+    void encodesRunsAcrossVectorWidths_data();
+    void encodesRunsAcrossVectorWidths();
+    void watchesLiteralZerosAtEveryPlace_data();
+    void watchesLiteralZerosAtEveryPlace();
     void keepsLiteralZeros_data();
     void keepsLiteralZeros();
     void writesLiteralZerosOnlyWhereIndexZeroStays();
@@ -80,6 +90,22 @@ private slots:
     void highColourRoundTripIsExact();
     void shortHighColourDataIsBlack();
 };
+
+// The codec starts with the widest unit the processor has, and switches to
+// any other it has (each pass of this test switches, see main).
+void TestCodec::startsWithTheWidestVectorUnit()
+{
+    const std::vector<VectorUnit> units = availableVectorUnits();
+    QVERIFY(!units.empty());
+    QCOMPARE(units.front(), VectorUnit::Sse2);
+    QCOMPARE(int(unitAtStart), int(units.back()));
+    const VectorUnit inUse = vectorUnit();
+    for (VectorUnit unit : units) {
+        QVERIFY(useVectorUnit(unit));
+        QCOMPARE(int(vectorUnit()), int(unit));
+    }
+    QVERIFY(useVectorUnit(inUse));
+}
 
 void TestCodec::encodesRows_data()
 {
@@ -465,6 +491,107 @@ void TestCodec::roundTripsAnyPicture()
     QCOMPARE(encodeRle(back), stream);
 }
 
+void TestCodec::encodesRunsAcrossVectorWidths_data()
+{
+    QTest::addColumn<int>("runLength");
+    for (int n : {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129, 191, 192, 193, 300})
+        QTest::addRow("run of %d", n) << n;
+}
+
+// Run ends are searched a vector at a time (16, 32 or 64 bytes), and the
+// last bytes of a picture in smaller steps: a run of either kind, starting at
+// every place of a vector, ending inside the row or at its end, in the only
+// row or above another, encodes as the plain rules say.
+void TestCodec::encodesRunsAcrossVectorWidths()
+{
+    QFETCH(int, runLength);
+    for (int lead = 0; lead <= 64; ++lead)
+        for (bool literal : {true, false})
+            for (int trail : {0, 3})
+                for (int height : {1, 2}) {
+                    const int width = lead + runLength + trail;
+                    QImage image(width, height, QImage::Format_Indexed8);
+                    for (int y = 0; y < height; ++y) {
+                        uchar *row = image.scanLine(y);
+                        for (int x = 0; x < width; ++x) {
+                            const bool inRun = x >= lead && x < lead + runLength;
+                            row[x] = inRun == literal ? uchar(1 + (x + y) % 255) : 0;
+                        }
+                    }
+                    QByteArray plain(qsizetype(rleBound(width, height)), '\0');
+                    plain.truncate(qsizetype(
+                        PlainRle::encode(image.constBits(), image.bytesPerLine(), width, height,
+                                         reinterpret_cast<std::uint8_t *>(plain.data()))));
+                    const QByteArray stream = encodeRle(image);
+                    if (stream != plain)
+                        QFAIL(qPrintable(QStringLiteral("%1 run after %2, %3 after it, %4 rows: %5")
+                                             .arg(literal ? "literal" : "transparent")
+                                             .arg(lead)
+                                             .arg(trail)
+                                             .arg(height)
+                                             .arg(QString::fromLatin1(stream.toHex(' ')))));
+                }
+}
+
+void TestCodec::watchesLiteralZerosAtEveryPlace_data()
+{
+    QTest::addColumn<int>("runLength");
+    for (int n : {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 126, 127, 128, 254, 381, 400})
+        QTest::addRow("%d literal pixels", n) << n;
+}
+
+// Each of the decoder's ways (short runs as one block, long runs and chunks
+// of 127 in a row as blocks of 128, exact copies near the picture's end)
+// watches its runs for literal zeros a vector at a time: a zero at any place
+// of a run, at any place against the vectors, is noticed, and a run without
+// one is not taken for one, although the blocks read the control bytes
+// around it (the row's 0x00 among them).
+void TestCodec::watchesLiteralZerosAtEveryPlace()
+{
+    QFETCH(int, runLength);
+    for (int lead : {0, 1, 5, 63})
+        for (int height : {1, 2})
+            for (std::size_t slack : {std::size_t(0), std::size_t(128)})
+                for (int zeroAt = -1; zeroAt < runLength; ++zeroAt) {
+                    // lead transparent pixels, the run (cut at 127), the row's
+                    // end; below it a row of one colour.
+                    const int width = lead + runLength;
+                    QByteArray stream;
+                    if (lead)
+                        stream += char(0x80 | lead);
+                    for (int done = 0; done < runLength;) {
+                        const int chunk = std::min(127, runLength - done);
+                        stream += char(chunk);
+                        for (int k = done; k < done + chunk; ++k)
+                            stream += k == zeroAt ? '\0' : char(1 + k % 250);
+                        done += chunk;
+                    }
+                    stream += '\0';
+                    if (height == 2)
+                        stream += encodeRow(QByteArray(width, 7));
+                    std::vector<std::uint8_t> buffer(std::size_t(width * height) + slack + 64,
+                                                     0xCC);
+                    const unsigned notes = decodeRle(
+                        reinterpret_cast<const std::uint8_t *>(stream.constData()),
+                        std::size_t(stream.size()), buffer.data(), width, width, height, slack);
+                    const QString where = QStringLiteral("zero at %1 after %2, %3 rows, slack %4")
+                                              .arg(zeroAt)
+                                              .arg(lead)
+                                              .arg(height)
+                                              .arg(slack);
+                    if (!std::equal(buffer.begin(), buffer.begin() + width * height,
+                                    plainDecode(stream, width, height).begin()))
+                        QFAIL(qPrintable(where + QStringLiteral(": pixels differ")));
+                    if (bool(notes & MayHoldLiteralZero) != (zeroAt >= 0))
+                        QFAIL(qPrintable(where + QStringLiteral(": told %1").arg(notes)));
+                    if (notes & MayBeDamaged)
+                        QFAIL(qPrintable(where + QStringLiteral(": told damage")));
+                    const auto past = buffer.begin() + width * height + std::ptrdiff_t(slack);
+                    if (!std::all_of(past, buffer.end(), [](std::uint8_t b) { return b == 0xCC; }))
+                        QFAIL(qPrintable(where + QStringLiteral(": wrote past the slack")));
+                }
+}
+
 void TestCodec::keepsLiteralZeros_data()
 {
     QTest::addColumn<int>("width");
@@ -623,5 +750,20 @@ void TestCodec::shortHighColourDataIsBlack()
     QVERIFY(decodeHighColour(QByteArray(8, 1), 0, 2).isNull());
 }
 
-QTEST_GUILESS_MAIN(TestCodec)
+// Every test runs once for each vector unit the processor has: each has loops
+// of its own.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    unitAtStart = vectorUnit();
+    int failures = 0;
+    for (VectorUnit unit : availableVectorUnits()) {
+        useVectorUnit(unit);
+        std::printf("Vector unit %s\n", vectorUnitName(unit));
+        TestCodec test;
+        failures += QTest::qExec(&test, argc, argv);
+    }
+    return failures;
+}
+
 #include "tst_codec.moc"
