@@ -5,15 +5,19 @@
 // compare directly.
 
 #include "ratio.h"
+#include "slf/library.h"
 #include "sti/codec.h"
+#include "sti/codecpaths.h"
 #include "sti/pictureregistry.h"
 #include "sti/sti.h"
 #include "support/plainrle.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <optional>
@@ -445,6 +449,318 @@ void BM_Table_LoadGlyphFileVsRead(benchmark::State &state)
         state.SkipWithError("load failed or decoded pictures");
 }
 BENCHMARK(BM_Table_LoadGlyphFileVsRead)->Unit(benchmark::kMillisecond);
+
+// The same tables over the pictures of the real sample files (the STI files of
+// VARNELO_SAMPLES and those in its editor.slf), each row with the vector unit
+// it measured as its label. Skipped where the samples are absent.
+
+QString samplesFolder()
+{
+    return qEnvironmentVariableIsEmpty("VARNELO_SAMPLES") ? QStringLiteral(VARNELO_SAMPLES_DEFAULT)
+                                                          : qEnvironmentVariable("VARNELO_SAMPLES");
+}
+
+struct SamplePicture
+{
+    QByteArray stream;
+    int width = 0;
+    int height = 0;
+};
+
+struct Samples
+{
+    std::vector<SamplePicture> pictures;
+    int files = 0; // files with indexed pictures
+};
+
+void addPictures(QIODevice &device, Samples &samples)
+{
+    Sti sti;
+    if (!sti.Load(device) || sti.Header.isSinglePage())
+        return;
+    bool any = false;
+    for (const StiPicture &picture : sti.Pictures) {
+        if (picture.Width() <= 0 || picture.Height() <= 0 || picture.Data.isEmpty())
+            continue;
+        // A copy of its own: the document's bytes go with it.
+        samples.pictures.push_back({QByteArray(picture.Data.constData(), picture.Data.size()),
+                                    picture.Width(), picture.Height()});
+        any = true;
+    }
+    samples.files += any;
+}
+
+const Samples &samples()
+{
+    static const Samples all = [] {
+        Samples s;
+        const QDir folder(samplesFolder());
+        for (const QString &name : folder.entryList({QStringLiteral("*.sti")}, QDir::Files)) {
+            QFile file(folder.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                addPictures(file, s);
+        }
+        Slf::Library library;
+        if (library.open(folder.filePath(QStringLiteral("editor.slf"))))
+            for (int i = 0; i < library.count(); ++i)
+                if (const auto device = library.device(i))
+                    addPictures(*device, s);
+        return s;
+    }();
+    return all;
+}
+
+// The sample pictures of a group as decoded by the plain rules, ready for
+// the group's buffers. BigCorpus takes the big ones again and again, each
+// stream a copy of its own, until pixels and streams fill 256 MB.
+Group makeSampleGroup(GroupKind kind)
+{
+    Group g;
+    const auto inGroup = [&](std::int64_t pixels) {
+        switch (kind) {
+        case Glyphs:
+            return pixels < 256;
+        case SmallSprites:
+            return pixels >= 256 && pixels < 4096;
+        case Typical:
+            return pixels >= 4096 && pixels < 65536;
+        case Big:
+        case BigCorpus:
+            return pixels >= 65536;
+        }
+        return false;
+    };
+    std::int64_t bytes = 0;
+    do {
+        const std::int64_t before = bytes;
+        for (const SamplePicture &picture : samples().pictures) {
+            const std::int64_t pixels = std::int64_t(picture.width) * picture.height;
+            if (!inGroup(pixels))
+                continue;
+            QImage image = blank(picture.width, picture.height);
+            PlainRle::decode(reinterpret_cast<const std::uint8_t *>(picture.stream.constData()),
+                             std::size_t(picture.stream.size()), image.bits(), image.bytesPerLine(),
+                             image.width(), image.height());
+            g.images.push_back(image);
+            g.streams.emplace_back(picture.stream.constData(), picture.stream.size());
+            g.pixels += pixels;
+            bytes += pixels + picture.stream.size();
+        }
+        if (bytes == before)
+            break;
+    } while (kind == BigCorpus && bytes < (std::int64_t(256) << 20));
+    for (const QImage &image : g.images) {
+        g.decoded.emplace_back(std::size_t(image.sizeInBytes()) + 128);
+        g.encoded.emplace_back(std::size_t(StiCodec::rleBound(image.width(), image.height())) + 16);
+    }
+    return g;
+}
+
+Group &sampleGroup(GroupKind kind)
+{
+    static std::optional<Group> groups[BigCorpus + 1];
+    if (!groups[kind])
+        groups[kind] = makeSampleGroup(kind);
+    return *groups[kind];
+}
+
+// Uses unit for as long as it lives, then the one before.
+class UnitScope
+{
+public:
+    explicit UnitScope(StiCodec::VectorUnit unit) : m_before(StiCodec::vectorUnit())
+    {
+        m_used = StiCodec::useVectorUnit(unit);
+    }
+    ~UnitScope() { StiCodec::useVectorUnit(m_before); }
+    bool used() const { return m_used; }
+
+private:
+    StiCodec::VectorUnit m_before;
+    bool m_used = false;
+};
+
+StiCodec::VectorUnit widestUnit()
+{
+    return StiCodec::availableVectorUnits().back();
+}
+
+// A sample group and a label naming the unit and what the group holds; null
+// (and the row skipped) when the samples or the unit are not there.
+Group *sampleRow(benchmark::State &state, GroupKind kind, StiCodec::VectorUnit unit)
+{
+    Group &g = sampleGroup(kind);
+    if (g.images.empty()) {
+        state.SkipWithError("no sample pictures of this group (VARNELO_SAMPLES)");
+        return nullptr;
+    }
+    const auto units = StiCodec::availableVectorUnits();
+    if (std::find(units.begin(), units.end(), unit) == units.end()) {
+        state.SkipWithError("the processor lacks this vector unit");
+        return nullptr;
+    }
+    state.SetLabel(QStringLiteral("%1, %2 pictures of %3 files")
+                       .arg(QLatin1String(StiCodec::vectorUnitName(unit)))
+                       .arg(g.images.size())
+                       .arg(samples().files)
+                       .toStdString());
+    return &g;
+}
+
+// The plain decoder that the C library's memcpy and memset do the runs for.
+void memcpyRunDecode(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
+                     std::ptrdiff_t bytesPerLine, int width, int height)
+{
+    const std::uint8_t *p = data;
+    const std::uint8_t *const end = data + size;
+    const std::size_t w = std::size_t(width);
+    for (int r = 0; r < height; ++r) {
+        std::uint8_t *const row = bits + r * bytesPerLine;
+        std::size_t x = 0;
+        while (p < end) {
+            const unsigned c = *p;
+            if (x >= w || c == 0) {
+                p += c == 0;
+                break;
+            }
+            ++p;
+            const std::size_t n = c & 0x7F;
+            if (c & 0x80) {
+                const std::size_t m = std::min(n, w - x);
+                std::memset(row + x, 0, m);
+                x += m;
+            } else {
+                const std::size_t take = std::min(n, std::size_t(end - p));
+                const std::size_t m = std::min(take, w - x);
+                std::memcpy(row + x, p, m);
+                x += m;
+                p += take;
+            }
+        }
+        if (x < w)
+            std::memset(row + x, 0, w - x);
+    }
+}
+
+void memcpyRunDecodeGroup(Group &g)
+{
+    for (std::size_t i = 0; i < g.images.size(); ++i) {
+        const QImage &image = g.images[i];
+        memcpyRunDecode(reinterpret_cast<const std::uint8_t *>(g.streams[i].constData()),
+                        std::size_t(g.streams[i].size()), g.decoded[i].data(), image.bytesPerLine(),
+                        image.width(), image.height());
+    }
+    benchmark::ClobberMemory();
+}
+
+void memcpyGroup(Group &g, std::vector<std::vector<std::uint8_t>> &copies)
+{
+    for (std::size_t i = 0; i < g.images.size(); ++i)
+        std::memcpy(copies[i].data(), g.images[i].constBits(),
+                    std::size_t(g.images[i].sizeInBytes()));
+    benchmark::ClobberMemory();
+}
+
+// Big pictures: decode / memcpy of the same pixel bytes, per unit; goal at
+// least 0.9 in the caches, 0.95 beyond them.
+void BM_Samples_DecodeBigVsMemcpy(benchmark::State &state, GroupKind kind,
+                                  StiCodec::VectorUnit unit)
+{
+    Group *g = sampleRow(state, kind, unit);
+    if (!g)
+        return;
+    const UnitScope scope(unit);
+    std::vector<std::vector<std::uint8_t>> copies(g->decoded);
+    measureRatio(
+        state, [&] { decodeGroup(*g); }, [&] { memcpyGroup(*g, copies); });
+    if (!decodedRight(*g))
+        state.SkipWithError("decoded pictures differ");
+}
+#define VARNELO_UNITS(bm, name, kind)                                                              \
+    BENCHMARK_CAPTURE(bm, name##_SSE2, kind, StiCodec::VectorUnit::Sse2);                          \
+    BENCHMARK_CAPTURE(bm, name##_AVX2, kind, StiCodec::VectorUnit::Avx2);                          \
+    BENCHMARK_CAPTURE(bm, name##_AVX512, kind, StiCodec::VectorUnit::Avx512)
+VARNELO_UNITS(BM_Samples_DecodeBigVsMemcpy, inCaches, Big);
+VARNELO_UNITS(BM_Samples_DecodeBigVsMemcpy, beyondCaches, BigCorpus);
+
+// Decode / the plain decoder with memcpy per run: goal at least 1 for
+// every group.
+void BM_Samples_DecodeVsMemcpyPerRun(benchmark::State &state, GroupKind kind)
+{
+    Group *g = sampleRow(state, kind, widestUnit());
+    if (!g)
+        return;
+    measureRatio(
+        state, [&] { decodeGroup(*g); }, [&] { memcpyRunDecodeGroup(*g); });
+    if (!decodedRight(*g))
+        state.SkipWithError("decoded pictures differ");
+    memcpyRunDecodeGroup(*g);
+    if (!decodedRight(*g))
+        state.SkipWithError("the memcpy-per-run decoder differs");
+}
+BENCHMARK_CAPTURE(BM_Samples_DecodeVsMemcpyPerRun, glyphs, Glyphs);
+BENCHMARK_CAPTURE(BM_Samples_DecodeVsMemcpyPerRun, smallSprites, SmallSprites);
+BENCHMARK_CAPTURE(BM_Samples_DecodeVsMemcpyPerRun, typical, Typical);
+BENCHMARK_CAPTURE(BM_Samples_DecodeVsMemcpyPerRun, big, Big);
+BENCHMARK_CAPTURE(BM_Samples_DecodeVsMemcpyPerRun, bigBeyondCaches, BigCorpus);
+
+// The widest unit / SSE2, the loops every build had before there was a
+// choice: goal at least 1 (glyphs and small sprites no slower).
+void BM_Samples_DecodeWidestVsSse2(benchmark::State &state, GroupKind kind)
+{
+    Group *g = sampleRow(state, kind, widestUnit());
+    if (!g)
+        return;
+    const UnitScope scope(widestUnit());
+    measureRatio(
+        state,
+        [&] {
+            StiCodec::useVectorUnit(widestUnit());
+            decodeGroup(*g);
+        },
+        [&] {
+            StiCodec::useVectorUnit(StiCodec::VectorUnit::Sse2);
+            decodeGroup(*g);
+        });
+    if (!decodedRight(*g))
+        state.SkipWithError("decoded pictures differ");
+}
+BENCHMARK_CAPTURE(BM_Samples_DecodeWidestVsSse2, glyphs, Glyphs);
+BENCHMARK_CAPTURE(BM_Samples_DecodeWidestVsSse2, smallSprites, SmallSprites);
+BENCHMARK_CAPTURE(BM_Samples_DecodeWidestVsSse2, typical, Typical);
+BENCHMARK_CAPTURE(BM_Samples_DecodeWidestVsSse2, big, Big);
+
+// The same for the encoder, whose search for run ends takes a vector at a
+// time.
+void BM_Samples_EncodeWidestVsSse2(benchmark::State &state, GroupKind kind)
+{
+    Group *g = sampleRow(state, kind, widestUnit());
+    if (!g)
+        return;
+    const UnitScope scope(widestUnit());
+    const auto encode = [&](StiCodec::VectorUnit unit) {
+        StiCodec::useVectorUnit(unit);
+        std::size_t sizes = 0;
+        for (std::size_t i = 0; i < g->images.size(); ++i) {
+            const QImage &image = g->images[i];
+            sizes += StiCodec::encodeRle(image.constBits(), image.bytesPerLine(), image.width(),
+                                         image.height(), g->encoded[i].data());
+        }
+        benchmark::ClobberMemory();
+        return sizes;
+    };
+    std::size_t widest = 0;
+    std::size_t sse2 = 0;
+    measureRatio(
+        state, [&] { widest = encode(widestUnit()); },
+        [&] { sse2 = encode(StiCodec::VectorUnit::Sse2); });
+    if (widest != sse2)
+        state.SkipWithError("encoded sizes differ");
+}
+BENCHMARK_CAPTURE(BM_Samples_EncodeWidestVsSse2, glyphs, Glyphs);
+BENCHMARK_CAPTURE(BM_Samples_EncodeWidestVsSse2, smallSprites, SmallSprites);
+BENCHMARK_CAPTURE(BM_Samples_EncodeWidestVsSse2, typical, Typical);
+BENCHMARK_CAPTURE(BM_Samples_EncodeWidestVsSse2, big, Big);
 
 // Single page, 640 x 480 of 16-bit words.
 QByteArray pageWords()
