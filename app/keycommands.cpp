@@ -4,6 +4,7 @@
 
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
+#include "canvas/tooltable.h"
 #include "canvas/viewimage.h"
 #include "colour/palettebar.h"
 
@@ -40,13 +41,10 @@ void TSTIMain::buildKeys()
     };
     // A letter chooses its tool as a click on the tool's button would, and
     // only while that button can be clicked.
-    const std::initializer_list<std::pair<QToolButton *, Qt::Key>> tools = {
-        {TBPen, Qt::Key_B},      {TBErazor, Qt::Key_E}, {TBFill, Qt::Key_G},
-        {TBLine, Qt::Key_L},     {TBBoxes, Qt::Key_R},  {TBElipses, Qt::Key_O},
-        {TPAirBrush, Qt::Key_A}, {TBText, Qt::Key_T},   {TBPick, Qt::Key_I}};
-    for (const auto &tool : tools) {
-        QToolButton *button = tool.first; // a plain variable: lambdas capture it
-        const QList<QKeySequence> keys{QKeySequence(tool.second)};
+    const std::span<const ToolRow> tools = toolTable();
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        QToolButton *button = ToolButtons[qsizetype(i)]; // a plain variable: lambdas capture it
+        const QList<QKeySequence> keys{QKeySequence(tools[i].key)};
         makeAction(QStringLiteral("AKey") + button->objectName(), keys, [button] {
             if (button->isEnabled())
                 button->click();
@@ -75,12 +73,6 @@ bool TSTIMain::letterKeysHeld(QEvent *event) const
     const auto *key = static_cast<QKeyEvent *>(event);
     const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     return ToolController::isTyping(Edit.State) && !(key->modifiers() & commands);
-}
-
-void TSTIMain::TBPickClick()
-{
-    Edit.chooseTool(ToolKind::Pick);
-    I1->setCursor(ViewCursor());
 }
 
 void TSTIMain::SwapColoursClick()

@@ -1,5 +1,5 @@
-// Keyboard navigation: Left/Right or comma/period for the previous and next
-// picture, Home/End for the first and last, Space to start and stop
+// Keyboard navigation: Left/Right (while nothing is selected) or comma/period
+// for the previous and next picture, Home/End for the first and last, Space to start and stop
 // playback. Window shortcuts, so a focused text field keeps these keys for
 // its own editing; while the text tool types, the key goes to the text.
 
@@ -18,6 +18,7 @@ void TSTIMain::buildNavigationKeys()
         const char *text;
         void (TSTIMain::*command)();
     };
+    // With a selection the arrows move it instead (selectioncommands.cpp).
     static const Key keys[] = {
         {"AKeyPrevious", Qt::Key_Left, "", &TSTIMain::TBPrivPicClick},
         {"AKeyNext", Qt::Key_Right, "", &TSTIMain::TBNextPicClick},
@@ -32,6 +33,10 @@ void TSTIMain::buildNavigationKeys()
         connect(action, &QAction::triggered, this, [this, k] {
             if (FormKeyDown(k.key, QLatin1String(k.text)))
                 return; // typed into the text
+            if (k.key == Qt::Key_Left && MoveSelectionKey(QPoint(-1, 0)))
+                return;
+            if (k.key == Qt::Key_Right && MoveSelectionKey(QPoint(1, 0)))
+                return;
             // Like the buttons: only where navigation is offered.
             if (TBNextPic->isEnabled())
                 (this->*k.command)();

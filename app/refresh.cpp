@@ -48,6 +48,8 @@ void TSTIMain::RefreshFor(EditorChanges changes)
     } else if (changes) {
         if (changes & EditorChange::History)
             RefreshUndoButton();
+        if (changes & EditorChange::Selection)
+            RefreshRegionCommands();
         // The mark of unsaved changes and the pixel under the mouse.
         RefreshStatus();
     }
@@ -126,15 +128,6 @@ void TSTIMain::RefreshMainWindow()
             {TBSavePal, open},
             {TBExchange, indexed},
             {TBMag, open},
-            {TBErazor, open},
-            {TBFill, open},
-            {TBPen, open},
-            {TBText, open},
-            {TPAirBrush, open},
-            {TBLine, open},
-            {TBBoxes, open},
-            {TBElipses, open},
-            {TBPick, open},
             {TBEmpty, open},
             {TBNoBorder, open},
             {TBFillBorder, open},
@@ -143,6 +136,9 @@ void TSTIMain::RefreshMainWindow()
         };
         for (const auto &[control, enabled] : rules)
             control->setEnabled(enabled);
+        for (QToolButton *tool : ToolButtons)
+            tool->setEnabled(open);
+        RefreshRegionCommands();
 
         // Selector limits; the track bar's maximum may not fall below 0.
         {

@@ -1,5 +1,6 @@
 // The status bar under the panel: the picture pixel under the mouse with its
-// palette index and colour, the picture number, the zoom and a mark while the
+// palette index and colour, the picture number, the zoom, the selection's
+// place and size and a mark while the
 // document has unsaved changes. Updated on every mouse move over the view, so
 // it only reads one pixel and sets a few labels.
 
@@ -25,6 +26,8 @@ void TSTIMain::buildStatusBar()
     LStatusColour = makeField("LStatusColour", QStringLiteral("Index 255  #DDDDDD"));
     LStatusPicture = makeField("LStatusPicture", QStringLiteral("Bild 32767 / 32767"));
     LStatusZoom = makeField("LStatusZoom", QStringLiteral("Zoom 16:1"));
+    LStatusSelection =
+        makeField("LStatusSelection", QStringLiteral("Auswahl 32767, 32767: 32767 x 32767"));
     LStatusModified = makeField("LStatusModified", QStringLiteral("geändert"));
     statusBar()->setSizeGripEnabled(true);
 
@@ -46,11 +49,13 @@ void TSTIMain::ShowStatus(std::optional<QPoint> viewPosition)
     facts.count = Edit.State.Document.count();
     facts.zoom = Edit.State.Zoom;
     facts.modified = Edit.State.Modified;
+    facts.selection = Edit.State.Selection.Rect;
     const StatusTexts texts = StatusBarTexts(facts);
     LStatusPixel->setText(texts.position);
     LStatusColour->setText(texts.colour);
     LStatusPicture->setText(texts.picture);
     LStatusZoom->setText(texts.zoom);
+    LStatusSelection->setText(texts.selection);
     LStatusModified->setText(texts.modified);
 }
 

@@ -29,6 +29,12 @@ StatusTexts StatusBarTexts(const StatusFacts &facts)
                         .arg(facts.picture + 1)
                         .arg(facts.count);
     texts.zoom = QCoreApplication::translate("StatusBar", "Zoom %1:1").arg(facts.zoom);
+    if (!facts.selection.isEmpty())
+        texts.selection = QCoreApplication::translate("StatusBar", "Auswahl %1, %2: %3 x %4")
+                              .arg(facts.selection.x())
+                              .arg(facts.selection.y())
+                              .arg(facts.selection.width())
+                              .arg(facts.selection.height());
     if (facts.modified)
         texts.modified = QCoreApplication::translate("StatusBar", "geändert");
     return texts;

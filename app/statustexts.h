@@ -4,6 +4,7 @@
 
 #include "canvas/pixelreadout.h"
 
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -16,15 +17,17 @@ struct StatusFacts
     int count = 0;                     // number of pictures
     int zoom = 1;
     bool modified = false;
+    QRect selection; // picture pixels; empty: nothing selected
 };
 
 struct StatusTexts
 {
-    QString position; // "x: 12, y: 7"
-    QString colour;   // "Index 5  #1A2B3C", or only the hex colour on a single page
-    QString picture;  // "Bild 3 / 10", counted from 1
-    QString zoom;     // "Zoom 4:1"
-    QString modified; // a mark while the document has unsaved changes
+    QString position;  // "x: 12, y: 7"
+    QString colour;    // "Index 5  #1A2B3C", or only the hex colour on a single page
+    QString picture;   // "Bild 3 / 10", counted from 1
+    QString zoom;      // "Zoom 4:1"
+    QString modified;  // a mark while the document has unsaved changes
+    QString selection; // "Auswahl 3, 4: 10 x 12", empty without one
 };
 
 StatusTexts StatusBarTexts(const StatusFacts &facts);

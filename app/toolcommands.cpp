@@ -8,6 +8,7 @@
 #include "resources/resources.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -34,44 +35,11 @@ void TSTIMain::chooseTool(ToolKind tool)
     I1->setCursor(ViewCursor());
 }
 
-void TSTIMain::TBErazorClick()
+void TSTIMain::ToolButtonClick(ToolKind tool)
 {
-    chooseTool(ToolKind::Eraser);
-}
-
-void TSTIMain::TBFillClick()
-{
-    chooseTool(ToolKind::Fill);
-}
-
-void TSTIMain::TBPenClick()
-{
-    chooseTool(ToolKind::Pen);
-}
-
-void TSTIMain::TBTextClick()
-{
-    chooseTool(ToolKind::TextPlace);
-}
-
-void TSTIMain::TPAirBrushClick()
-{
-    chooseTool(ToolKind::Airbrush);
-}
-
-void TSTIMain::TBLineClick()
-{
-    chooseTool(ToolKind::Line);
-}
-
-void TSTIMain::TBBoxesClick()
-{
-    chooseTool(ToolKind::Box);
-}
-
-void TSTIMain::TBElipsesClick()
-{
-    chooseTool(ToolKind::Ellipse);
+    chooseTool(tool);
+    // Putting floating pixels down changes the selection's outline.
+    RefreshStatus();
 }
 
 void TSTIMain::FillModeClick()
@@ -122,17 +90,31 @@ void TSTIMain::I1MouseDown(Qt::MouseButton button, const QPoint &position)
     GiveKeysToPicture();
     if (!Edit.State.documentOpen() || PickFromView(button, position))
         return;
+    // Shift with the fill tool replaces a colour everywhere, not only the
+    // connected area.
+    if (Edit.State.Tool == ToolKind::Fill &&
+        QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)) {
+        if (button == Qt::LeftButton || button == Qt::RightButton)
+            RefreshFor(Edit.replaceColour(button, position));
+        return;
+    }
     RefreshFor(Edit.press(button, position));
 }
 
+// Moves of a painting tool need no refresh; the selection's show in the
+// status bar, and its first move records the undo entry of the lift.
 void TSTIMain::I1MouseMove(const QPoint &position)
 {
-    Edit.move(position);
+    const EditorChanges changes = Edit.move(position);
+    if (changes & (EditorChange::Selection | EditorChange::History))
+        RefreshFor(changes);
 }
 
 void TSTIMain::I1MouseUp(Qt::MouseButton button, const QPoint &position)
 {
-    Edit.release(button, position);
+    const EditorChanges changes = Edit.release(button, position);
+    if (changes & (EditorChange::Selection | EditorChange::History))
+        RefreshFor(changes);
 }
 
 // The window sees every key first. While text is being typed the key belongs

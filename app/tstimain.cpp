@@ -1,5 +1,6 @@
 #include "app/tstimain.h"
 
+#include "app/canvassize.h"
 #include "app/messages.h"
 #include "app/modalseam.h"
 #include "app/paths.h"
@@ -8,6 +9,7 @@
 #include "app/tfnew.h"
 #include "app/windowshortcut.h"
 #include "canvas/canvasview.h"
+#include "canvas/tooltable.h"
 #include "canvas/viewimage.h"
 #include "colour/colourswatches.h"
 #include "colour/palettebar.h"
@@ -92,12 +94,14 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
     buildCanvas();
     buildViewBar();
     buildNavigationKeys();
+    buildSelectionKeys();
     buildZoomKeys();
     setAcceptDrops(true);
     buildStatusBar();
     FColSelect = new TFColSelect(this);
     FNew = new TFNew(m_seam, this);
     FAbout = new TFAbout(this, Message(15), Message(16));
+    FCanvasSize = new TFCanvasSize(this);
     connectControls();
     buildKeys();
     // The keyboard starts at the canvas, not at the first field of the tool
@@ -345,21 +349,35 @@ void TSTIMain::buildLeftBars()
     addToolBarBreak(Qt::LeftToolBarArea);
     TBTools = makeBar("TBTools");
     TBMag = makeButton(TBTools, "TBMag", tr("Anzeige vergrößern"));
-    TBErazor = makeButton(TBTools, "TBErazor", tr("Radiergummi"), true);
-    TBFill = makeButton(TBTools, "TBFill", tr("füllen"), true);
-    TBPen = makeButton(TBTools, "TBPen", tr("Stift"), true);
-    TBText =
-        makeButton(TBTools, "TBText", tr("Textwerkzeug ([Rechtsklick] für Textoptionen)"), true);
-    TPAirBrush = makeButton(TBTools, "TPAirBrush", tr("Airbrush"), true);
-    TBLine = makeButton(TBTools, "TBLine", tr("Linien zeichnen"), true);
-    TBBoxes = makeButton(TBTools, "TBBoxes", tr("Boxen zeichnen"), true);
-    TBElipses = makeButton(TBTools, "TBElipses", tr("Elipsen und Kreise zeichnen"), true);
-    TBPick = makeButton(TBTools, "TBPick", tr("Farbe aus dem Bild aufnehmen"), true);
+    // The tool buttons come from the tool table, one row each.
     ToolGroup = new QButtonGroup(this);
     ToolGroup->setObjectName(QStringLiteral("ToolGroup"));
-    for (QToolButton *button :
-         {TBErazor, TBFill, TBPen, TBText, TPAirBrush, TBLine, TBBoxes, TBElipses, TBPick})
+    for (const ToolRow &row : toolTable()) {
+        QToolButton *button = makeButton(TBTools, row.button,
+                                         QCoreApplication::translate("TSTIMain", row.hint), true);
         ToolGroup->addButton(button);
+        ToolButtons.append(button);
+        const ToolKind kind = row.kind;
+        connect(button, &QToolButton::clicked, this, [this, kind] { ToolButtonClick(kind); });
+    }
+    const auto toolButton = [this](ToolKind kind) {
+        const std::span<const ToolRow> rows = toolTable();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].kind == kind)
+                return ToolButtons[qsizetype(i)];
+        return static_cast<QToolButton *>(nullptr);
+    };
+    TBErazor = toolButton(ToolKind::Eraser);
+    TBFill = toolButton(ToolKind::Fill);
+    TBPen = toolButton(ToolKind::Pen);
+    TBText = toolButton(ToolKind::TextPlace);
+    TPAirBrush = toolButton(ToolKind::Airbrush);
+    TBLine = toolButton(ToolKind::Line);
+    TBBoxes = toolButton(ToolKind::Box);
+    TBElipses = toolButton(ToolKind::Ellipse);
+    TBPick = toolButton(ToolKind::Pick);
+    TBSelect = toolButton(ToolKind::Select);
+    buildRegionCommands();
 
     TBTools->addSeparator();
     TBEmpty = makeButton(TBTools, "TBEmpty", tr("Boxen, Elipsen und Polygone leer zeichnen"), true);
@@ -420,8 +438,8 @@ void TSTIMain::connectControls()
     connect(ASave, &QAction::triggered, this, [this] { TBSaveClick(); });
     connect(AUndo, &QAction::triggered, this, &TSTIMain::TBUndoClick);
     connect(ARedo, &QAction::triggered, this, &TSTIMain::TBRedoClick);
-    connect(ACopy, &QAction::triggered, this, &TSTIMain::TBBmToClipClick);
-    connect(APaste, &QAction::triggered, this, &TSTIMain::TBBmFromClipClick);
+    connect(ACopy, &QAction::triggered, this, &TSTIMain::CopyClick);
+    connect(APaste, &QAction::triggered, this, &TSTIMain::PasteClick);
     connect(TAni, &QTimer::timeout, this, &TSTIMain::TAniTimer);
     connect(TSpray, &QTimer::timeout, this, &TSTIMain::TSprayTimer);
 
@@ -470,15 +488,6 @@ void TSTIMain::connectControls()
     connect(PBColours, &ColourSwatches::swapRequested, this, &TSTIMain::SwapColoursClick);
 
     connect(TBMag, &QToolButton::clicked, this, &TSTIMain::TBMagClick);
-    connect(TBErazor, &QToolButton::clicked, this, &TSTIMain::TBErazorClick);
-    connect(TBFill, &QToolButton::clicked, this, &TSTIMain::TBFillClick);
-    connect(TBPen, &QToolButton::clicked, this, &TSTIMain::TBPenClick);
-    connect(TBText, &QToolButton::clicked, this, &TSTIMain::TBTextClick);
-    connect(TPAirBrush, &QToolButton::clicked, this, &TSTIMain::TPAirBrushClick);
-    connect(TBLine, &QToolButton::clicked, this, &TSTIMain::TBLineClick);
-    connect(TBBoxes, &QToolButton::clicked, this, &TSTIMain::TBBoxesClick);
-    connect(TBElipses, &QToolButton::clicked, this, &TSTIMain::TBElipsesClick);
-    connect(TBPick, &QToolButton::clicked, this, &TSTIMain::TBPickClick);
     connect(FillGroup, &QButtonGroup::buttonClicked, this, &TSTIMain::FillModeClick);
     connect(PMLines, &QMenu::triggered, this, &TSTIMain::MI5Click);
 }

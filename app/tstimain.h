@@ -37,6 +37,7 @@ class QToolBar;
 class QToolButton;
 class SpinEdit;
 class TFAbout;
+class TFCanvasSize;
 class TFColSelect;
 class TFNew;
 class ViewImage;
@@ -106,7 +107,14 @@ public:
     // Left: tools
     QToolBar *TBTools;
     QToolButton *TBMag, *TBErazor, *TBFill, *TBPen, *TBText, *TPAirBrush, *TBLine, *TBBoxes,
-        *TBElipses, *TBPick;
+        *TBElipses, *TBPick, *TBSelect;
+    // The tool buttons in the order of the tool table (canvas/tooltable.h).
+    QList<QToolButton *> ToolButtons;
+    // Region commands: the menu of TBRegion (selectioncommands.cpp).
+    QToolButton *TBRegion;
+    QMenu *PMRegion;
+    QAction *ASelectAll, *ADeselect, *ACut, *AFlipH, *AFlipV, *ARotate90, *ARotate180, *ARotate270,
+        *ACrop, *ATrim, *ACanvasSize;
     QToolButton *TBEmpty, *TBNoBorder, *TBFillBorder;
     QToolButton *TBLineMen;
     QMenu *PMLines;
@@ -122,7 +130,8 @@ public:
     QToolBar *TBView;
     QToolButton *TBGrid, *TBChecker, *TBOnion;
     // Status bar under the panel (statusbar.cpp).
-    QLabel *LStatusPixel, *LStatusColour, *LStatusPicture, *LStatusZoom, *LStatusModified;
+    QLabel *LStatusPixel, *LStatusColour, *LStatusPicture, *LStatusZoom, *LStatusModified,
+        *LStatusSelection;
     // Non-visual parts
     QTimer *TAni;   // playback
     QTimer *TSpray; // airbrush
@@ -132,6 +141,7 @@ public:
     TFColSelect *FColSelect;
     TFNew *FNew;
     TFAbout *FAbout;
+    TFCanvasSize *FCanvasSize;
 
     // --- refresh (refresh.cpp) ----------------------------------------------
     void RefreshMainWindow();
@@ -253,14 +263,8 @@ public:
     void RefreshStatus();
 
     // --- drawing tools, airbrush, text (toolcommands.cpp) ---------------------
-    void TBErazorClick();
-    void TBFillClick();
-    void TBPenClick();
-    void TBTextClick();
-    void TPAirBrushClick();
-    void TBLineClick();
-    void TBBoxesClick();
-    void TBElipsesClick();
+    // The tool of a tool button (its row of the tool table).
+    void ToolButtonClick(ToolKind tool);
     void FillModeClick(); // TBEmpty, TBNoBorder, TBFillBorder
     void MI5Click(QAction *entry);
     void TBTextMouseUp(Qt::MouseButton button);
@@ -271,8 +275,27 @@ public:
     bool FormKeyDown(int key, const QString &text);
     void TSprayTimer();
 
+    // --- selection and region commands (selectioncommands.cpp) ----------------
+    // Ctrl+C and Ctrl+V: the selection's region when there is one (or a
+    // region of this program on the clipboard), otherwise the whole picture.
+    void CopyClick();
+    void CutClick();
+    void PasteClick();
+    // The region on the clipboard as floating pixels.
+    void PasteRegion();
+    // Arrow keys: the selection moves by step picture pixels; false when
+    // there is no selection to move.
+    bool MoveSelectionKey(QPoint step);
+    // The part of the picture visible in the scroll box (picture pixels).
+    QRect VisiblePictureArea() const;
+    // A short note in the status bar (why a command did nothing).
+    void ShowNote(const QString &text);
+    // Asks for the borders to add or cut away and changes the picture.
+    void CanvasSizeClick();
+    // Enables the region commands for the document and the selection.
+    void RefreshRegionCommands();
+
     // --- keys, eyedropper, colour exchange (keycommands.cpp) ---------------------
-    void TBPickClick();
     void SwapColoursClick(); // X
     // A press on the view that takes a colour (the eyedropper, or Alt with
     // any tool); true when the press was the eyedropper's.
@@ -318,6 +341,8 @@ private:
     void buildCanvas();
     void buildViewBar();
     void buildNavigationKeys();
+    void buildRegionCommands();
+    void buildSelectionKeys();
     void buildZoomKeys();
     void buildStatusBar();
     void buildLanguageMenu();

@@ -135,6 +135,7 @@ void TSTIMain::RefreshOverlays()
     overlays.zoom = Edit.State.Zoom;
     overlays.grid = TBGrid->isChecked();
     overlays.checkerboard = TBChecker->isChecked() && Edit.State.ShowTransparency;
+    overlays.selection = Edit.State.Selection.Rect;
     const int shown = Edit.State.ShownPicture;
     const int count = Edit.State.Document.count();
     if (Edit.State.documentOpen() && Edit.State.OnionMode > 0 && !Edit.State.isSinglePage() &&

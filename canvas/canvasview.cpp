@@ -33,6 +33,8 @@ CanvasView::CanvasView(Editor &editor, QWidget *parent) : QFrame(parent), m_edit
     connect(&editor, &Editor::viewReplaced, this, &CanvasView::viewReplaced);
     connect(&editor, &Editor::viewAreaChanged, m_image, &ViewImage::imageChanged);
     connect(&editor, &Editor::transparencyChanged, this, &CanvasView::showTransparency);
+    connect(&editor, &Editor::selectionChanged, m_image,
+            [this] { m_image->setSelection(m_editor.State.Selection.Rect); });
     viewReplaced();
 }
 

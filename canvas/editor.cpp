@@ -95,6 +95,7 @@ void Editor::RenderView(const QImage &bitmap, int factor)
     QImage view = takeBuffer(bitmap.width() * factor, bitmap.height() * factor);
     drawing::stretch(view, view.rect(), bitmap, bitmap.rect());
     install(std::move(view));
+    forgetFloating();
 }
 
 void Editor::replaceView(const QImage &source, int width, int height)
@@ -103,6 +104,7 @@ void Editor::replaceView(const QImage &source, int width, int height)
     QImage view = takeBuffer(width, height);
     drawing::stretch(view, view.rect(), source, source.rect());
     install(std::move(view));
+    forgetFloating();
 }
 
 void Editor::ChangeZoom(int step)
@@ -236,7 +238,7 @@ QImage Editor::indexedPicture()
             return picture;
         }
     }
-    return MatchToPalette(realSizeView(), State.Document.Header);
+    return MatchToPalette(pictureImage(), State.Document.Header);
 }
 
 // --- documents -------------------------------------------------------------------
@@ -256,6 +258,9 @@ void Editor::clearDocument()
 
 void Editor::startDocument(bool modified)
 {
+    // A selection belongs to the document it was made in.
+    forgetFloating();
+    setSelectionRect(QRect());
     State.CurrentPicture = 0;
     State.Zoom = 1;
     State.ViewDirty = false;
@@ -279,6 +284,7 @@ EditorChanges Editor::open(QIODevice &file)
     } else {
         State.Document.ClearPictures();
         replaceView(QImage(), 0, 0);
+        setSelectionRect(QRect());
     }
     return EditorChange::Document | EditorChange::Picture | EditorChange::View |
            EditorChange::Palette | EditorChange::History;
@@ -308,6 +314,9 @@ EditorChanges Editor::newDocument(std::uint32_t type, const QString &paletteFile
 
 bool Editor::save(const QString &path, QString *reason)
 {
+    // Later moves of floating pixels would change the saved document
+    // unseen; they are put down with the save.
+    putDown();
     CommitView(-1);
     if (!AtomicFile::write(
             path, [this](QIODevice &out) { return State.Document.Save(out); }, reason))
@@ -785,7 +794,10 @@ void Editor::swapColours()
 
 void Editor::chooseTool(ToolKind tool)
 {
-    // A text being typed stays as drawn when another tool takes over.
+    // A text being typed stays as drawn when another tool takes over;
+    // floating pixels are put down.
+    if (tool != State.Tool)
+        putDown();
     State.Tool = tool;
 }
 
@@ -805,6 +817,12 @@ EditorChanges Editor::press(Qt::MouseButton button, QPoint position)
     if (!State.documentOpen())
         return {};
     const int revision = History.revision();
+    if (State.Tool == ToolKind::Select) {
+        const QRect before = State.Selection.Rect;
+        selectionPress(position);
+        return State.Selection.Rect != before ? EditorChanges(EditorChange::Selection)
+                                              : EditorChanges();
+    }
     ToolContext ctx = toolContext();
     Tools.press(ctx, button, position);
     EditorChanges changes = EditorChange::Pixels;
@@ -815,6 +833,14 @@ EditorChanges Editor::press(Qt::MouseButton button, QPoint position)
 
 EditorChanges Editor::move(QPoint position)
 {
+    if (m_drag.active) {
+        const int revision = History.revision();
+        selectionMove(position);
+        EditorChanges changes = EditorChange::Selection;
+        if (History.revision() != revision)
+            changes |= EditorChange::History;
+        return changes;
+    }
     if (!Tools.strokeActive())
         return {};
     ToolContext ctx = toolContext();
@@ -827,6 +853,14 @@ EditorChanges Editor::release(Qt::MouseButton button, QPoint position)
     if (!State.documentOpen()) {
         Tools.endStroke(State);
         return {};
+    }
+    if (m_drag.active) {
+        const int revision = History.revision();
+        selectionRelease(position);
+        EditorChanges changes = EditorChange::Selection;
+        if (History.revision() != revision)
+            changes |= EditorChange::History;
+        return changes;
     }
     ToolContext ctx = toolContext();
     Tools.release(ctx, button, position);

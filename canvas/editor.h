@@ -15,9 +15,11 @@
 
 #include <QFlags>
 #include <QImage>
+#include <QMargins>
 #include <QObject>
 
 #include <array>
+#include <optional>
 
 class QIODevice;
 
@@ -30,7 +32,8 @@ enum class EditorChange
     View = 0x08,     // the view is rebuilt at the next refresh, or was rescaled
     Pixels = 0x10,   // pixels of the view were painted or replaced
     Palette = 0x20,
-    History = 0x40, // an undo entry was recorded or taken back
+    History = 0x40,   // an undo entry was recorded or taken back
+    Selection = 0x80, // the selection was made, moved, put down or dropped
 };
 Q_DECLARE_FLAGS(EditorChanges, EditorChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(EditorChanges)
@@ -170,6 +173,52 @@ public:
     // A key while text is typed; false when the key is not the text's.
     bool textKey(int key, const QString &text);
 
+    // --- the selection (editorselection.cpp) ------------------------------------
+    // Selections are in picture pixels and always lie inside the picture.
+    // Selects rect (clipped to the picture; empty: nothing), putting down
+    // floating pixels first.
+    EditorChanges select(const QRect &rect);
+    EditorChanges selectAll();
+    // Puts floating pixels down and selects nothing.
+    EditorChanges deselect();
+    // Puts floating pixels down where they are; the selection stays. The
+    // move or paste that lifted them is one undo step.
+    EditorChanges putDown();
+    // Moves the selection's pixels by distance (picture pixels), lifting
+    // them first: the place they leave becomes index 0.
+    EditorChanges moveSelection(QPoint distance);
+    // Index 0 into the selection (floating pixels are dropped).
+    EditorChanges clearSelection();
+    // Mirrors (Horizontal: left and right change places) or turns clockwise
+    // by quarter turns the selection, or without one the whole picture with
+    // its display offsets about the ground point. A quarter turn of the
+    // whole picture changes its size, which a single page cannot take.
+    EditorChanges flip(Qt::Orientation axis);
+    EditorChanges rotate(int quarterTurns);
+    // The picture becomes the selection, the area without index-0 rows and
+    // columns at its edges, or grows and shrinks by borders (new pixels
+    // index 0); the offsets follow so the sprite stays where the game draws
+    // it. Collections and animations only.
+    EditorChanges cropToSelection();
+    EditorChanges trim();
+    EditorChanges resizeCanvas(const QMargins &borders);
+    // Every pixel of the picture (or of the selection) with the palette
+    // index of the pixel under position (view pixels) gets the colour a fill
+    // would use: the background colour for the left button, the foreground
+    // for the right. On a single page, pixels of the same colour.
+    EditorChanges replaceColour(Qt::MouseButton button, QPoint position);
+    // The selection's pixels as the document keeps them: indexed with the
+    // palette as colour table, or true colour on a single page. Null
+    // without a selection.
+    QImage selectionPixels();
+    // Floating pixels at place (picture pixels), movable until put down: an
+    // indexed region keeps its indices (shown in this document's palette),
+    // anything else is matched to the palette like a picture import.
+    EditorChanges paste(const QImage &region, QPoint place);
+    // Whether a whole-picture size change (rotation by a quarter, crop,
+    // trim, canvas size) can be made: not on a single page.
+    bool canResizePicture() const;
+
 signals:
     // The view bitmap is a new one (rebuild, zoom change, commit, undo).
     void viewReplaced();
@@ -181,6 +230,8 @@ signals:
     // The palette file at path could not be read (reason: the reader's
     // explanation, if any); the operation goes on as it can.
     void paletteFileFailed(PaletteFileResult result, const QString &path, const QString &reason);
+    // The selection's rectangle changed (or it was dropped).
+    void selectionChanged();
 
 private:
     ToolContext toolContext();
@@ -216,10 +267,45 @@ private:
     QImage takeBuffer(int width, int height);
     void install(QImage view);
 
+    // The selection's mouse: a press inside a selection grabs its pixels,
+    // elsewhere starts a new rectangle.
+    void selectionPress(QPoint position);
+    void selectionMove(QPoint position);
+    void selectionRelease(QPoint position);
+    // The view at picture resolution (one pixel per cell).
+    QImage pictureImage() const;
+    // Shows area (picture pixels) of picture in the view.
+    void showPictureArea(const QImage &picture, const QRect &area);
+    // Lifts the selection's pixels (one undo entry); the place becomes index 0.
+    void lift();
+    // Shows area of the picture beneath the floating pixels with them on top.
+    void showFloatingArea(const QRect &area);
+    // The floating pixels were replaced: rect takes their size about its
+    // centre (or at place), and the view follows.
+    void floatingReplaced(const QImage &pixels, std::optional<QPoint> place);
+    // Forgets lifted pixels and a selection outside the picture; for every
+    // new view content.
+    void forgetFloating();
+    void setSelectionRect(const QRect &rect);
+    // The whole picture replaced by picture at the present zoom, the offsets
+    // changed to offset (one undo entry recorded before).
+    EditorChanges replacePicture(const QImage &picture, QPoint offset);
+    QPoint currentOffset() const;
+
     QImage m_view;
     // The colours the commit keeps, so that every tool event shows them at once.
     KeptColour m_kept;
     bool m_transparencyShown = false;
     bool m_transparencyWanted = false;
     std::array<QImage, 2> m_spares; // most recently replaced first
+    // A drag of the selection tool: where it began (picture pixels), and
+    // whether it moves the selection's pixels or draws a new rectangle.
+    struct SelectionDrag
+    {
+        bool active = false;
+        bool moving = false;
+        bool dragged = false; // has left the start pixel
+        QPoint start;
+        QPoint moved; // how far the pixels have gone so far
+    } m_drag;
 };

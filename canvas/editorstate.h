@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 // Pick is the eyedropper: its clicks take colours, they do not paint.
@@ -23,13 +24,29 @@ enum class ToolKind
     Line,
     Box,
     Ellipse,
-    Pick
+    Pick,
+    Select
 };
 enum class FillMode
 {
     Empty,
     NoBorder,
     FillBorder
+};
+
+// A rectangle of the current picture in picture pixels, and the pixels
+// lifted out of it while they float over the picture (being moved or
+// pasted). The view always shows the picture with the floating pixels in
+// place, so a commit at any moment writes what the user sees; putting them
+// down only forgets what lifting them kept.
+struct PictureSelection
+{
+    QRect Rect; // empty: nothing is selected
+    bool Floating = false;
+    QImage Pixels; // Format_RGB32 of Rect's size: the floating pixels
+    QImage Under;  // Format_RGB32 of the picture's size: the picture beneath them
+
+    bool active() const { return !Rect.isEmpty(); }
 };
 
 // The palette bar's choice (ForeColorIndex, BackColorIndex and their cached
@@ -60,6 +77,7 @@ struct EditorState : PaletteSelection
     ToolKind Tool = ToolKind::None;
     FillMode Fill = FillMode::Empty;
     int TipSize = 1;
+    PictureSelection Selection;
 
     bool documentOpen() const { return CurrentPicture != -1; }
     bool isSinglePage() const { return Document.Header.TypeCode == SinglePage; }

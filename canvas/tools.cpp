@@ -1,5 +1,6 @@
 #include "canvas/tools.h"
 
+#include "canvas/tooltable.h"
 #include "canvas/wholecells.h"
 
 #include <algorithm>
@@ -56,27 +57,10 @@ private:
 
 ToolCursor cursorForTool(ToolKind tool)
 {
-    switch (tool) {
-    case ToolKind::Eraser:
-        return {QStringLiteral("CRERA"), Qt::ArrowCursor};
-    case ToolKind::Fill:
-        return {QStringLiteral("CRFILL"), Qt::ArrowCursor};
-    case ToolKind::Pen:
-        return {QStringLiteral("CRPEN"), Qt::ArrowCursor};
-    case ToolKind::Airbrush:
-        return {QStringLiteral("CRAIR"), Qt::ArrowCursor};
-    case ToolKind::TextPlace:
-    case ToolKind::TextTyping:
-        return {QString(), Qt::IBeamCursor};
-    case ToolKind::Line:
-    case ToolKind::Box:
-    case ToolKind::Ellipse:
-    case ToolKind::Pick:
-        return {QString(), Qt::CrossCursor};
-    case ToolKind::None:
-        break;
-    }
-    return {QString(), Qt::ArrowCursor};
+    const ToolRow *row = toolRow(tool);
+    if (!row)
+        return {QString(), Qt::ArrowCursor};
+    return {QLatin1String(row->cursor), row->shape};
 }
 
 int tipSizeFromCaption(const QString &caption)
@@ -151,12 +135,16 @@ void ToolController::press(ToolContext &ctx, Qt::MouseButton button, QPoint posi
     m_stroke.anchor = NoAnchor;
     m_canvas.pen.width = state.TipSize * state.Zoom;
 
+    // The selection tool works in the editor, which never hands it here.
+    if (state.Tool == ToolKind::Select)
+        return;
     if (state.Tool != ToolKind::None && state.Tool != ToolKind::Pick && ctx.pushUndo)
         ctx.pushUndo(); // before anything is drawn
 
     switch (state.Tool) {
     case ToolKind::None:
     case ToolKind::Pick: // the window takes its clicks before they get here
+    case ToolKind::Select:
         break;
     case ToolKind::Eraser:
         m_canvas.setBrushColour(ctx.transparentColour);

@@ -91,6 +91,17 @@ void ViewImage::paintEvent(QPaintEvent *event)
     }
     if (m_overlays.grid)
         PaintGrid(painter, area, m_overlays.zoom);
+    PaintSelection(painter, m_overlays.selection, m_overlays.zoom);
+}
+
+void ViewImage::setSelection(const QRect &selection)
+{
+    if (selection == m_overlays.selection)
+        return;
+    const int zoom = m_overlays.zoom;
+    update(SelectionOutlineArea(m_overlays.selection, zoom));
+    m_overlays.selection = selection;
+    update(SelectionOutlineArea(selection, zoom));
 }
 
 void ViewImage::setOverlays(const ViewOverlays &overlays)
@@ -98,6 +109,15 @@ void ViewImage::setOverlays(const ViewOverlays &overlays)
     // Every refresh hands the overlays over; only a change costs a repaint.
     if (overlays == m_overlays)
         return;
+    const bool onlySelection = [&] {
+        ViewOverlays same = overlays;
+        same.selection = m_overlays.selection;
+        return same == m_overlays;
+    }();
+    if (onlySelection) {
+        setSelection(overlays.selection);
+        return;
+    }
     m_overlays = overlays;
     update();
 }

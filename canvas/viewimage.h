@@ -35,6 +35,8 @@ public:
     // pixels.
     void setOverlays(const ViewOverlays &overlays);
     const ViewOverlays &overlays() const { return m_overlays; }
+    // The selection's outline alone (picture pixels; empty: none).
+    void setSelection(const QRect &selection);
 
     QSize sizeHint() const override { return m_image.size(); }
 

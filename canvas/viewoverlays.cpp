@@ -30,7 +30,7 @@ const QBrush &checkerBrush()
 bool ViewOverlays::operator==(const ViewOverlays &other) const
 {
     if (zoom != other.zoom || grid != other.grid || checkerboard != other.checkerboard ||
-        onion.size() != other.onion.size())
+        selection != other.selection || onion.size() != other.onion.size())
         return false;
     for (qsizetype i = 0; i < onion.size(); ++i)
         if (onion[i].offset != other.onion[i].offset ||
@@ -80,6 +80,32 @@ void PaintGrid(QPainter &painter, const QRect &area, int zoom)
     painter.save();
     painter.setPen(QPen(QColor(96, 96, 96, 120), 0));
     painter.drawLines(lines.constData(), int(lines.size()));
+    painter.restore();
+}
+
+QRect SelectionOutlineArea(const QRect &selection, int zoom)
+{
+    if (selection.isEmpty())
+        return QRect();
+    return QRect(selection.topLeft() * zoom, selection.size() * zoom);
+}
+
+void PaintSelection(QPainter &painter, const QRect &selection, int zoom)
+{
+    const QRect area = SelectionOutlineArea(selection, zoom);
+    if (area.isEmpty())
+        return;
+    // A one-pixel pen draws a rectangle one pixel wider and higher.
+    const QRect edge = area.adjusted(0, 0, -1, -1);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 0));
+    painter.drawRect(edge);
+    QPen dashes(Qt::white, 0, Qt::CustomDashLine);
+    dashes.setDashPattern({4.0, 4.0});
+    painter.setPen(dashes);
+    painter.drawRect(edge);
     painter.restore();
 }
 

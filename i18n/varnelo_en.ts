@@ -17,7 +17,7 @@
         <translation>The registry could not be changed.</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+66"/>
         <source>Die Datei „%1“ konnte nicht geschrieben werden.</source>
         <translation>The file &quot;%1&quot; could not be written.</translation>
     </message>
@@ -40,7 +40,7 @@
         <translation>%1 holds no entry %2</translation>
     </message>
     <message>
-        <location filename="../app/librarycommands.cpp" line="+23"/>
+        <location filename="../app/librarycommands.cpp" line="+64"/>
         <source>STI-Datei oder Spielbibliothek|*.sti;*.slf</source>
         <translation>STI file or game library|*.sti;*.slf</translation>
     </message>
@@ -50,7 +50,7 @@
         <translation>Game library|*.slf</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+99"/>
         <source>Eintrag aus Datei</source>
         <translation>Entry from a file</translation>
     </message>
@@ -62,7 +62,7 @@ Nein: die Datei als „%3“ hinzufügen.</source>
 No: add the file as &quot;%3&quot;.</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+28"/>
         <source>Der Eintrag „%1“ konnte nicht geschrieben werden.</source>
         <translation>The entry &quot;%1&quot; could not be written.</translation>
     </message>
@@ -232,6 +232,11 @@ No: add the file as &quot;%3&quot;.</translation>
     </message>
     <message>
         <location line="+2"/>
+        <source>Auswahl %1, %2: %3 x %4</source>
+        <translation>Selection %1, %2: %3 x %4</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>geändert</source>
         <translation>modified</translation>
     </message>
@@ -287,6 +292,44 @@ No: add the file as &quot;%3&quot;.</translation>
         <location line="+6"/>
         <source>Ok</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TFCanvasSize</name>
+    <message>
+        <location filename="../app/canvassize.cpp" line="+18"/>
+        <source>Bildfläche ändern</source>
+        <translation>Canvas size</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Bildpunkte am Rand hinzufügen (negativ: abschneiden). Das Bild bleibt dort, wo das Spiel es zeichnet.</source>
+        <translation>Pixels to add at each edge (negative: to cut away). The picture stays where the game draws it.</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Links:</source>
+        <translation>Left:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Oben:</source>
+        <translation>Top:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Rechts:</source>
+        <translation>Right:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Unten:</source>
+        <translation>Bottom:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Neue Größe:</source>
+        <translation>New size:</translation>
     </message>
 </context>
 <context>
@@ -393,7 +436,7 @@ No: add the file as &quot;%3&quot;.</translation>
 <context>
     <name>TSTIMain</name>
     <message>
-        <location filename="../app/tstimain.cpp" line="+218"/>
+        <location filename="../app/tstimain.cpp" line="+222"/>
         <source>Eine neue STI-Datei erstellen</source>
         <translation>Create a new STI file</translation>
     </message>
@@ -587,17 +630,21 @@ No: add the file as &quot;%3&quot;.</translation>
         <translation>Enlarge the view</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../canvas/tooltable.cpp" line="+11"/>
         <source>Radiergummi</source>
         <translation>Eraser</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>füllen</source>
-        <translation>Fill</translation>
+        <translation type="vanished">Fill</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>füllen ([Umschalt+Klick]: die Farbe im ganzen Bild ersetzen)</source>
+        <translation>Fill ([Shift+click]: replace the colour in the whole picture)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Stift</source>
         <translation>Pencil</translation>
     </message>
@@ -607,32 +654,37 @@ No: add the file as &quot;%3&quot;.</translation>
         <translation>Text tool ([Right click] for text options)</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Airbrush</source>
         <translation>Airbrush</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Linien zeichnen</source>
         <translation>Draw lines</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Boxen zeichnen</source>
         <translation>Draw boxes</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Elipsen und Kreise zeichnen</source>
         <translation>Draw ellipses and circles</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Farbe aus dem Bild aufnehmen</source>
         <translation>Pick a colour from the picture</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+2"/>
+        <source>Auswahl</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <location filename="../app/tstimain.cpp" line="+32"/>
         <source>Boxen, Elipsen und Polygone leer zeichnen</source>
         <translation>Draw boxes, ellipses and polygons hollow</translation>
     </message>
@@ -684,6 +736,7 @@ No: add the file as &quot;%3&quot;.</translation>
     </message>
     <message>
         <location line="+20"/>
+        <location filename="../app/selectioncommands.cpp" line="+242"/>
         <source>Die Zwischenablage enthält kein Bild.</source>
         <translation>The clipboard does not contain a picture.</translation>
     </message>
@@ -756,6 +809,96 @@ No: add the file as &quot;%3&quot;.</translation>
         <location line="+18"/>
         <source>Die gewählte Sprache gilt ab dem nächsten Start.</source>
         <translation>The chosen language applies from the next start.</translation>
+    </message>
+    <message>
+        <location filename="../app/selectioncommands.cpp" line="-178"/>
+        <source>Auswahl und Bild spiegeln, drehen, zuschneiden</source>
+        <translation>Flip, rotate and crop the selection or the picture</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Kein Bild geöffnet.</source>
+        <translation>No picture open.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Alles auswählen</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Auswahl aufheben</source>
+        <translation>Deselect</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ausschneiden</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Horizontal spiegeln</source>
+        <translation>Flip horizontally</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Vertikal spiegeln</source>
+        <translation>Flip vertically</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Eine Einzelseite behält ihre Größe: ohne Auswahl dreht sie sich nur um 180°.</source>
+        <translation>A single page keeps its size: without a selection it only rotates by 180°.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Um 90° im Uhrzeigersinn drehen</source>
+        <translation>Rotate 90° clockwise</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Um 180° drehen</source>
+        <translation>Rotate 180°</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Um 90° gegen den Uhrzeigersinn drehen</source>
+        <translation>Rotate 90° counter-clockwise</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Auf die Auswahl zuschneiden</source>
+        <translation>Crop to selection</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Nichts ausgewählt.</source>
+        <translation>Nothing selected.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Durchsichtige Ränder abschneiden</source>
+        <translation>Trim transparent borders</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Das Bild hat keine durchsichtigen Ränder.</source>
+        <translation>The picture has no transparent borders.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Bildfläche ändern...</source>
+        <translation>Canvas size...</translation>
+    </message>
+    <message>
+        <location line="+68"/>
+        <source>Eine Einzelseite behält ihre Größe.</source>
+        <translation>A single page keeps its size.</translation>
+    </message>
+    <message>
+        <location line="+84"/>
+        <source>Die Bildfläche muss zwischen 1 und 4096 Bildpunkte breit und hoch sein.</source>
+        <translation>The canvas must be between 1 and 4096 pixels wide and high.</translation>
     </message>
 </context>
 <context>

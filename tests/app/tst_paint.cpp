@@ -1497,6 +1497,7 @@ void TestPaint::keys_data()
     QTest::newRow("A airbrush") << QKeySequence(Qt::Key_A) << "TPAirBrush" << ToolKind::Airbrush;
     QTest::newRow("T text") << QKeySequence(Qt::Key_T) << "TBText" << ToolKind::TextPlace;
     QTest::newRow("I eyedropper") << QKeySequence(Qt::Key_I) << "TBPick" << ToolKind::Pick;
+    QTest::newRow("M selection") << QKeySequence(Qt::Key_M) << "TBSelect" << ToolKind::Select;
 }
 
 // Each tool letter chooses its tool as its button does, and the button's

@@ -1,0 +1,44 @@
+#pragma once
+// Whole-picture and region transforms at picture resolution, and the display
+// offsets that keep a sprite where the game draws it. The game draws a
+// picture with its top-left corner at its offsets from the sprite's ground
+// point; every function here keeps that point under the same pixels.
+
+#include <QImage>
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+
+namespace regionops {
+
+// Quarter turns clockwise: 1 = 90 degrees, 2 = 180, 3 = 270.
+QImage rotated(const QImage &image, int quarterTurns);
+
+// The offsets of a picture of size after a mirror along axis (Horizontal:
+// left and right change places) about the ground point: x becomes
+// -(x + width), y likewise with the height.
+QPoint flippedOffset(QPoint offset, QSize size, Qt::Orientation axis);
+// The offsets after a rotation clockwise about the ground point.
+QPoint rotatedOffset(QPoint offset, QSize size, int quarterTurns);
+// The offsets when the pixels of area become the picture (crop, trim):
+// they move by area's top-left corner.
+QPoint croppedOffset(QPoint offset, const QRect &area);
+// The offsets when borders are added (positive) or cut away (negative).
+QPoint borderedOffset(QPoint offset, const QMargins &borders);
+
+// The smallest rectangle holding every pixel that is not index 0 of an
+// indexed picture; empty when there is none.
+QRect usedArea(const QImage &indexed);
+
+// image with borders added (filled with fill) or cut away; a null image
+// when nothing would be left.
+QImage bordered(const QImage &image, const QMargins &borders, QRgb fill);
+
+// Every pixel of area in image whose index in indices is from becomes
+// colour (image Format_RGB32, indices Format_Indexed8 of the same size).
+// Returns the smallest rectangle of pixels changed.
+QRect replaceIndex(QImage &image, const QImage &indices, const QRect &area, int from, QRgb colour);
+// The same by colour, for pictures without indices.
+QRect replaceColour(QImage &image, const QRect &area, QRgb from, QRgb colour);
+
+} // namespace regionops
