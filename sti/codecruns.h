@@ -400,15 +400,19 @@ unsigned decodeRuns(const std::uint8_t *data, std::size_t size, std::uint8_t *bi
             if (p >= end)
                 break;
             unsigned c = *p;
-            // Long runs, as many as come in a row, each stored as a block of
-            // 128 bytes: while the block ends before the picture's end (and
-            // starts in the row), and the stream holds the control byte, 128
-            // more and the next control byte.
-            const std::uint8_t *const dstLimit =
-                writable - rowStart > 127 ? least<const std::uint8_t *>(rowEnd, writable - 127)
-                                          : rowStart;
-            const auto blockFits = [&] { return dst < dstLimit && left() > 128; };
-            if ((c & 0x7F) > 16 && blockFits()) {
+            if (c == 0) {
+                ++p;
+                break;
+            }
+            if (dst >= rowEnd)
+                break; // a full row ends without its 0x00
+            if ((c & 0x7F) > 16 && dst + 128 <= writable && left() > 128) {
+                // Long runs, as many as come in a row, each stored as a block
+                // of 128 bytes: while the block ends before the picture's end
+                // (and starts in the row), and the stream holds the control
+                // byte, 128 more and the next control byte.
+                const std::uint8_t *const dstLimit =
+                    least<const std::uint8_t *>(rowEnd, writable - 127);
                 do {
                     const std::size_t n = c & 0x7F;
                     if (c & 0x80) {
@@ -425,19 +429,15 @@ unsigned decodeRuns(const std::uint8_t *data, std::size_t size, std::uint8_t *bi
                         p += 1 + n;
                         dst += n;
                     }
-                } while (blockFits() && ((c = *p) & 0x7F) > 16);
+                } while (dst < dstLimit && left() > 128 && ((c = *p) & 0x7F) > 16);
                 // Rows of long runs end here, without a turn through the
                 // short-run path.
-                c = *p;
-                if (c != 0)
-                    continue;
+                if (*p == 0) {
+                    ++p;
+                    break;
+                }
+                continue;
             }
-            if (c == 0) {
-                ++p;
-                break;
-            }
-            if (dst >= rowEnd)
-                break; // a full row ends without its 0x00
             const std::size_t n = c & 0x7F;
             // Near the end of the picture, or a long run near the end of the
             // stream: exact copies.

@@ -21,15 +21,17 @@ struct Lanes
     static Vec min(Vec a, Vec b) { return _mm512_min_epu8(a, b); }
     static Vec orBits(Vec a, Vec b) { return _mm512_or_si512(a, b); }
     static bool anyZero(Vec v) { return _mm512_testn_epi8_mask(v, v) != 0; }
+    // The short masks as AVX2 makes them: a mask register's way to a
+    // general one takes longer, which runs of a few pixels would wait for.
     static unsigned zeroMask16(const std::uint8_t *p)
     {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        return unsigned(_mm_testn_epi8_mask(v, v));
+        return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
     }
     static unsigned zeroMask32(const std::uint8_t *p)
     {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-        return unsigned(_mm256_testn_epi8_mask(v, v));
+        return unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
     }
     static std::uint64_t zeroMask(const std::uint8_t *p)
     {
