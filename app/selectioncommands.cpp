@@ -61,8 +61,10 @@ void TSTIMain::buildRegionCommands()
         TBSelect->setIcon(selectIcon());
         TBSelect->setText(QString());
     }
-    TBRegion =
-        makeButton(TBTools, "TBRegion", tr("Auswahl und Bild spiegeln, drehen, zuschneiden"));
+    // In the picture bar, whose row has room to spare; the tool bar's column
+    // has none at the window's first size.
+    TBRegion = makeButton(TB4, "TBRegion", tr("Auswahl und Bild spiegeln, drehen, zuschneiden"));
+    TBRegion->setFixedSize(30, 22); // room for the drop-down arrow
     TBRegion->setIcon(regionIcon());
     TBRegion->setText(QString());
     PMRegion = new QMenu(TBRegion);
@@ -82,6 +84,9 @@ void TSTIMain::buildRegionCommands()
         if (!changes)
             ShowNote(note);
         RefreshFor(changes);
+        // A picture shown at its offsets moves with them.
+        if (changes & EditorChange::Offset)
+            P1Resize();
     };
     const QString nothingOpen = tr("Kein Bild geöffnet.");
     ASelectAll = entry("ASelectAll", tr("Alles auswählen"), {QKeySequence(Qt::CTRL | Qt::Key_A)},

@@ -314,9 +314,6 @@ EditorChanges Editor::newDocument(std::uint32_t type, const QString &paletteFile
 
 bool Editor::save(const QString &path, QString *reason)
 {
-    // Later moves of floating pixels would change the saved document
-    // unseen; they are put down with the save.
-    putDown();
     CommitView(-1);
     if (!AtomicFile::write(
             path, [this](QIODevice &out) { return State.Document.Save(out); }, reason))
@@ -327,6 +324,9 @@ bool Editor::save(const QString &path, QString *reason)
 
 void Editor::saved()
 {
+    // Floating pixels are in the saved picture: moving them on is a change
+    // of its own, with its own undo entry.
+    putDown();
     History.markSaved();
     State.Modified = false;
 }

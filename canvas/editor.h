@@ -109,7 +109,8 @@ public:
     // only when all of it was written (reason: why not). On success the
     // document counts as saved.
     bool save(const QString &path, QString *reason = nullptr);
-    // The document is as the file holds it: Modified is cleared.
+    // The document is as the file holds it: Modified is cleared, floating
+    // pixels are put down.
     void saved();
 
     // --- the picture list --------------------------------------------------------

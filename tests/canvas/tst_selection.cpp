@@ -159,6 +159,7 @@ private slots:
     void foreignImageIsMatchedLikeAnImport();
     void singlePageKeepsItsSize();
     void selectionToolDragsARectangle();
+    void moveAfterSaveIsAChange();
     void offsetsMirrorAboutTheGroundPoint_data();
     void offsetsMirrorAboutTheGroundPoint();
 };
@@ -408,6 +409,25 @@ void TestSelection::selectionToolDragsARectangle()
     editor.chooseTool(ToolKind::Pen);
     QVERIFY(!editor.State.Selection.Floating);
     QCOMPARE(committed(editor), QStringList({"00000", "00230", "04160", "00000"}));
+}
+
+// Pixels still floating when the document is saved are in the file: moving
+// them on marks the document modified again, undoable on its own.
+void TestSelection::moveAfterSaveIsAChange()
+{
+    Editor editor;
+    openFixture(editor, Fixture, FixtureOffset, 2);
+    editor.select(QRect(1, 1, 1, 1));
+    editor.moveSelection(QPoint(0, -1));
+    editor.CommitView(-1);
+    editor.saved();
+    QVERIFY(!editor.State.Selection.Floating);
+    QVERIFY(!editor.State.Modified);
+    QVERIFY(editor.moveSelection(QPoint(1, 0)) & EditorChange::History);
+    QVERIFY(editor.State.Modified);
+    editor.undo();
+    QVERIFY(!editor.State.Modified);
+    QCOMPARE(committed(editor), QStringList({"01000", "00230", "04560", "00000"}));
 }
 
 void TestSelection::offsetsMirrorAboutTheGroundPoint_data()
