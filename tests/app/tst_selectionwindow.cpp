@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+
 namespace {
 
 const QStringList Sprite = {"000000000000", //
@@ -84,6 +86,8 @@ private slots:
     void singlePageRefusesSizeChanges();
     void canvasSizeDialog();
     void shiftClickReplacesAColour();
+    void damagedRegionIsRefused_data();
+    void damagedRegionIsRefused();
 
 private:
     // Drags the selection tool from picture pixel a to b at the present zoom.
@@ -339,6 +343,61 @@ void TestSelectionWindow::shiftClickReplacesAColour()
         row.replace(QLatin1Char('0'), QLatin1Char('9'));
     QCOMPARE(pictureNow(), expected);
     QVERIFY(w().TBUndo->isEnabled());
+}
+
+void TestSelectionWindow::damagedRegionIsRefused_data()
+{
+    QTest::addColumn<int>("cut");       // bytes taken from the end
+    QTest::addColumn<int>("extra");     // bytes added at the end
+    QTest::addColumn<int>("patchAt");   // a field overwritten (-1: none)
+    QTest::addColumn<quint32>("value"); // with this value
+    QTest::addColumn<bool>("readable");
+
+    QTest::newRow("whole") << 0 << 0 << -1 << 0u << true;
+    QTest::newRow("one index short") << 1 << 0 << -1 << 0u << false;
+    QTest::newRow("a byte too many") << 0 << 1 << -1 << 0u << false;
+    QTest::newRow("other version") << 0 << 0 << 0 << 2u << false;
+    QTest::newRow("width larger than the data") << 0 << 0 << 12 << 5u << false;
+    QTest::newRow("negative height") << 0 << 0 << 16 << 0xFFFFFFFFu << false;
+    QTest::newRow("more than 256 colours") << 0 << 0 << 20 << 257u << false;
+    QTest::newRow("header only") << 1000 << 0 << -1 << 0u << false;
+}
+
+// The private form may come from anywhere: what does not hold together is
+// no region, and the paste says so instead of reading past the data.
+void TestSelectionWindow::damagedRegionIsRefused()
+{
+    QFETCH(int, cut);
+    QFETCH(int, extra);
+    QFETCH(int, patchAt);
+    QFETCH(quint32, value);
+    QFETCH(bool, readable);
+
+    QImage pixels = indexedFromGrid({"1234", "5678"});
+    std::unique_ptr<QMimeData> written(regionMimeData(pixels, QPoint(3, 4)));
+    QByteArray bytes = written->data(QLatin1String(RegionMimeType));
+    if (patchAt >= 0)
+        for (int i = 0; i < 4; ++i)
+            bytes[patchAt + i] = char((value >> (8 * i)) & 0xFF);
+    bytes.chop(std::min<int>(cut, int(bytes.size()) - 4));
+    bytes.append(QByteArray(extra, '\x01'));
+
+    auto *data = new QMimeData;
+    data->setData(QLatin1String(RegionMimeType), bytes);
+    const ClipboardRegion region = regionFromMimeData(data);
+    QCOMPARE(!region.pixels.isNull(), readable);
+    if (readable) {
+        QCOMPARE(gridOf(region.pixels), QStringLiteral("1234\n5678"));
+        QCOMPARE(region.origin, std::optional<QPoint>(QPoint(3, 4)));
+    }
+
+    QGuiApplication::clipboard()->setMimeData(data);
+    press(QKeySequence(Qt::CTRL | Qt::Key_V));
+    QCOMPARE(w().Edit.State.Selection.Floating, readable);
+    if (!readable) {
+        QVERIFY(w().statusBar()->currentMessage().contains(QStringLiteral("kein Bild")));
+        QCOMPARE(pictureNow(), Sprite);
+    }
 }
 
 QTEST_MAIN(TestSelectionWindow)
