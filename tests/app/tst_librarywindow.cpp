@@ -58,6 +58,7 @@ private slots:
     void listSearchAndLazyHeaders();
     void paintSaveIntoLibraryAndReload();
     void saveAsWritesLooseFile();
+    void regionEditsSaveIntoLibrary();
     void entryOnCommandLine();
     void brokenLibraryKeepsDocument_data();
     void brokenLibraryKeepsDocument();
@@ -235,6 +236,49 @@ void TestLibraryWindow::paintSaveIntoLibraryAndReload()
     recent->trigger();
     QCOMPARE(w().Edit.State.FileName, reference);
     QCOMPARE(pictureOf(w().Edit.State.Document, 0), painted);
+}
+
+// The selection works on an entry as on a file: a mirrored picture with
+// its mirrored offsets and pixels still floating reach the library.
+void TestLibraryWindow::regionEditsSaveIntoLibrary()
+{
+    openLibrary(m_library);
+    chooseEntry("addroom");
+    StiPicture &shown = w().Edit.State.Document.picture(0);
+    const QImage original = pictureOf(w().Edit.State.Document, 0);
+    const QPoint offset(shown.OffsetX, shown.OffsetY);
+    QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::SHIFT | Qt::Key_H)));
+    QVERIFY(w().Edit.State.Modified);
+    // A strip of the mirrored picture lifted and moved down by one pixel.
+    w().Edit.select(QRect(0, 0, original.width(), 1));
+    QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::Key_M)));
+    // The arrows are the list's while it has the keyboard.
+    w().GiveKeysToPicture();
+    QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::Key_Down)));
+    QVERIFY(w().Edit.State.Selection.Floating);
+    w().TBSave->click();
+    QCOMPARE(m_dialogs.takeMessages(), {});
+    QVERIFY(!w().Edit.State.Modified);
+    QVERIFY(!w().Edit.State.Selection.Floating);
+
+    Sti saved;
+    QByteArray bytes = entryBytes(m_library, "ADDROOM.STI");
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly) && saved.Load(buffer));
+    QCOMPARE(QPoint(saved.picture(0).OffsetX, saved.picture(0).OffsetY),
+             QPoint(-(offset.x() + original.width()), offset.y()));
+    const QImage mirrored = original.mirrored(true, false);
+    const QImage written = pictureOf(saved, 0);
+    QCOMPARE(written.size(), original.size());
+    // Row 1 is the mirrored row 0; row 0 is left see-through; below, as mirrored.
+    const QRgb transparent = toQRgb(ColourValue(saved.PaletteEntry(0))) | 0xFF000000u;
+    for (int x = 0; x < original.width(); ++x) {
+        QCOMPARE(written.pixel(x, 0), transparent);
+        QCOMPARE(written.pixel(x, 1),
+                 mirrored.pixel(x, 0) == transparent ? mirrored.pixel(x, 1) : mirrored.pixel(x, 0));
+    }
+    QCOMPARE(written.copy(0, 2, written.width(), written.height() - 2),
+             mirrored.copy(0, 2, mirrored.width(), mirrored.height() - 2));
 }
 
 void TestLibraryWindow::saveAsWritesLooseFile()
