@@ -7,6 +7,7 @@
 #include "cli/exchange.h"
 #include "cli/heapsettings.h"
 #include "ratio.h"
+#include "sti/animatedgif.h"
 #include "sti/codec.h"
 #include "sti/pngfile.h"
 #include "sti/sti.h"
@@ -282,6 +283,55 @@ void BM_SamplesBatch(benchmark::State &state)
     state.counters["files"] = double(files.size());
 }
 BENCHMARK(BM_SamplesBatch)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+
+// varnelo-cli gif of the largest animation among the samples (the most
+// pixels) / decoding the same pictures: goal at least 0.25 (the GIF takes at
+// most 4 times the decode).
+void BM_Table_GifVsDecode(benchmark::State &state)
+{
+    const QDir samples(
+        qEnvironmentVariable("VARNELO_SAMPLES", QStringLiteral("../shared/samples")));
+    QString largest;
+    qint64 largestPixels = 0;
+    for (const QString &name : samples.entryList({QStringLiteral("*.sti")}, QDir::Files)) {
+        Sti sti;
+        QFile file(samples.filePath(name));
+        if (!file.open(QIODevice::ReadOnly) || !sti.Load(file) || !sti.Header.isAnimation())
+            continue;
+        qint64 pixels = 0;
+        for (const StiPicture &picture : sti.Pictures)
+            pixels += qint64(picture.Width()) * picture.Height();
+        if (pixels > largestPixels) {
+            largestPixels = pixels;
+            largest = name;
+        }
+    }
+    if (largest.isEmpty()) {
+        state.SkipWithError("no animation among the samples (VARNELO_SAMPLES)");
+        return;
+    }
+    Sti document;
+    QFile file(samples.filePath(largest));
+    file.open(QIODevice::ReadOnly);
+    document.Load(file);
+    QString error;
+    std::size_t gifBytes = 0;
+    measureRatio(
+        state,
+        [&] {
+            const QByteArray gif = AnimatedGif::encode(document, {}, error);
+            gifBytes = std::size_t(gif.size());
+        },
+        [&] {
+            for (const StiPicture &picture : document.Pictures)
+                benchmark::DoNotOptimize(picture.PeekBitmap().constBits());
+        });
+    if (gifBytes == 0)
+        state.SkipWithError(qPrintable(error));
+    state.SetLabel(
+        QStringLiteral("%1, %2 pictures").arg(largest).arg(document.count()).toStdString());
+}
+BENCHMARK(BM_Table_GifVsDecode)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

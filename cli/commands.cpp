@@ -9,6 +9,8 @@
 
 #include "colour/palettefiles.h"
 #include "slf/entrypath.h"
+#include "sti/animatedgif.h"
+#include "sti/atomicfile.h"
 #include "sti/sti.h"
 #include "sti/stikind.h"
 #include "sti/stioutline.h"
@@ -51,6 +53,10 @@ const char Usage[] =
     "      The palette of an indexed STI file, in the format of OUT's extension\n"
     "      (.stp, .col, .act). With several FILEs, OUT is a folder and each\n"
     "      becomes OUT/<name>.<format> (act unless --format says otherwise).\n"
+    "  varnelo-cli gif [--group N] [--delay MS] FILE OUT.gif\n"
+    "      The pictures of an indexed STI file as an animated GIF, each at its\n"
+    "      offset, index 0 transparent: all of them, or group N (counting from 0;\n"
+    "      a key frame starts a group), MS milliseconds each (100 unless given).\n"
     "  varnelo-cli slf list LIB...\n"
     "      The entries of game libraries (.slf): size, time, path.\n"
     "  varnelo-cli slf extract LIB DIR [PATTERN]\n"
@@ -60,7 +66,7 @@ const char Usage[] =
     "      A library from DIR: from its library.json, else its .sti files.\n"
     "  varnelo-cli slf replace LIB ENTRY FILE\n"
     "      Puts FILE into LIB as ENTRY (added when LIB has none).\n"
-    "info and export also take LIB.slf:ENTRY, and LIB.slf for all its STI entries.\n"
+    "info, export and gif also take LIB.slf:ENTRY, and LIB.slf for all its STI entries.\n"
     "Exit code: 0 when everything worked, 1 when a file failed (the others are\n"
     "still processed), 2 for a wrong command line.\n";
 
@@ -383,6 +389,29 @@ int palettes(Context &c, const QStringList &operands, const QString &destination
     return c.result();
 }
 
+int animatedGif(Context &c, const QStringList &operands, const AnimatedGif::Options &options)
+{
+    if (operands.size() != 2)
+        return c.usage(QStringLiteral("gif needs one FILE and OUT.gif"));
+    const Source source = sourceFor(operands[0]);
+    const QString &destination = operands[1];
+    Sti document;
+    QString error;
+    if (!loadSti(source, document, error)) {
+        c.fail(source.name, error);
+        return c.result();
+    }
+    const QByteArray gif = AnimatedGif::encode(document, options, error);
+    if (gif.isEmpty()) {
+        c.fail(source.name, error);
+        return c.result();
+    }
+    QString reason;
+    if (!AtomicFile::write(destination, gif, &reason))
+        c.fail(source.name, cannotWrite(destination, reason));
+    return c.result();
+}
+
 } // namespace
 
 namespace {
@@ -424,6 +453,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool t
     QStringList options;
     std::optional<QString> jobsText;
     std::optional<QString> compressionText;
+    std::optional<QString> groupText;
+    std::optional<QString> delayText;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -441,6 +472,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool t
         else if (a == QLatin1String("--compression") ||
                  a.startsWith(QLatin1String("--compression=")))
             compressionText = valueOf(13);
+        else if (a == QLatin1String("--group") || a.startsWith(QLatin1String("--group=")))
+            groupText = valueOf(7);
+        else if (a == QLatin1String("--delay") || a.startsWith(QLatin1String("--delay=")))
+            delayText = valueOf(7);
         else if (a.startsWith(QLatin1String("--")))
             options << a;
         else
@@ -451,6 +486,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool t
         return c.usage(QStringLiteral("-j belongs to export and import"));
     if (compressionText && command != QLatin1String("export"))
         return c.usage(QStringLiteral("--compression belongs to export"));
+    if ((groupText || delayText) && command != QLatin1String("gif"))
+        return c.usage(QStringLiteral("--group and --delay belong to gif"));
     const std::optional<int> jobs =
         jobsText ? numberIn(*jobsText, 1, MaxJobs) : Workers::defaultJobs();
     if (!jobs)
@@ -502,6 +539,23 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool t
             result = importFolders(c, operands, destination, batch);
         else
             result = palettes(c, operands, destination, format);
+    } else if (command == QLatin1String("gif")) {
+        if (!options.isEmpty())
+            return c.usage(QStringLiteral("unknown option %1").arg(options.first()));
+        AnimatedGif::Options gif;
+        if (groupText) {
+            const std::optional<int> group = numberIn(*groupText, 0, MaxPictureCount - 1);
+            if (!group)
+                return c.usage(QStringLiteral("--group needs a group number from 0"));
+            gif.group = *group;
+        }
+        if (delayText) {
+            const std::optional<int> delay = numberIn(*delayText, 0, 10000);
+            if (!delay)
+                return c.usage(QStringLiteral("--delay needs milliseconds from 0 to 10000"));
+            gif.delayMs = *delay;
+        }
+        result = animatedGif(c, operands, gif);
     } else if (command == QLatin1String("slf")) {
         QString problem;
         result = runLibraryCommand(operands, options, out, err, problem);

@@ -8,7 +8,7 @@ packages=(
   cmake make ninja-build g++ clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-image-formats-plugins qt6-translations-l10n libgl-dev
-  libbenchmark-dev zlib1g-dev libspng-dev pkg-config
+  libbenchmark-dev zlib1g-dev libspng-dev libgif-dev pkg-config
   xvfb xauth imagemagick desktop-file-utils shared-mime-info xdg-utils
 )
 if [ "${1:-}" = windows ]; then

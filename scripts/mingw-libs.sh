@@ -56,6 +56,10 @@ for library in "${@:2}"; do
   spng)
     build libspng spng "spng/spng.c" "spng/spng.h" "-DSPNG_STATIC -DSPNG_SSE=1" LICENSE
     pkgconfig spng -DSPNG_STATIC "-lspng -lz" ;;
+  gif)
+    build giflib gif "dgif_lib.c egif_lib.c gifalloc.c gif_err.c gif_hash.c openbsd-reallocarray.c" \
+      "gif_lib.h" "" COPYING
+    pkgconfig giflib "" -lgif ;;
   *)
     echo "mingw-libs: no recipe for $library" >&2
     exit 1 ;;

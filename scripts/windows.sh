@@ -56,7 +56,7 @@ fi
 # Libraries the Linux build takes from Debian, built for MinGW where Debian
 # has no MinGW package of them.
 licences=$cache/mingw-licences
-bash scripts/mingw-libs.sh "$licences" spng
+bash scripts/mingw-libs.sh "$licences" spng gif
 
 # pkg-config looks at the MinGW libraries only.
 export PKG_CONFIG_LIBDIR=/usr/x86_64-w64-mingw32/lib/pkgconfig

@@ -1,0 +1,34 @@
+#pragma once
+// An animation as an animated GIF, to show it where STI files mean nothing:
+// the pictures of a document (all of them, or one group, the pictures from a
+// key frame up to the next) in their order, each at its display offset, so
+// that the sprite stays in place, index 0 transparent. The GIF is encoded by
+// giflib.
+
+#include <QByteArray>
+#include <QString>
+
+class Sti;
+
+namespace AnimatedGif {
+
+struct Options
+{
+    // The group (counting from 0) whose pictures become the frames; -1 for
+    // every picture.
+    int group = -1;
+    // Time each frame is shown, in milliseconds (GIF keeps hundredths of a
+    // second: rounded to those).
+    int delayMs = 100;
+};
+
+// How many groups the document's pictures form: a key frame starts one, and
+// pictures before the first key frame form one of their own.
+int groupCount(const Sti &document);
+
+// The GIF of document's pictures, looping for ever; empty with a reason in
+// error for a single page, a group that does not exist, no pictures, or a
+// frame larger than GIF allows.
+QByteArray encode(const Sti &document, const Options &options, QString &error);
+
+} // namespace AnimatedGif
