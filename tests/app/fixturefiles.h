@@ -65,6 +65,13 @@ inline bool writeSinglePage(const QString &path, int width, int height)
     return file.open(QIODevice::WriteOnly) && document.Save(file);
 }
 
+// Reads the STI file at path into document.
+inline bool loadFile(const QString &path, Sti &document)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && document.Load(file);
+}
+
 // A writable copy of fixture at copy, replacing what was there; the copy's
 // path, or an empty string when copying failed.
 inline QString copyFixture(const QString &fixture, const QString &copy)

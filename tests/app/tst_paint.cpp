@@ -181,6 +181,7 @@ private slots:
     void paletteColourEdit();
     void paletteChangeKeepsPendingEdit_data();
     void paletteChangeKeepsPendingEdit();
+    void sampleStrokeSaved();
 
     // Undo history
     void elevenStrokesTenUndos();
@@ -649,6 +650,52 @@ void TestPaint::paletteChangeKeepsPendingEdit()
         }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
     s.Modified = false;
+}
+
+// A stroke on a real sample, saved: the file holds the stroke and everything
+// else as it was. With VARNELO_STROKE_COPY set the saved file is also copied
+// there, so that the builds of two platforms can be compared byte for byte.
+void TestPaint::sampleStrokeSaved()
+{
+    const QString sample = qEnvironmentVariable("VARNELO_SAMPLES") + "/flam_exp.sti";
+    if (!QFileInfo::exists(sample))
+        QSKIP("flam_exp.sti is not among the samples");
+    const QString file = copyFixture(sample, path("stroke.sti"));
+    QVERIFY(!file.isEmpty());
+    closeWindow(false);
+    start(file);
+    Sti original;
+    QVERIFY(loadFile(sample, original));
+    const QImage before = original.picture(0).GetBitmap()->copy();
+    QVERIFY(before.width() > 8 && before.height() > 2);
+
+    const int Painted = 5;
+    clickBar(Qt::LeftButton, Painted);
+    w().TBPen->click();
+    // Across row 1 from x 2; the line stops before the point it goes to.
+    const int y = 1;
+    const int from = 2;
+    const int to = before.width() - 2;
+    stroke(Qt::LeftButton, {{from, y}, {to, y}, {to, y}});
+    w().TBSave->click();
+    QVERIFY(!w().Edit.State.Modified);
+
+    Sti saved;
+    QVERIFY(loadFile(file, saved));
+    QCOMPARE(saved.count(), original.count());
+    QImage expected = before;
+    for (int x = from; x < to; ++x)
+        expected.setPixel(x, y, uint(Painted));
+    QCOMPARE(*saved.picture(0).GetBitmap(), expected);
+    for (int i = 1; i < original.count(); ++i)
+        QVERIFY2(*saved.picture(i).GetBitmap() == *original.picture(i).GetBitmap(),
+                 qPrintable(QStringLiteral("picture %1 changed").arg(i)));
+
+    const QString copy = qEnvironmentVariable("VARNELO_STROKE_COPY");
+    if (!copy.isEmpty()) {
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(file, copy));
+    }
 }
 
 // --- undo ------------------------------------------------------------------------
