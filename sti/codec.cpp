@@ -2,6 +2,7 @@
 #include "codecpaths.h"
 
 #include <QSysInfo>
+#include <QThreadStorage>
 #include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
@@ -242,6 +243,22 @@ struct SmallPictureShell
     QList<QRgb> table; // the table image holds, shared with the caller's
 };
 
+// The shell of the calling thread, found through a plain thread_local
+// pointer and owned by Qt's thread storage, which ends it while the thread
+// still stands. A thread_local object would be simpler, but with MinGW its
+// storage goes before its destructor runs when a pool thread ends, and
+// freeing the image then corrupts the heap.
+SmallPictureShell &threadShell()
+{
+    thread_local SmallPictureShell *shell = nullptr;
+    if (!shell) {
+        static QThreadStorage<SmallPictureShell *> owners;
+        shell = new SmallPictureShell;
+        owners.setLocalData(shell);
+    }
+    return *shell;
+}
+
 bool isSmallPicture(int width, int height)
 {
     return width <= SmallPictureSide && height <= SmallPictureSide &&
@@ -255,7 +272,7 @@ QImage decodeSmallPicture(const std::uint8_t *bytes, std::size_t size, int width
     // Rows of slack below the corner's largest use keep the decoder's block
     // paths going up to the last pixel.
     constexpr int ShellRows = SmallPictureSide + int(ImageSlack) / SmallPictureSide + 1;
-    thread_local SmallPictureShell shell;
+    SmallPictureShell &shell = threadShell();
     if (shell.image.isNull()) {
         shell.image = QImage(SmallPictureSide, ShellRows, QImage::Format_Indexed8);
         if (shell.image.isNull())
