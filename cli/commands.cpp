@@ -5,6 +5,7 @@
 #include "librarycommands.h"
 #include "progress.h"
 #include "source.h"
+#include "spritesheet.h"
 #include "workers.h"
 
 #include "colour/palettefiles.h"
@@ -43,8 +44,9 @@ const char Usage[] =
     "      --compression N: PNG compression from 0 (none, fastest) to 9\n"
     "      (smallest, slowest); 1 unless given.\n"
     "  varnelo-cli import [-j N] DIR OUT.sti\n"
-    "      Builds an STI file from a folder laid out as export writes it. With\n"
-    "      several DIRs, OUT is a folder and each becomes OUT/<folder name>.sti.\n"
+    "      Builds an STI file from a folder laid out as export writes it, or\n"
+    "      from a sheet's JSON (SHEET.json in place of DIR). With several DIRs,\n"
+    "      OUT is a folder and each becomes OUT/<folder name>.sti.\n"
     "  -j N: export and import convert files and pictures on N cores at once\n"
     "      (every core unless given; -j 1 converts one picture after another).\n"
     "      Files and messages are the same whatever N. On a terminal a progress\n"
@@ -53,6 +55,11 @@ const char Usage[] =
     "      The palette of an indexed STI file, in the format of OUT's extension\n"
     "      (.stp, .col, .act). With several FILEs, OUT is a folder and each\n"
     "      becomes OUT/<name>.<format> (act unless --format says otherwise).\n"
+    "  varnelo-cli sheet [--rows] FILE OUT.png\n"
+    "      Every picture of an indexed STI file in one PNG with its palette, in\n"
+    "      a grid (a row per group with --rows), and OUT.json beside it: each\n"
+    "      picture's place, size and offsets as Aseprite lays out its sheets,\n"
+    "      and what import needs to build the file again.\n"
     "  varnelo-cli gif [--group N] [--delay MS] FILE OUT.gif\n"
     "      The pictures of an indexed STI file as an animated GIF, each at its\n"
     "      offset, index 0 transparent: all of them, or group N (counting from 0;\n"
@@ -66,7 +73,7 @@ const char Usage[] =
     "      A library from DIR: from its library.json, else its .sti files.\n"
     "  varnelo-cli slf replace LIB ENTRY FILE\n"
     "      Puts FILE into LIB as ENTRY (added when LIB has none).\n"
-    "info, export and gif also take LIB.slf:ENTRY, and LIB.slf for all its STI entries.\n"
+    "info, export, sheet and gif also take LIB.slf:ENTRY, and LIB.slf for all its STI entries.\n"
     "Exit code: 0 when everything worked, 1 when a file failed (the others are\n"
     "still processed), 2 for a wrong command line.\n";
 
@@ -339,7 +346,9 @@ int importFolders(Context &c, const QStringList &folders, const QString &destina
         return c.result();
     convertAll(c, batch, sources, [&](int i) {
         Outcome outcome;
-        outcome.ok = importSti(folders[i], (*destinations)[i], outcome.error, batch);
+        outcome.ok = isSheetJson(folders[i])
+                         ? importSheet(folders[i], (*destinations)[i], outcome.error, batch)
+                         : importSti(folders[i], (*destinations)[i], outcome.error, batch);
         return outcome;
     });
     return c.result();
@@ -386,6 +395,17 @@ int palettes(Context &c, const QStringList &operands, const QString &destination
         if (savePaletteFile(document, out, &reason) != PaletteFileResult::Ok)
             c.fail(source.name, cannotWrite(out, reason));
     }
+    return c.result();
+}
+
+int spriteSheet(Context &c, const QStringList &operands, SheetLayout layout)
+{
+    if (operands.size() != 2)
+        return c.usage(QStringLiteral("sheet needs one FILE and OUT.png"));
+    const Source source = sourceFor(operands[0]);
+    QString error;
+    if (!writeSheet(source, operands[1], layout, error))
+        c.fail(source.name, error);
     return c.result();
 }
 
@@ -539,6 +559,11 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool t
             result = importFolders(c, operands, destination, batch);
         else
             result = palettes(c, operands, destination, format);
+    } else if (command == QLatin1String("sheet")) {
+        const bool rows = takeOption(QStringLiteral("--rows"));
+        if (!options.isEmpty())
+            return c.usage(QStringLiteral("unknown option %1").arg(options.first()));
+        result = spriteSheet(c, operands, rows ? SheetLayout::RowsPerGroup : SheetLayout::Grid);
     } else if (command == QLatin1String("gif")) {
         if (!options.isEmpty())
             return c.usage(QStringLiteral("unknown option %1").arg(options.first()));

@@ -1,12 +1,17 @@
-// varnelo-cli gif: animations of the real samples as animated GIFs, read back
-// by giflib.
+// varnelo-cli gif and sheet: the real samples as animated GIFs, read back by
+// giflib, and as sprite sheets, read back by Qt and imported again.
 
 #include "clirun.h"
 #include "sti/sti.h"
 
 #include <gif_lib.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +61,12 @@ private slots:
     void writesAnimatedGif();
     void refusesWhatMakesNoAnimation_data();
     void refusesWhatMakesNoAnimation();
+    void writesSheet_data();
+    void writesSheet();
+    void importsSheetByteForByte_data();
+    void importsSheetByteForByte();
+    void refusesSheetsItCannotImport_data();
+    void refusesSheetsItCannotImport();
 
 private:
     QTemporaryDir m_dir;
@@ -177,6 +188,190 @@ void TestPreviews::refusesWhatMakesNoAnimation()
     const QString out = m_dir.filePath(QStringLiteral("refused.gif"));
     const Run run = cli(QStringList{QStringLiteral("gif")} + arguments + QStringList{out});
     QCOMPARE(run.code, code);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestPreviews::writesSheet_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<bool>("rowsPerGroup");
+    QTest::newRow("an animation in a grid") << "flam_exp.sti" << false;
+    QTest::newRow("an animation, a row per group") << "bullet_tracer.sti" << true;
+    QTest::newRow("a collection of odd sizes in a grid") << "scroll-bar.sti" << false;
+}
+
+// The PNG holds every picture's indices at the place the JSON names, with the
+// file's palette; the JSON has a frame per picture with its size, offsets and
+// duration, and a tag per group, in Aseprite's layout.
+void TestPreviews::writesSheet()
+{
+    QFETCH(QString, sample);
+    QFETCH(bool, rowsPerGroup);
+    const QString png = m_dir.filePath(sample + QStringLiteral(".png"));
+    QStringList arguments{QStringLiteral("sheet")};
+    if (rowsPerGroup)
+        arguments << QStringLiteral("--rows");
+    const Run run = cli(arguments + QStringList{samplePath(sample), png});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.code, 0);
+
+    Sti document;
+    QVERIFY(loadSample(sample, document));
+    const QImage sheet(png);
+    QCOMPARE(sheet.format(), QImage::Format_Indexed8);
+    for (int c : {1, 100, 255})
+        QCOMPARE(sheet.color(c), document.Header.PaletteHandle[c]);
+    QFile jsonFile(m_dir.filePath(QFileInfo(png).completeBaseName() + QStringLiteral(".json")));
+    QVERIFY(jsonFile.open(QIODevice::ReadOnly));
+    const QJsonObject json = QJsonDocument::fromJson(jsonFile.readAll()).object();
+    const QJsonObject meta = json.value(QStringLiteral("meta")).toObject();
+    QCOMPARE(meta.value(QStringLiteral("image")).toString(), QFileInfo(png).fileName());
+    QCOMPARE(meta.value(QStringLiteral("size")).toObject().value(QStringLiteral("w")).toInt(),
+             sheet.width());
+    QCOMPARE(meta.value(QStringLiteral("size")).toObject().value(QStringLiteral("h")).toInt(),
+             sheet.height());
+    const QJsonArray frames = json.value(QStringLiteral("frames")).toArray();
+    QCOMPARE(frames.size(), qsizetype(document.count()));
+    std::vector<int> groupStarts;
+    for (int i = 0; i < document.count(); ++i)
+        if (i == 0 || document.picture(i).KeyFrame)
+            groupStarts.push_back(i);
+    const QJsonArray tags = meta.value(QStringLiteral("frameTags")).toArray();
+    QCOMPARE(tags.size(), qsizetype(groupStarts.size()));
+    for (qsizetype t = 0; t < tags.size(); ++t)
+        QCOMPARE(tags[t].toObject().value(QStringLiteral("from")).toInt(),
+                 groupStarts[std::size_t(t)]);
+    int lastTop = -1;
+    for (int i = 0; i < document.count(); ++i) {
+        const StiPicture &picture = document.picture(i);
+        const QJsonObject frame = frames[i].toObject();
+        const QJsonObject place = frame.value(QStringLiteral("frame")).toObject();
+        const QRect rect(
+            place.value(QStringLiteral("x")).toInt(), place.value(QStringLiteral("y")).toInt(),
+            place.value(QStringLiteral("w")).toInt(), place.value(QStringLiteral("h")).toInt());
+        QCOMPARE(rect.size(), QSize(picture.Width(), picture.Height()));
+        QVERIFY(sheet.rect().contains(rect));
+        const QJsonObject offset = frame.value(QStringLiteral("offset")).toObject();
+        QCOMPARE(offset.value(QStringLiteral("x")).toInt(), int(picture.OffsetX));
+        QCOMPARE(offset.value(QStringLiteral("y")).toInt(), int(picture.OffsetY));
+        QCOMPARE(frame.value(QStringLiteral("duration")).toInt(), 100);
+        const QImage pixels = picture.PeekBitmap();
+        for (int y = 0; y < rect.height(); ++y)
+            QVERIFY(std::memcmp(sheet.constScanLine(rect.y() + y) + rect.x(),
+                                pixels.constScanLine(y), std::size_t(rect.width())) == 0);
+        // A row per group: a new group starts a row below, its pictures share it.
+        if (rowsPerGroup) {
+            const bool starts = i == 0 || picture.KeyFrame;
+            QCOMPARE(rect.y() > lastTop, starts);
+            QVERIFY(starts || rect.x() > 0);
+        }
+        lastTop = rect.y();
+    }
+}
+
+void TestPreviews::importsSheetByteForByte_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<bool>("rowsPerGroup");
+    QTest::newRow("animation, a row per group") << "bullet_tracer.sti" << true;
+    QTest::newRow("animation in a grid") << "flam_exp.sti" << false;
+    QTest::newRow("item sheet") << "mdp1items.sti" << false;
+    QTest::newRow("streams not in the usual form") << "scroll-bar.sti" << false;
+}
+
+// A sheet and its JSON build the file they were made of again.
+void TestPreviews::importsSheetByteForByte()
+{
+    QFETCH(QString, sample);
+    QFETCH(bool, rowsPerGroup);
+    const QString png = m_dir.filePath(QStringLiteral("round-") + sample + QStringLiteral(".png"));
+    QStringList arguments{QStringLiteral("sheet")};
+    if (rowsPerGroup)
+        arguments << QStringLiteral("--rows");
+    QCOMPARE(cli(arguments + QStringList{samplePath(sample), png}).code, 0);
+    const QString json =
+        m_dir.filePath(QFileInfo(png).completeBaseName() + QStringLiteral(".json"));
+    const QString rebuilt = m_dir.filePath(QStringLiteral("rebuilt-") + sample);
+    const Run run = cli({QStringLiteral("import"), json, rebuilt});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.code, 0);
+    QFile original(samplePath(sample));
+    QFile again(rebuilt);
+    QVERIFY(original.open(QIODevice::ReadOnly) && again.open(QIODevice::ReadOnly));
+    QVERIFY(original.readAll() == again.readAll());
+}
+
+void TestPreviews::refusesSheetsItCannotImport_data()
+{
+    QTest::addColumn<QString>("edit"); // what is done to a good sheet's JSON
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a sheet of another program") << "drop meta.varnelo"
+                                                << "not a Varnelo sheet";
+    QTest::newRow("a frame less") << "drop a frame"
+                                  << "19 frames for 20 pictures";
+    QTest::newRow("a frame of another size") << "widen a frame"
+                                             << "frame 3 is not a";
+    QTest::newRow("an image elsewhere") << "image in a folder"
+                                        << "meta.image must name a file";
+    // The frames are cut into files of a temporary folder, named there.
+    QTest::newRow("a frame file outside") << "frame file outside"
+                                          << "";
+}
+
+void TestPreviews::refusesSheetsItCannotImport()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, message);
+    const QString png = m_dir.filePath(QStringLiteral("refused.png"));
+    QCOMPARE(cli({QStringLiteral("sheet"), samplePath(QStringLiteral("flam_exp.sti")), png}).code,
+             0);
+    const QString jsonPath = m_dir.filePath(QStringLiteral("refused.json"));
+    QFile file(jsonPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    QJsonObject meta = json.value(QStringLiteral("meta")).toObject();
+    QJsonArray frames = json.value(QStringLiteral("frames")).toArray();
+    if (edit == QLatin1String("drop meta.varnelo")) {
+        meta.remove(QStringLiteral("varnelo"));
+    } else if (edit == QLatin1String("drop a frame")) {
+        frames.removeLast();
+    } else if (edit == QLatin1String("widen a frame")) {
+        QJsonObject frame = frames[3].toObject();
+        QJsonObject place = frame.value(QStringLiteral("frame")).toObject();
+        place[QStringLiteral("w")] = place.value(QStringLiteral("w")).toInt() + 1;
+        frame[QStringLiteral("frame")] = place;
+        frames[3] = frame;
+    } else if (edit == QLatin1String("image in a folder")) {
+        meta[QStringLiteral("image")] = QStringLiteral("../refused.png");
+    } else {
+        QJsonObject manifest = meta.value(QStringLiteral("varnelo")).toObject();
+        QJsonArray pictures = manifest.value(QStringLiteral("pictures")).toArray();
+        QJsonObject picture = pictures[0].toObject();
+        picture[QStringLiteral("file")] = m_dir.filePath(QStringLiteral("escaped.png"));
+        pictures[0] = picture;
+        manifest[QStringLiteral("pictures")] = pictures;
+        manifest[QStringLiteral("palette")] = QStringLiteral("../escaped.act");
+        meta[QStringLiteral("varnelo")] = manifest;
+    }
+    json[QStringLiteral("meta")] = meta;
+    json[QStringLiteral("frames")] = frames;
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(json).toJson());
+    file.close();
+    const QString out = m_dir.filePath(QStringLiteral("refused.sti"));
+    const Run run = cli({QStringLiteral("import"), jsonPath, out});
+    if (message.isEmpty()) {
+        // Imported as any sheet, nothing written where the JSON pointed.
+        QCOMPARE(run.code, 0);
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("escaped.png"))));
+        QVERIFY(
+            !QFile::exists(QDir(m_dir.path()).absoluteFilePath(QStringLiteral("../escaped.act"))));
+        QVERIFY(QFile::remove(out));
+        return;
+    }
+    QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY(!QFile::exists(out));
 }
