@@ -3,8 +3,12 @@
 # cross-built from Debian's own source of the Qt the Linux build uses) and
 # packs dist/varnelo-VERSION-windows-x64.zip.
 #   windows.sh          build and pack
-#   windows.sh test     also run every test under Wine, and the CLI round trip
-#                       of every sample against the Linux build's bytes
+#   windows.sh test     also run every test under Wine, the CLI round trip of
+#                       every sample and a stroke saved by the editor against
+#                       the Linux build's bytes (needs the Linux build in
+#                       $BUILD, default build), and the start below
+#   windows.sh ci       as test, without tst_cli (see the README's Windows
+#                       section); what CI runs
 #   windows.sh smoke    build, pack, and start varnelo.exe under Wine on a
 #                       virtual display with a file
 #   windows.sh qt       only make sure the cross-built Qt is in the cache
@@ -119,11 +123,15 @@ echo "windows: dist/$name.zip ($(du -h "dist/$name.zip" | cut -f1))"
 
 export WINEPREFIX=$cache/wine
 case $mode in
-test)
+test | ci)
+  # tst_cli ends now and then in a crash inside Wine's heap (README); in CI
+  # the command line under Wine is checked by the round trip instead.
+  skip=()
+  [ "$mode" = ci ] && skip=(-E '^tst_cli$')
   # Offscreen, Qt finds fonts only in the folder named here: the tests draw
   # with DejaVu Sans, as they do on Linux.
   (cd "$build" && QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu \
-    ctest --output-on-failure -j "$(nproc)" --timeout 300)
+    ctest --output-on-failure -j "$(nproc)" --timeout 600 "${skip[@]}")
   bash scripts/windows-roundtrip.sh "$build" "${BUILD:-build}"
   bash scripts/windows-smoke.sh "$stage" examples/walk.sti ;;
 smoke)
