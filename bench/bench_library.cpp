@@ -141,6 +141,15 @@ void BM_ReadIndexThroughFile(benchmark::State &state)
 }
 BENCHMARK(BM_ReadIndexThroughFile)->Unit(benchmark::kMicrosecond);
 
+// Opening the library, which reads its index.
+void openIndex(benchmark::State &state, const QString &path)
+{
+    Slf::Library library;
+    if (!library.open(path))
+        state.SkipWithError(qPrintable(library.errorString()));
+    benchmark::DoNotOptimize(library.count());
+}
+
 void runInfo(benchmark::State &state, const QString &path)
 {
     QString out;
@@ -168,12 +177,7 @@ void BM_InfoManyEntries(benchmark::State &state)
     measureRatio(
         state,
         [&] { runInfo(state, path); },
-        [&] {
-            Slf::Library library;
-            if (!library.open(path))
-                state.SkipWithError(qPrintable(library.errorString()));
-            benchmark::DoNotOptimize(library.count());
-        });
+        [&] { openIndex(state, path); });
 }
 BENCHMARK(BM_InfoManyEntries)->Unit(benchmark::kMillisecond);
 
@@ -211,12 +215,7 @@ void BM_TouchEveryEntry(benchmark::State &state)
     }
     measureRatio(
         state, [&] { touchEveryEntry(state, path); },
-        [&] {
-            Slf::Library library;
-            if (!library.open(path))
-                state.SkipWithError(qPrintable(library.errorString()));
-            benchmark::DoNotOptimize(library.count());
-        });
+        [&] { openIndex(state, path); });
 }
 BENCHMARK(BM_TouchEveryEntry)->Unit(benchmark::kMillisecond);
 
