@@ -5,7 +5,11 @@
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
 
+#include "app/picturestrip.h"
+
+#include <QAction>
 #include <QCheckBox>
+#include <QListView>
 
 void TSTIMain::TBNewStiClick()
 {
@@ -15,8 +19,8 @@ void TSTIMain::TBNewStiClick()
         return;
     // A collection that cannot find its palette file falls back to the
     // palette of the file that was open.
-    const EditorChanges changes = Edit.newDocument(
-        std::uint32_t(FNew->NewFileType), FNew->PaletteFileName, FNew->NewPictureSize);
+    const EditorChanges changes = Edit.newDocument(std::uint32_t(FNew->NewFileType),
+                                                   FNew->PaletteFileName, FNew->NewPictureSize);
     Edit.State.FileName = DirectoryPart(Edit.State.FileName);
     P1->scrollToTopLeft();
     RefreshFor(changes);
@@ -30,6 +34,33 @@ void TSTIMain::TBAddLClick(bool after)
 void TSTIMain::TBDelPicClick()
 {
     RefreshFor(Edit.deletePicture());
+}
+
+void TSTIMain::DuplicatePictureClick()
+{
+    RefreshFor(Edit.duplicatePicture());
+}
+
+// The strip's context menu: the picture list commands on the current picture.
+void TSTIMain::buildStripMenu()
+{
+    QListView *list = DStrip->list();
+    list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const auto entry = [this, list](const char *name, const QString &text, auto handler) {
+        auto *action = new QAction(text, list);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, handler);
+        list->addAction(action);
+        return action;
+    };
+    AInsertBefore = entry("AInsertBefore", tr("Vor diesem Bild ein neues einfügen"),
+                          [this] { TBAddLClick(false); });
+    AInsertAfter = entry("AInsertAfter", tr("Nach diesem Bild ein neues einfügen"),
+                         [this] { TBAddLClick(true); });
+    ADuplicatePicture =
+        entry("ADuplicatePicture", tr("Bild verdoppeln"), &TSTIMain::DuplicatePictureClick);
+    ADeletePicture =
+        entry("ADeletePicture", tr("Das aktuelle Bild löschen"), &TSTIMain::TBDelPicClick);
 }
 
 void TSTIMain::CBKeyFrameClick()

@@ -91,9 +91,9 @@ void TSTIMain::RefreshMainWindow()
 
         // Which controls are usable: most need a document, those of the
         // picture list and the palette order an indexed one, insert and
-        // delete a collection.
+        // delete a collection or an animation.
         const bool indexed = open && type != SinglePage;
-        const bool collection = open && type == MultiPage;
+        const bool listEditable = Edit.pictureListEditable();
         const bool named = open && !FileNamePart(Edit.State.FileName).isEmpty();
         const std::initializer_list<std::pair<QWidget *, bool>> rules = {
             {TBSave, named},
@@ -112,14 +112,14 @@ void TSTIMain::RefreshMainWindow()
             {LPosY, indexed},
             {CSEOy, indexed},
             {CBShowPos, indexed},
-            {TBAddL, collection},
+            {TBAddL, listEditable},
             {TBPrivPic, indexed},
             {TBSelPic, indexed},
             {TBNextPic, indexed},
-            {TBAddR, collection},
+            {TBAddR, listEditable},
             {LPicNr, indexed},
             {CSENrPic, indexed},
-            {TBDelPic, collection},
+            {TBDelPic, listEditable},
             {LDelay, indexed},
             {CSEDelay, indexed},
             {TBPalette, open}, // PBPal follows its bar
@@ -136,6 +136,8 @@ void TSTIMain::RefreshMainWindow()
         };
         for (const auto &[control, enabled] : rules)
             control->setEnabled(enabled);
+        for (QAction *action : {AInsertBefore, AInsertAfter, ADuplicatePicture, ADeletePicture})
+            action->setEnabled(listEditable);
         for (QToolButton *tool : ToolButtons)
             tool->setEnabled(open);
         RefreshRegionCommands();

@@ -92,6 +92,7 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
     buildLanguageMenu();
     buildLeftBars();
     buildCanvas();
+    buildStripMenu();
     buildViewBar();
     buildNavigationKeys();
     buildSelectionKeys();

@@ -124,8 +124,10 @@ public:
     CanvasView *P1; // the panel, which also runs the view
     QScrollArea *SB1;
     ViewImage *I1;
-    // Dockable strip of thumbnails of all pictures.
+    // Dockable strip of thumbnails of all pictures, with the picture list
+    // commands in its context menu (framecommands.cpp).
     PictureStrip *DStrip;
+    QAction *AInsertBefore, *AInsertAfter, *ADuplicatePicture, *ADeletePicture;
     // View bar: aids drawn with the view, never into it (viewbar.cpp).
     QToolBar *TBView;
     QToolButton *TBGrid, *TBChecker, *TBOnion;
@@ -203,6 +205,8 @@ public:
     // after: false for TBAddL (insert before), true for TBAddR (insert after).
     void TBAddLClick(bool after);
     void TBDelPicClick();
+    // A copy of the current picture after it.
+    void DuplicatePictureClick();
     void CBKeyFrameClick();
 
     // --- palette (palettecommands.cpp) ----------------------------------------
@@ -339,6 +343,7 @@ private:
     void buildTopBars();
     void buildLeftBars();
     void buildCanvas();
+    void buildStripMenu();
     void buildViewBar();
     void buildNavigationKeys();
     void buildRegionCommands();

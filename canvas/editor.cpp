@@ -290,8 +290,7 @@ EditorChanges Editor::open(QIODevice &file)
            EditorChange::Palette | EditorChange::History;
 }
 
-EditorChanges Editor::newDocument(std::uint32_t type, const QString &paletteFile,
-                                  QSize pictureSize)
+EditorChanges Editor::newDocument(std::uint32_t type, const QString &paletteFile, QSize pictureSize)
 {
     clearDocument();
     State.Document.New(type);
@@ -339,31 +338,70 @@ void Editor::changedWithoutEntry()
 
 // --- the picture list --------------------------------------------------------------
 
+bool Editor::pictureListEditable() const
+{
+    const std::uint32_t type = State.Document.Header.TypeCode;
+    return currentValid() && (type == MultiPage || type == Animation);
+}
+
 EditorChanges Editor::insertPicture(bool after)
 {
-    if (!currentValid() || State.Document.Header.TypeCode != MultiPage)
+    if (!pictureListEditable())
         return {};
+    const QImage *bitmap = State.Document.picture(State.CurrentPicture).GetBitmap();
+    return insertBeside(
+        after ? State.CurrentPicture + 1 : State.CurrentPicture,
+        bitmap ? StiPicture(&State.Document.Header,
+                            blankIndexed(State.Document.Header, bitmap->width(), bitmap->height()))
+               : StiPicture(&State.Document.Header));
+}
+
+EditorChanges Editor::duplicatePicture()
+{
+    if (!pictureListEditable())
+        return {};
+    // The copy shows what the view shows, pending edits included.
+    if (State.ShownPicture == State.CurrentPicture && State.ViewDirty)
+        CommitView(State.CurrentPicture);
+    return insertBeside(State.CurrentPicture + 1, State.Document.picture(State.CurrentPicture));
+}
+
+EditorChanges Editor::insertBeside(int index, const StiPicture &picture)
+{
     // The file's picture count is a signed 16-bit field.
     if (State.Document.count() >= MaxPictureCount)
         return {};
 
     Sti &document = State.Document;
-    const int index = State.CurrentPicture + (after ? 1 : 0);
-    const QImage *bitmap = document.picture(State.CurrentPicture).GetBitmap();
-    const StiPicture blank =
-        bitmap ? StiPicture(&document.Header,
-                            blankIndexed(document.Header, bitmap->width(), bitmap->height()))
-               : StiPicture(&document.Header);
-    document.insert(index, blank);
+    // In an animation the new picture joins the group it lands in: its
+    // record is its neighbour's with the key-frame bit clear, unless it
+    // starts the file, where it takes the key over from the old first one.
+    const bool animation = document.Header.isAnimation();
+    const StiPicture &neighbour = document.picture(State.CurrentPicture);
+    const std::array<std::uint8_t, 16> neighbourRecord = neighbour.AnimationRecord;
+    const bool hasRecord = neighbour.HasAnimationRecord;
+    const bool keyMoves = animation && index == 0 && document.picture(0).KeyFrame;
+    History.followList(document.count());
+    const int keyMovedId = keyMoves ? History.pictureId(0) : -1;
+    document.insert(index, picture);
+    if (animation) {
+        // A copy leaves its record behind; the new one gets its neighbour's.
+        StiPicture &inserted = document.picture(index);
+        inserted.KeyFrame = index == 0;
+        inserted.AnimationRecord = neighbourRecord;
+        inserted.HasAnimationRecord = hasRecord;
+    }
+    if (keyMoves)
+        document.picture(1).KeyFrame = false;
 
     // Pending view edits and undo entries stay with the picture they were
     // made on, which may just have moved up.
     if (State.ShownPicture >= index)
         ++State.ShownPicture;
-    History.followList(document.count() - 1);
     UndoEntry entry;
     entry.Kind = UndoKind::Remove;
     entry.PictureId = History.pictureInserted(index);
+    entry.KeyFrameFlipId = keyMovedId;
     record(std::move(entry));
 
     State.CurrentPicture = index;
@@ -374,23 +412,33 @@ EditorChanges Editor::insertPicture(bool after)
 
 EditorChanges Editor::deletePicture()
 {
-    if (!currentValid() || State.Document.Header.TypeCode != MultiPage)
+    if (!pictureListEditable())
         return {};
 
     const int index = State.CurrentPicture;
-    if (State.Document.count() >= 2) {
+    Sti &document = State.Document;
+    if (document.count() >= 2) {
         // The entry holds the picture whole, pending edits included, so that
         // undo brings back everything the file would have kept.
         if (State.ShownPicture == index && State.ViewDirty)
             CommitView(index);
-        History.followList(State.Document.count());
-        record(takeOut(index));
-        if (State.CurrentPicture >= State.Document.count())
-            State.CurrentPicture = State.Document.count() - 1;
+        History.followList(document.count());
+        // A key frame leaves its key to the next picture of its group, so the
+        // group keeps its start.
+        const bool keyMoves = document.Header.isAnimation() && document.picture(index).KeyFrame &&
+                              index + 1 < document.count() && !document.picture(index + 1).KeyFrame;
+        const int heirId = keyMoves ? History.pictureId(index + 1) : -1;
+        UndoEntry entry = takeOut(index);
+        if (keyMoves)
+            document.picture(index).KeyFrame = true;
+        entry.KeyFrameFlipId = heirId;
+        record(std::move(entry));
+        if (State.CurrentPicture >= document.count())
+            State.CurrentPicture = document.count() - 1;
     } else {
         // The only picture is cleared instead, keeping its size and offsets.
         PushUndo();
-        if (QImage *bitmap = State.Document.picture(index).GetBitmap())
+        if (QImage *bitmap = document.picture(index).GetBitmap())
             bitmap->fill(0u);
         if (State.ShownPicture == index)
             State.ViewDirty = false;
@@ -642,12 +690,14 @@ UndoEntry Editor::apply(const UndoEntry &entry)
         UndoEntry inverse;
         inverse.Kind = UndoKind::Remove;
         inverse.PictureId = entry.PictureId;
+        inverse.KeyFrameFlipId = flipKeyFrame(entry.KeyFrameFlipId);
         return inverse;
     }
     case UndoKind::Remove: {
         if (State.ShownPicture == target && State.ViewDirty)
             CommitView(target);
         UndoEntry inverse = takeOut(target);
+        inverse.KeyFrameFlipId = flipKeyFrame(entry.KeyFrameFlipId);
         State.CurrentPicture = std::clamp(target, 0, State.Document.count() - 1);
         State.ReloadView = true;
         return inverse;
@@ -681,6 +731,16 @@ UndoEntry Editor::apply(const UndoEntry &entry)
     replaceView(entry.Snapshot, entry.Snapshot.width() * zoom, entry.Snapshot.height() * zoom);
     State.ViewDirty = true;
     return inverse;
+}
+
+int Editor::flipKeyFrame(int pictureId)
+{
+    const int index = pictureId >= 0 ? History.pictureIndex(pictureId) : -1;
+    if (index < 0)
+        return -1;
+    StiPicture &picture = State.Document.picture(index);
+    picture.KeyFrame = !picture.KeyFrame;
+    return pictureId;
 }
 
 EditorChanges Editor::step(bool forward)

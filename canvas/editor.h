@@ -114,8 +114,16 @@ public:
     void saved();
 
     // --- the picture list --------------------------------------------------------
-    // A blank picture of the current one's size before or after it (collections).
+    // Insert and delete work in collections and animations. In an animation
+    // a new picture joins the group it lands in (its record copied from the
+    // current picture, its key-frame flag clear) unless it starts the file,
+    // and a deleted key frame hands its key to the next picture of its
+    // group; the file's group lengths follow the key-frame flags.
+    bool pictureListEditable() const;
+    // A blank picture of the current one's size before or after it.
     EditorChanges insertPicture(bool after);
+    // A copy of the current picture after it, with its offsets.
+    EditorChanges duplicatePicture();
     // Deletes the current picture; the only picture is cleared instead.
     EditorChanges deletePicture();
     // Chooses picture index (held to the list). Another picture ends the
@@ -246,6 +254,11 @@ private:
     void record(UndoEntry entry);
     // A change that no entry covers.
     void changedWithoutEntry();
+    // Puts picture into the list at index as the current picture (one undo step).
+    EditorChanges insertBeside(int index, const StiPicture &picture);
+    // Flips the key-frame flag of the picture with that identity, if it is in
+    // the list; returns the identity for the inverse entry (-1: none).
+    int flipKeyFrame(int pictureId);
     // Removes picture index from the list; returns the entry that puts it back.
     UndoEntry takeOut(int index);
     // Puts entry into the document and the view; returns its inverse.

@@ -41,6 +41,10 @@ struct UndoEntry
     // Reinsert: the picture with all its fields and where it goes.
     std::optional<StiPicture> Picture;
     int PictureIndex = -1;
+    // Remove and Reinsert: a picture (by identity) whose key-frame flag flips
+    // along, as an animation's key moves when a group's first picture comes
+    // or goes; -1 for none.
+    int KeyFrameFlipId = -1;
     // A copied picture leaves its record bytes behind; they travel here.
     std::array<std::uint8_t, 16> AnimationRecord{};
     bool HasAnimationRecord = false;

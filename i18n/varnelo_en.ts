@@ -436,7 +436,7 @@ No: add the file as &quot;%3&quot;.</translation>
 <context>
     <name>TSTIMain</name>
     <message>
-        <location filename="../app/tstimain.cpp" line="+222"/>
+        <location filename="../app/tstimain.cpp" line="+223"/>
         <source>Eine neue STI-Datei erstellen</source>
         <translation>Create a new STI file</translation>
     </message>
@@ -551,12 +551,18 @@ No: add the file as &quot;%3&quot;.</translation>
         <translation>When checked, a new section of the animation starts at this picture</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location filename="../app/framecommands.cpp" line="+56"/>
+        <location filename="../app/tstimain.cpp" line="+11"/>
         <source>Vor diesem Bild ein neues einfügen</source>
         <translation>Insert a new picture before this one</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
+        <source>Bild verdoppeln</source>
+        <translation>Duplicate the picture</translation>
+    </message>
+    <message>
+        <location filename="../app/tstimain.cpp" line="+3"/>
         <source>[Linksklick]:Ein Bild zurrück [Rechtsklick]:Animation rückwärtz starten</source>
         <translation>[Left click]: One picture back [Right click]: Play the animation backwards</translation>
     </message>
@@ -571,12 +577,13 @@ No: add the file as &quot;%3&quot;.</translation>
         <translation>[Left click]: One picture forward [Right click]: Play the animation</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../app/framecommands.cpp" line="-2"/>
+        <location filename="../app/tstimain.cpp" line="+1"/>
         <source>Nach diesem Bild ein neues einfügen</source>
         <translation>Insert a new picture after this one</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../app/tstimain.cpp" line="+1"/>
         <source>BildNr.:</source>
         <translation>Picture no.:</translation>
     </message>
@@ -586,12 +593,13 @@ No: add the file as &quot;%3&quot;.</translation>
         <translation>Number of the current picture</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../app/framecommands.cpp" line="+4"/>
+        <location filename="../app/tstimain.cpp" line="+2"/>
         <source>Das aktuelle Bild löschen</source>
         <translation>Delete the current picture</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../app/tstimain.cpp" line="+1"/>
         <source>Pause:</source>
         <translation>Delay:</translation>
     </message>
@@ -736,7 +744,7 @@ No: add the file as &quot;%3&quot;.</translation>
     </message>
     <message>
         <location line="+20"/>
-        <location filename="../app/selectioncommands.cpp" line="+242"/>
+        <location filename="../app/selectioncommands.cpp" line="+248"/>
         <source>Die Zwischenablage enthält kein Bild.</source>
         <translation>The clipboard does not contain a picture.</translation>
     </message>
@@ -811,12 +819,12 @@ No: add the file as &quot;%3&quot;.</translation>
         <translation>The chosen language applies from the next start.</translation>
     </message>
     <message>
-        <location filename="../app/selectioncommands.cpp" line="-178"/>
+        <location filename="../app/selectioncommands.cpp" line="-182"/>
         <source>Auswahl und Bild spiegeln, drehen, zuschneiden</source>
         <translation>Flip, rotate and crop the selection or the picture</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+25"/>
         <source>Kein Bild geöffnet.</source>
         <translation>No picture open.</translation>
     </message>
@@ -886,12 +894,12 @@ No: add the file as &quot;%3&quot;.</translation>
         <translation>The picture has no transparent borders.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Bildfläche ändern...</source>
         <translation>Canvas size...</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+67"/>
         <source>Eine Einzelseite behält ihre Größe.</source>
         <translation>A single page keeps its size.</translation>
     </message>

@@ -243,8 +243,8 @@ void TestMainWindow::documentState_data()
         << QPoint(-3, 7) << false << 2;
     QTest::newRow("animation (41)")
         << "anim.sti"
-        << "Varnelo: anim.sti [animation]" << indexed + EnabledWhenAnimation << "5x4"
-        << QPoint(1, -2) << true << 1;
+        << "Varnelo: anim.sti [animation]" << indexed + EnabledWhenCollection + EnabledWhenAnimation
+        << "5x4" << QPoint(1, -2) << true << 1;
     QTest::newRow("other type code (10)")
         << "other.sti"
         << "Varnelo: other.sti [multi page]" << indexed << "6x6" << QPoint(2, 3) << false << 0;

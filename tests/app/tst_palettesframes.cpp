@@ -3,6 +3,7 @@
 
 #include "app/messages.h"
 #include "app/paths.h"
+#include "app/picturestrip.h"
 #include "app/tfnew.h"
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
@@ -12,11 +13,13 @@
 #include "fixturefiles.h"
 #include "windowtest.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -133,6 +136,7 @@ private slots:
     void deletedPictureComesBack();
     void keyFrame_data();
     void keyFrame();
+    void animationGrowsAndShrinks();
     void closeAsksAfterChange_data();
     void closeAsksAfterChange();
     void pictureCountLimit();
@@ -179,6 +183,8 @@ void TestPalettesFrames::initTestCase()
                             {{5, 4}, {6, 3, 1, 1}, {4, 4}, {3, 5}, {7, 2, -1, 0}}));
     QVERIFY(writeIndexedSti(path("one.sti"), MultiPage, {{6, 4, 3, -2}}));
     QVERIFY(writeIndexedSti(path("anim.sti"), Animation, {{5, 4, 1, -2, true}, {5, 4, 0, 0}}));
+    QVERIFY(writeIndexedSti(path("groups.sti"), Animation,
+                            {{3, 2, 0, 0, true}, {3, 2}, {3, 2, 0, 0, true}, {3, 2}}));
     QVERIFY(QFileInfo::exists(standardPalettePath()));
 }
 
@@ -609,12 +615,8 @@ void TestPalettesFrames::wrongTypeIgnored_data()
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("command");
 
-    QTest::newRow("insert before, animation") << "anim.sti"
-                                              << "before";
     QTest::newRow("insert after, single page") << "single.sti"
                                                << "after";
-    QTest::newRow("delete, animation") << "anim.sti"
-                                       << "delete";
     QTest::newRow("delete, single page") << "single.sti"
                                          << "delete";
     QTest::newRow("key frame, collection") << "three.sti"
@@ -739,6 +741,66 @@ void TestPalettesFrames::keyFrame()
     QCOMPARE(w().Edit.History.UndoTop(), -1);
     // Undoing the only change leaves nothing to save.
     QVERIFY(!w().Edit.State.Modified);
+}
+
+// Two groups of two pictures: the strip's duplicate and the delete button
+// change the list, the key and the strip's marks follow, and the saved file
+// records the groups the pictures now form.
+void TestPalettesFrames::animationGrowsAndShrinks()
+{
+    open(path("groups.sti"));
+    const QStringList original = pictures();
+    const auto keyMarks = [this] {
+        QString marks;
+        const PictureStripModel *model = w().DStrip->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            marks += model->data(model->index(row), PictureStripModel::KeyFrameRole).toBool()
+                         ? QLatin1Char('K')
+                         : QLatin1Char('.');
+        return marks;
+    };
+    QCOMPARE(keyMarks(), QStringLiteral("K.K."));
+
+    auto *duplicate = w().findChild<QAction *>(QStringLiteral("ADuplicatePicture"));
+    QVERIFY(duplicate);
+    QVERIFY(w().DStrip->list()->actions().contains(duplicate));
+    QVERIFY(duplicate->isEnabled());
+    goTo(2);
+    duplicate->trigger();
+    QCOMPARE(w().Edit.State.CurrentPicture, 3);
+    QVERIFY(!w().CBKeyFrame->isChecked());
+    QCOMPARE(keyMarks(), QStringLiteral("K.K.."));
+
+    // The key frame goes; its copy, next in the group, starts the group now.
+    goTo(2);
+    QVERIFY(w().TBDelPic->isEnabled());
+    w().TBDelPic->click();
+    QCOMPARE(w().Edit.State.CurrentPicture, 2);
+    QVERIFY(w().CBKeyFrame->isChecked());
+    QCOMPARE(keyMarks(), QStringLiteral("K.K."));
+    QVERIFY(w().Edit.State.Modified);
+
+    const QString saved = path("groups-saved.sti");
+    QFile::remove(saved);
+    m_dialogs.saveFile(saved);
+    w().TBSaveAs->click();
+    m_dialogs.takeFileRequests();
+    Sti reloaded;
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(reloaded.Load(file));
+    QCOMPARE(reloaded.count(), 4);
+    QList<int> groupLengths;
+    for (int i = 0; i < reloaded.count(); ++i)
+        groupLengths << reloaded.picture(i).AnimationRecord[8];
+    QCOMPARE(groupLengths, QList<int>({2, 0, 2, 0}));
+
+    // Each command is one step.
+    w().TBUndo->click();
+    QCOMPARE(keyMarks(), QStringLiteral("K.K.."));
+    w().TBUndo->click();
+    QCOMPARE(pictures(), original);
+    QCOMPARE(keyMarks(), QStringLiteral("K.K."));
 }
 
 void TestPalettesFrames::closeAsksAfterChange_data()

@@ -76,8 +76,7 @@ private slots:
     void insertPicture();
     void deletePicture_data();
     void deletePicture();
-    void listOperationsOnlyInCollections_data();
-    void listOperationsOnlyInCollections();
+    void listOperationsNotOnASinglePage();
     void navigationWraps_data();
     void navigationWraps();
 
@@ -337,20 +336,14 @@ void TestEditor::deletePicture()
     QCOMPARE(viewGrid(editor.view(), 1), left[currentAfter]);
 }
 
-void TestEditor::listOperationsOnlyInCollections_data()
+void TestEditor::listOperationsNotOnASinglePage()
 {
-    QTest::addColumn<uint>("type");
-    QTest::newRow("animation") << uint(Animation);
-    QTest::newRow("single page") << uint(SinglePage);
-}
-
-void TestEditor::listOperationsOnlyInCollections()
-{
-    QFETCH(uint, type);
     Editor editor;
     collection(editor.State, pictures(2));
-    editor.State.Document.Header.TypeCode = type;
+    editor.State.Document.Header.TypeCode = SinglePage;
+    QVERIFY(!editor.pictureListEditable());
     QCOMPARE(editor.insertPicture(true), EditorChanges());
+    QCOMPARE(editor.duplicatePicture(), EditorChanges());
     QCOMPARE(editor.deletePicture(), EditorChanges());
     QCOMPARE(editor.State.Document.count(), 2);
     QVERIFY(!editor.State.Modified);
