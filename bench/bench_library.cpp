@@ -162,25 +162,6 @@ void runInfo(benchmark::State &state, const QString &path)
     benchmark::DoNotOptimize(out);
 }
 
-// info of every sprite of a library of 20,000 entries (each read from the
-// library's mapping once, its pictures listed) against opening the library's
-// index; ratio 0.5 or more: info takes at most twice the index read. Where
-// touching a page for the first time is dear, BM_TouchEveryEntry shows that
-// no reader of every entry can get there, and BM_InfoOverTouch what info adds.
-void BM_InfoManyEntries(benchmark::State &state)
-{
-    const QString path = manySpritesLibrary();
-    if (path.isEmpty()) {
-        state.SkipWithError("cannot write the library");
-        return;
-    }
-    measureRatio(
-        state,
-        [&] { runInfo(state, path); },
-        [&] { openIndex(state, path); });
-}
-BENCHMARK(BM_InfoManyEntries)->Unit(benchmark::kMillisecond);
-
 // Opens the library and reads each entry's bytes once, one byte per page.
 void touchEveryEntry(benchmark::State &state, const QString &path)
 {
@@ -201,6 +182,31 @@ void touchEveryEntry(benchmark::State &state, const QString &path)
     benchmark::DoNotOptimize(sum);
 }
 
+using LibraryWork = void (*)(benchmark::State &, const QString &);
+
+// Times measured against reference on the library of 20,000 sprites.
+void onSpritesLibrary(benchmark::State &state, LibraryWork measured, LibraryWork reference)
+{
+    const QString path = manySpritesLibrary();
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the library");
+        return;
+    }
+    measureRatio(
+        state, [&] { measured(state, path); }, [&] { reference(state, path); });
+}
+
+// info of every sprite of a library of 20,000 entries (each read from the
+// library's mapping once, its pictures listed) against opening the library's
+// index; ratio 0.5 or more: info takes at most twice the index read. Where
+// touching a page for the first time is dear, BM_TouchEveryEntry shows that
+// no reader of every entry can get there, and BM_InfoOverTouch what info adds.
+void BM_InfoManyEntries(benchmark::State &state)
+{
+    onSpritesLibrary(state, runInfo, openIndex);
+}
+BENCHMARK(BM_InfoManyEntries)->Unit(benchmark::kMillisecond);
+
 // The floor under info of a library: opening it and touching each entry's
 // bytes once (one read per page), against opening it. On a machine where the
 // first touch of a mapped page is dear (a virtual machine that fills its own
@@ -208,14 +214,7 @@ void touchEveryEntry(benchmark::State &state, const QString &path)
 // the entries take several times the pages of the index.
 void BM_TouchEveryEntry(benchmark::State &state)
 {
-    const QString path = manySpritesLibrary();
-    if (path.isEmpty()) {
-        state.SkipWithError("cannot write the library");
-        return;
-    }
-    measureRatio(
-        state, [&] { touchEveryEntry(state, path); },
-        [&] { openIndex(state, path); });
+    onSpritesLibrary(state, touchEveryEntry, openIndex);
 }
 BENCHMARK(BM_TouchEveryEntry)->Unit(benchmark::kMillisecond);
 
@@ -223,15 +222,7 @@ BENCHMARK(BM_TouchEveryEntry)->Unit(benchmark::kMillisecond);
 // reaching every entry's bytes; ratio 0.5 or more: at most twice the floor.
 void BM_InfoOverTouch(benchmark::State &state)
 {
-    const QString path = manySpritesLibrary();
-    if (path.isEmpty()) {
-        state.SkipWithError("cannot write the library");
-        return;
-    }
-    measureRatio(
-        state,
-        [&] { runInfo(state, path); },
-        [&] { touchEveryEntry(state, path); });
+    onSpritesLibrary(state, runInfo, touchEveryEntry);
 }
 BENCHMARK(BM_InfoOverTouch)->Unit(benchmark::kMillisecond);
 
