@@ -67,3 +67,9 @@ void TSTIMain::CBKeyFrameClick()
 {
     RefreshFor(Edit.setKeyFrame(CBKeyFrame->isChecked()));
 }
+
+void TSTIMain::CBPlayDirectionClick()
+{
+    Edit.State.PlayDirectionOnly = CBPlayDirection->isChecked();
+    RefreshMainWindow();
+}

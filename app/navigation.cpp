@@ -87,5 +87,5 @@ void TSTIMain::CSEDelayChange()
 
 void TSTIMain::TAniTimer()
 {
-    RefreshFor(Edit.stepPicture(Edit.State.AnimDirection));
+    RefreshFor(Edit.playStep());
 }

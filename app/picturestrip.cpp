@@ -37,6 +37,15 @@ public:
             place.moveCenter(square.center());
             painter->drawImage(place.topLeft(), thumbnail);
         }
+        // A group's first picture has a bar on the side facing the group
+        // before it, so that the directions of a sprite stand apart.
+        if (index.data(PictureStripModel::GroupStartRole).toInt() > 0) {
+            const auto *list = qobject_cast<const QListView *>(option.widget);
+            const bool across = !list || list->flow() == QListView::LeftToRight;
+            painter->fillRect(across ? QRect(cell.left(), cell.top(), 2, cell.height())
+                                     : QRect(cell.left(), cell.top(), cell.width(), 2),
+                              QColor(230, 60, 30));
+        }
         if (index.data(PictureStripModel::KeyFrameRole).toBool()) {
             const QPoint corner = cell.topLeft() + QPoint(1, 1);
             const QPolygon flag({corner, corner + QPoint(10, 0), corner + QPoint(0, 10)});
@@ -80,9 +89,26 @@ QVariant PictureStripModel::data(const QModelIndex &index, int role) const
         return m_thumbnails.thumbnail(m_document, row);
     case KeyFrameRole:
         return m_document.Header.isAnimation() && m_document.picture(row).KeyFrame;
+    case GroupStartRole:
+        return groupStartingAt(row);
+    case Qt::ToolTipRole: {
+        const int group = groupStartingAt(row);
+        return group > 0 ? tr("Richtung %1 beginnt hier").arg(group) : QVariant();
+    }
     default:
         return QVariant();
     }
+}
+
+// The first picture starts the first group, each further key frame the next.
+int PictureStripModel::groupStartingAt(int row) const
+{
+    if (!m_document.Header.isAnimation() || (row > 0 && !m_document.picture(row).KeyFrame))
+        return 0;
+    int group = 1;
+    for (int i = 1; i <= row; ++i)
+        group += m_document.picture(i).KeyFrame;
+    return group;
 }
 
 void PictureStripModel::sync(int rows)

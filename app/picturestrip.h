@@ -18,14 +18,18 @@ class PictureStripModel : public QAbstractListModel
 public:
     enum Role
     {
-        KeyFrameRole = Qt::UserRole + 1
+        KeyFrameRole = Qt::UserRole + 1,
+        // The number (from 1) of the group an animation starts at this row;
+        // 0 elsewhere and outside animations.
+        GroupStartRole
     };
 
     explicit PictureStripModel(const Sti &document, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     // DisplayRole: the picture's number; DecorationRole: its thumbnail (a
-    // QImage); KeyFrameRole: whether an animation starts a section there.
+    // QImage); KeyFrameRole: whether an animation starts a section there;
+    // GroupStartRole and ToolTipRole: which group starts there.
     QVariant data(const QModelIndex &index, int role) const override;
 
     // Shows rows pictures (the document's count, 0 while none is open); a
@@ -36,6 +40,8 @@ public:
     ThumbnailCache &thumbnails() { return m_thumbnails; }
 
 private:
+    int groupStartingAt(int row) const;
+
     const Sti &m_document;
     int m_rows = 0;
     mutable ThumbnailCache m_thumbnails;

@@ -88,6 +88,11 @@ void TSTIMain::RefreshMainWindow()
             CBKeyFrame->setEnabled(open && type == Animation);
             CBKeyFrame->setChecked(open && type == Animation && current && current->KeyFrame);
         }
+        {
+            const QSignalBlocker quiet(CBPlayDirection);
+            CBPlayDirection->setEnabled(open && type == Animation);
+            CBPlayDirection->setChecked(state.PlayDirectionOnly);
+        }
 
         // Which controls are usable: most need a document, those of the
         // picture list and the palette order an indexed one, insert and

@@ -301,6 +301,13 @@ void TSTIMain::buildTopBars()
                             0, 10000, 64);
     CSEDelay->setValue(100);
     TB4->addWidget(CSEDelay);
+    CBPlayDirection = new QCheckBox(tr("Richtung abspielen"), TB4);
+    CBPlayDirection->setObjectName(QStringLiteral("CBPlayDirection"));
+    CBPlayDirection->setToolTip(
+        tr("Die Wiedergabe wiederholt nur die Bilder vom Key Frame des aktuellen Bildes bis "
+           "zum nächsten"));
+    CBPlayDirection->setFocusPolicy(Qt::NoFocus);
+    TB4->addWidget(CBPlayDirection);
 }
 
 void TSTIMain::buildLeftBars()
@@ -463,6 +470,7 @@ void TSTIMain::connectControls()
     connect(CSEOy, &SpinEdit::textChanged, this, &TSTIMain::CSEOyChange);
     connect(CBShowPos, &QCheckBox::clicked, this, &TSTIMain::CBShowPosClick);
     connect(CBKeyFrame, &QCheckBox::toggled, this, &TSTIMain::CBKeyFrameClick);
+    connect(CBPlayDirection, &QCheckBox::toggled, this, &TSTIMain::CBPlayDirectionClick);
 
     connect(TBAddL, &QToolButton::clicked, this, [this] { TBAddLClick(false); });
     connect(TBAddR, &QToolButton::clicked, this, [this] { TBAddLClick(true); });

@@ -93,6 +93,8 @@ public:
     QLabel *Label2, *LESize, *LPosX, *LPosY;
     SpinEdit *CSEOx, *CSEOy;
     QCheckBox *CBShowPos, *CBKeyFrame;
+    // Playback stays in the current picture's direction (animations).
+    QCheckBox *CBPlayDirection;
     // TB4: picture list and playback
     QToolBar *TB4;
     QToolButton *TBAddL, *TBPrivPic, *TBNextPic, *TBAddR, *TBDelPic;
@@ -208,6 +210,7 @@ public:
     // A copy of the current picture after it.
     void DuplicatePictureClick();
     void CBKeyFrameClick();
+    void CBPlayDirectionClick();
 
     // --- palette (palettecommands.cpp) ----------------------------------------
     void TBSavePalClick();

@@ -494,6 +494,33 @@ EditorChanges Editor::stepPicture(int step)
     return changes;
 }
 
+std::pair<int, int> Editor::groupOf(int index) const
+{
+    const Sti &document = State.Document;
+    const int count = document.count();
+    if (!document.Header.isAnimation() || index < 0 || index >= count)
+        return {0, count - 1};
+    int first = index;
+    while (first > 0 && !document.picture(first).KeyFrame)
+        --first;
+    int last = index;
+    while (last + 1 < count && !document.picture(last + 1).KeyFrame)
+        ++last;
+    return {first, last};
+}
+
+EditorChanges Editor::playStep()
+{
+    if (!currentValid() || !State.PlayDirectionOnly || !State.Document.Header.isAnimation())
+        return stepPicture(State.AnimDirection);
+    const auto [first, last] = groupOf(State.CurrentPicture);
+    const int position =
+        wrapped(State.CurrentPicture - first, State.AnimDirection, last - first + 1);
+    const EditorChanges changes = goToPicture(first + position);
+    State.OffsetRunRecorded = false;
+    return changes;
+}
+
 EditorChanges Editor::setKeyFrame(bool keyFrame)
 {
     if (!currentValid() || State.Document.Header.TypeCode != Animation)

@@ -132,6 +132,13 @@ public:
     // The previous (-1) or next (+1) picture, wrapping (the arrow buttons
     // and each playback step).
     EditorChanges stepPicture(int step);
+    // One playback step in State.AnimDirection; with PlayDirectionOnly in an
+    // animation it wraps inside the current picture's group.
+    EditorChanges playStep();
+    // The first and the last picture of the group that picture index
+    // belongs to: from the key frame at or before it up to the picture before
+    // the next key frame. Outside animations the whole list is one group.
+    std::pair<int, int> groupOf(int index) const;
     // The key-frame flag of the current picture (animations).
     EditorChanges setKeyFrame(bool keyFrame);
     // A display offset of the current picture; one undo entry covers a run of

@@ -72,6 +72,9 @@ struct EditorState : PaletteSelection
     int OnionMode = 0;
     // Playback: -1 backwards, 0 stopped, +1 forwards.
     int AnimDirection = 0;
+    // Playback of an animation loops over the current picture's group (one
+    // direction of a sprite, from its key frame up to the next) only.
+    bool PlayDirectionOnly = false;
 
     // Tools
     ToolKind Tool = ToolKind::None;

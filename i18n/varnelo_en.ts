@@ -203,9 +203,17 @@ No: add the file as &quot;%3&quot;.</translation>
 <context>
     <name>PictureStrip</name>
     <message>
-        <location filename="../app/picturestrip.cpp" line="+99"/>
+        <location filename="../app/picturestrip.cpp" line="+125"/>
         <source>Bilder</source>
         <translation>Pictures</translation>
+    </message>
+</context>
+<context>
+    <name>PictureStripModel</name>
+    <message>
+        <location line="-29"/>
+        <source>Richtung %1 beginnt hier</source>
+        <translation>Direction %1 starts here</translation>
     </message>
 </context>
 <context>
@@ -506,7 +514,17 @@ No: add the file as &quot;%3&quot;.</translation>
         <translation>Size: </translation>
     </message>
     <message>
-        <location line="-1"/>
+        <location line="+56"/>
+        <source>Richtung abspielen</source>
+        <translation>Play this direction</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Die Wiedergabe wiederholt nur die Bilder vom Key Frame des aktuellen Bildes bis zum nächsten</source>
+        <translation>Playback repeats only the pictures from the current picture&apos;s key frame up to the next</translation>
+    </message>
+    <message>
+        <location line="-60"/>
         <source>Größe des aktuellen Bildes in Pixeln</source>
         <translation>Size of the current picture in pixels</translation>
     </message>
@@ -557,7 +575,7 @@ No: add the file as &quot;%3&quot;.</translation>
         <translation>Insert a new picture before this one</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Bild verdoppeln</source>
         <translation>Duplicate the picture</translation>
     </message>
@@ -577,7 +595,7 @@ No: add the file as &quot;%3&quot;.</translation>
         <translation>[Left click]: One picture forward [Right click]: Play the animation</translation>
     </message>
     <message>
-        <location filename="../app/framecommands.cpp" line="-2"/>
+        <location filename="../app/framecommands.cpp" line="-3"/>
         <location filename="../app/tstimain.cpp" line="+1"/>
         <source>Nach diesem Bild ein neues einfügen</source>
         <translation>Insert a new picture after this one</translation>
@@ -593,7 +611,7 @@ No: add the file as &quot;%3&quot;.</translation>
         <translation>Number of the current picture</translation>
     </message>
     <message>
-        <location filename="../app/framecommands.cpp" line="+4"/>
+        <location filename="../app/framecommands.cpp" line="+5"/>
         <location filename="../app/tstimain.cpp" line="+2"/>
         <source>Das aktuelle Bild löschen</source>
         <translation>Delete the current picture</translation>
@@ -613,7 +631,7 @@ No: add the file as &quot;%3&quot;.</translation>
         <translation type="vanished">[Left click]: Choose the foreground colour [Right click]: Choose the background colour [Double click]: Change the colour</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+44"/>
         <source>Ursprüngliche Palette laden</source>
         <translation>Load the original palette</translation>
     </message>

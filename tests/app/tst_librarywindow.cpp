@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
@@ -69,6 +70,7 @@ private slots:
     void entryFromFile_data();
     void entryFromFile();
     void listEmptiesForOtherDocuments();
+    void animationEntryGrowsAndShrinks();
 
 private:
     // Opens the library through the open button; its list must show.
@@ -507,4 +509,43 @@ void TestLibraryWindow::listEmptiesForOtherDocuments()
 }
 
 QTEST_MAIN(TestLibraryWindow)
+// An animation inside a library loses its first picture and gains one at
+// its end; saved into the library, the entry records the groups the pictures
+// form now, and the other entry keeps its bytes.
+void TestLibraryWindow::animationEntryGrowsAndShrinks()
+{
+    const QString loose = path("walk.sti");
+    QVERIFY(writeIndexedSti(loose, Animation,
+                            {{3, 2, 0, 0, true}, {3, 2}, {3, 2}, {3, 2, 0, 0, true}, {3, 2}}));
+    const QByteArray other("other entry's bytes");
+    const QString library = path("anim.slf");
+    QVERIFY(writeBytes(
+        library, SlfFixture::library({{"WALK.STI", fileBytes(loose)}, {"OTHER.STI", other}})));
+    openLibrary(library);
+    chooseEntry("walk");
+    QVERIFY(w().windowTitle().endsWith(QStringLiteral("WALK.STI [animation]")));
+
+    QVERIFY(w().TBDelPic->isEnabled());
+    w().TBDelPic->click(); // picture 0, the first key frame
+    QVERIFY(w().CBKeyFrame->isChecked());
+    for (int i = 0; i < 3; ++i)
+        w().TBNextPic->click();
+    QCOMPARE(w().Edit.State.CurrentPicture, 3);
+    w().TBAddR->click();
+    QCOMPARE(w().Edit.State.Document.count(), 5);
+    w().TBSave->click();
+    QCOMPARE(m_dialogs.takeMessages(), {});
+    QVERIFY(!w().Edit.State.Modified);
+
+    QByteArray bytes = entryBytes(library, "WALK.STI");
+    QBuffer buffer(&bytes);
+    Sti saved;
+    QVERIFY(buffer.open(QIODevice::ReadOnly) && saved.Load(buffer));
+    QList<int> groupLengths;
+    for (int i = 0; i < saved.count(); ++i)
+        groupLengths << saved.picture(i).AnimationRecord[8];
+    QCOMPARE(groupLengths, QList<int>({2, 0, 3, 0, 0}));
+    QCOMPARE(entryBytes(library, "OTHER.STI"), other);
+}
+
 #include "tst_librarywindow.moc"

@@ -54,7 +54,7 @@ const QStringList EnabledWhenIndexed{
     "TBTransparent", "LPosX",     "CSEOx",  "LPosY",    "CSEOy",  "CBShowPos", "TBPrivPic",
     "TBSelPic",      "TBNextPic", "LPicNr", "CSENrPic", "LDelay", "CSEDelay",  "TBExchange"};
 const QStringList EnabledWhenCollection{"TBAddL", "TBAddR", "TBDelPic"};
-const QStringList EnabledWhenAnimation{"CBKeyFrame"};
+const QStringList EnabledWhenAnimation{"CBKeyFrame", "CBPlayDirection"};
 const QStringList NeverEnabledHere{"TBUndo", "TBRedo"}; // nothing recorded yet
 
 } // namespace

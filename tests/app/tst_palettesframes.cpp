@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "app/paths.h"
 #include "app/picturestrip.h"
+#include "app/spinedit.h"
 #include "app/tfnew.h"
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
@@ -25,6 +26,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -137,6 +139,7 @@ private slots:
     void keyFrame_data();
     void keyFrame();
     void animationGrowsAndShrinks();
+    void playDirectionLoopsOverItsGroup();
     void closeAsksAfterChange_data();
     void closeAsksAfterChange();
     void pictureCountLimit();
@@ -801,6 +804,58 @@ void TestPalettesFrames::animationGrowsAndShrinks()
     w().TBUndo->click();
     QCOMPARE(pictures(), original);
     QCOMPARE(keyMarks(), QStringLiteral("K.K."));
+}
+
+// "Richtung abspielen" keeps playback inside the current picture's group,
+// forwards and backwards, at the delay set; the strip marks where each group
+// starts.
+void TestPalettesFrames::playDirectionLoopsOverItsGroup()
+{
+    QVERIFY(writeIndexedSti(
+        path("directions.sti"), Animation,
+        {{3, 2, 0, 0, true}, {3, 2}, {3, 2, 0, 0, true}, {3, 2}, {3, 2}, {3, 2, 0, 0, true}}));
+    open(path("directions.sti"));
+    const PictureStripModel *model = w().DStrip->model();
+    QList<int> groupStarts;
+    for (int row = 0; row < model->rowCount(); ++row)
+        groupStarts << model->data(model->index(row), PictureStripModel::GroupStartRole).toInt();
+    QCOMPARE(groupStarts, QList<int>({1, 0, 2, 0, 0, 3}));
+    QVERIFY(!model->data(model->index(2), Qt::ToolTipRole).toString().isEmpty());
+    QVERIFY(model->data(model->index(3), Qt::ToolTipRole).isNull());
+
+    QVERIFY(w().CBPlayDirection->isEnabled());
+    goTo(3);
+    w().CBPlayDirection->click();
+    QVERIFY(w().Edit.State.PlayDirectionOnly);
+    w().CSEDelay->setText(QStringLiteral("250"));
+    w().TBNextPicMouseDown(Qt::RightButton);
+    QVERIFY(w().TAni->isActive());
+    QCOMPARE(w().TAni->interval(), 250);
+    const auto ticks = [this](int count) {
+        QList<int> shown;
+        for (int i = 0; i < count; ++i) {
+            w().TAniTimer();
+            shown << w().Edit.State.ShownPicture;
+        }
+        return shown;
+    };
+    QCOMPARE(ticks(4), QList<int>({4, 2, 3, 4}));
+    w().TBPrivPicMouseDown(Qt::RightButton);
+    QCOMPARE(ticks(4), QList<int>({3, 2, 4, 3}));
+    // The last group has one picture: it stays.
+    goTo(5);
+    QCOMPARE(w().Edit.State.AnimDirection, 0);
+    w().TBNextPicMouseDown(Qt::RightButton);
+    QCOMPARE(ticks(2), QList<int>({5, 5}));
+
+    // Unchecked, playback runs over the whole file again.
+    w().CBPlayDirection->click();
+    QVERIFY(!w().Edit.State.PlayDirectionOnly);
+    QCOMPARE(ticks(2), QList<int>({0, 1}));
+
+    // A collection has no directions.
+    open(path("five.sti"));
+    QVERIFY(!w().CBPlayDirection->isEnabled());
 }
 
 void TestPalettesFrames::closeAsksAfterChange_data()
