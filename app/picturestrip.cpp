@@ -2,10 +2,13 @@
 
 #include "sti/sti.h"
 
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 
@@ -134,7 +137,7 @@ PictureStrip::PictureStrip(const Sti &document, QWidget *parent)
     m_list->setUniformItemSizes(true);
     m_list->setViewMode(QListView::ListMode);
     m_list->setWrapping(false);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -145,6 +148,17 @@ PictureStrip::PictureStrip(const Sti &document, QWidget *parent)
     connect(this, &QDockWidget::dockLocationChanged, this, &PictureStrip::followArea);
     connect(m_list, &QListView::clicked, this,
             [this](const QModelIndex &index) { emit pictureChosen(index.row()); });
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &PictureStrip::selectionChanged);
+}
+
+QList<int> PictureStrip::selectedPictures() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_list->selectionModel()->selectedIndexes())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 // A strip along the top or bottom runs left to right, one along a side runs
@@ -174,7 +188,12 @@ void PictureStrip::sync(int rows, int current)
     const QModelIndex index = m_model->index(current, 0);
     if (index.isValid()) {
         if (m_list->currentIndex() != index) {
-            m_list->setCurrentIndex(index);
+            // Another picture chosen outside the strip selects it alone; one
+            // inside a selection keeps the selection.
+            QItemSelectionModel *selection = m_list->selectionModel();
+            selection->setCurrentIndex(index, selection->isSelected(index)
+                                                  ? QItemSelectionModel::NoUpdate
+                                                  : QItemSelectionModel::ClearAndSelect);
             m_list->scrollTo(index);
         }
     } else {

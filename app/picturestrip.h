@@ -8,6 +8,7 @@
 
 #include <QAbstractListModel>
 #include <QDockWidget>
+#include <QList>
 
 class QListView;
 class Sti;
@@ -59,8 +60,12 @@ public:
     // Shows rows pictures and marks current (-1: none); thumbnails in sight
     // are checked against their pictures again.
     void sync(int rows, int current);
+    // The rows selected in the strip (click, Shift+click for a range,
+    // Ctrl+click to toggle), in order; the current picture is one of them.
+    QList<int> selectedPictures() const;
 
 signals:
+    void selectionChanged();
     // The user clicked the thumbnail of picture index.
     void pictureChosen(int index);
 

@@ -4,6 +4,7 @@
 // document has unsaved changes. Updated on every mouse move over the view, so
 // it only reads one pixel and sets a few labels.
 
+#include "app/picturestrip.h"
 #include "app/statustexts.h"
 #include "app/tstimain.h"
 #include "canvas/canvasview.h"
@@ -28,6 +29,7 @@ void TSTIMain::buildStatusBar()
     LStatusZoom = makeField("LStatusZoom", QStringLiteral("Zoom 16:1"));
     LStatusSelection =
         makeField("LStatusSelection", QStringLiteral("Auswahl 32767, 32767: 32767 x 32767"));
+    LStatusPictures = makeField("LStatusPictures", QStringLiteral("32767 Bilder gewählt"));
     LStatusModified = makeField("LStatusModified", QStringLiteral("geändert"));
     statusBar()->setSizeGripEnabled(true);
 
@@ -35,6 +37,7 @@ void TSTIMain::buildStatusBar()
     I1->setMouseTracking(true);
     connect(I1, &ViewImage::moved, this, [this](QPoint position) { ShowStatus(position); });
     connect(I1, &ViewImage::left, this, [this] { ShowStatus(std::nullopt); });
+    connect(DStrip, &PictureStrip::selectionChanged, this, &TSTIMain::RefreshStatus);
 }
 
 void TSTIMain::ShowStatus(std::optional<QPoint> viewPosition)
@@ -50,12 +53,14 @@ void TSTIMain::ShowStatus(std::optional<QPoint> viewPosition)
     facts.zoom = Edit.State.Zoom;
     facts.modified = Edit.State.Modified;
     facts.selection = Edit.State.Selection.Rect;
+    facts.picturesSelected = facts.documentOpen ? int(DStrip->selectedPictures().size()) : 0;
     const StatusTexts texts = StatusBarTexts(facts);
     LStatusPixel->setText(texts.position);
     LStatusColour->setText(texts.colour);
     LStatusPicture->setText(texts.picture);
     LStatusZoom->setText(texts.zoom);
     LStatusSelection->setText(texts.selection);
+    LStatusPictures->setText(texts.pictures);
     LStatusModified->setText(texts.modified);
 }
 

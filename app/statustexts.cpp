@@ -29,6 +29,9 @@ StatusTexts StatusBarTexts(const StatusFacts &facts)
                         .arg(facts.picture + 1)
                         .arg(facts.count);
     texts.zoom = QCoreApplication::translate("StatusBar", "Zoom %1:1").arg(facts.zoom);
+    if (facts.picturesSelected > 1)
+        texts.pictures = QCoreApplication::translate("StatusBar", "%1 Bilder gewählt")
+                             .arg(facts.picturesSelected);
     if (!facts.selection.isEmpty())
         texts.selection = QCoreApplication::translate("StatusBar", "Auswahl %1, %2: %3 x %4")
                               .arg(facts.selection.x())

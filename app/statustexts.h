@@ -17,7 +17,8 @@ struct StatusFacts
     int count = 0;                     // number of pictures
     int zoom = 1;
     bool modified = false;
-    QRect selection; // picture pixels; empty: nothing selected
+    QRect selection;          // picture pixels; empty: nothing selected
+    int picturesSelected = 0; // pictures selected in the strip
 };
 
 struct StatusTexts
@@ -28,6 +29,7 @@ struct StatusTexts
     QString zoom;      // "Zoom 4:1"
     QString modified;  // a mark while the document has unsaved changes
     QString selection; // "Auswahl 3, 4: 10 x 12", empty without one
+    QString pictures;  // "3 Bilder gewählt" while more than one is selected
 };
 
 StatusTexts StatusBarTexts(const StatusFacts &facts);

@@ -135,7 +135,7 @@ public:
     QToolButton *TBGrid, *TBChecker, *TBOnion;
     // Status bar under the panel (statusbar.cpp).
     QLabel *LStatusPixel, *LStatusColour, *LStatusPicture, *LStatusZoom, *LStatusModified,
-        *LStatusSelection;
+        *LStatusSelection, *LStatusPictures;
     // Non-visual parts
     QTimer *TAni;   // playback
     QTimer *TSpray; // airbrush

@@ -203,7 +203,7 @@ No: add the file as &quot;%3&quot;.</translation>
 <context>
     <name>PictureStrip</name>
     <message>
-        <location filename="../app/picturestrip.cpp" line="+125"/>
+        <location filename="../app/picturestrip.cpp" line="+128"/>
         <source>Bilder</source>
         <translation>Pictures</translation>
     </message>
@@ -240,6 +240,11 @@ No: add the file as &quot;%3&quot;.</translation>
     </message>
     <message>
         <location line="+2"/>
+        <source>%1 Bilder gewählt</source>
+        <translation>%1 pictures selected</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Auswahl %1, %2: %3 x %4</source>
         <translation>Selection %1, %2: %3 x %4</translation>
     </message>

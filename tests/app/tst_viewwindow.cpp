@@ -142,6 +142,7 @@ private slots:
 
     void stripFollowsDocument();
     void stripClickGoesToPicture();
+    void stripSelectsSeveral();
     void stripShowsCommittedEdits();
     void stripMarksKeyFrames();
     void stripOnLargeFont();
@@ -153,7 +154,7 @@ private:
     {
         return strip().model()->index(row, 0).data(Qt::DecorationRole).value<QImage>();
     }
-    void clickThumbnail(int row);
+    void clickThumbnail(int row, Qt::KeyboardModifiers modifiers = {});
     QString statusLine() const
     {
         return QStringList{m_window->LStatusPixel->text(), m_window->LStatusColour->text(),
@@ -198,13 +199,13 @@ void TestViewWindow::cleanup()
     closeWindow(false, true);
 }
 
-void TestViewWindow::clickThumbnail(int row)
+void TestViewWindow::clickThumbnail(int row, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex index = strip().model()->index(row, 0);
     strip().scrollTo(index);
     const QRect place = strip().visualRect(index);
     QVERIFY(strip().viewport()->rect().contains(place.center()));
-    QTest::mouseClick(strip().viewport(), Qt::LeftButton, {}, place.center());
+    QTest::mouseClick(strip().viewport(), Qt::LeftButton, modifiers, place.center());
 }
 
 void TestViewWindow::scrollBoxFillsLargePanel()
@@ -759,6 +760,36 @@ void TestViewWindow::stripClickGoesToPicture()
     QCOMPARE(w().CSENrPic->text(), QStringLiteral("3"));
     QCOMPARE(w().TBSelPic->value(), 3);
     QCOMPARE(strip().currentIndex().row(), 3);
+}
+
+// Shift+click selects a range, Ctrl+click toggles one picture; the clicked
+// picture is the current one, and the status bar counts the selection.
+void TestViewWindow::stripSelectsSeveral()
+{
+    open(path("five.sti"));
+    clickThumbnail(1);
+    QCOMPARE(w().DStrip->selectedPictures(), QList<int>({1}));
+    QVERIFY(w().LStatusPictures->text().isEmpty());
+
+    clickThumbnail(3, Qt::ShiftModifier);
+    QCOMPARE(w().DStrip->selectedPictures(), QList<int>({1, 2, 3}));
+    QCOMPARE(w().Edit.State.CurrentPicture, 3);
+    QCOMPARE(w().Edit.State.ShownPicture, 3);
+    QCOMPARE(w().LStatusPictures->text(), QStringLiteral("3 Bilder gewählt"));
+
+    clickThumbnail(2, Qt::ControlModifier);
+    QCOMPARE(w().DStrip->selectedPictures(), QList<int>({1, 3}));
+    clickThumbnail(0, Qt::ControlModifier);
+    QCOMPARE(w().DStrip->selectedPictures(), QList<int>({0, 1, 3}));
+    QCOMPARE(w().Edit.State.CurrentPicture, 0);
+    QCOMPARE(w().LStatusPictures->text(), QStringLiteral("3 Bilder gewählt"));
+
+    // Another picture chosen outside the strip is selected alone.
+    w().TBNextPic->click();
+    w().TBNextPic->click();
+    QCOMPARE(w().Edit.State.CurrentPicture, 2);
+    QCOMPARE(w().DStrip->selectedPictures(), QList<int>({2}));
+    QVERIFY(w().LStatusPictures->text().isEmpty());
 }
 
 void TestViewWindow::stripShowsCommittedEdits()
