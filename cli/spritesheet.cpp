@@ -6,6 +6,7 @@
 
 #include "colour/palettefiles.h"
 #include "sti/atomicfile.h"
+#include "sti/picturegroups.h"
 #include "sti/pngfile.h"
 #include "sti/sti.h"
 
@@ -51,20 +52,6 @@ QString jsonPathFor(const QString &pngPath)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".json"));
 }
 
-// The group of each picture: a key frame starts one, and pictures before the
-// first key frame form one of their own.
-std::vector<int> groupsOf(const Sti &document)
-{
-    std::vector<int> groups;
-    int current = -1;
-    for (int i = 0; i < document.count(); ++i) {
-        if (i == 0 || document.picture(i).KeyFrame)
-            ++current;
-        groups.push_back(current);
-    }
-    return groups;
-}
-
 } // namespace
 
 bool writeSheet(const Source &source, const QString &pngPath, SheetLayout layout, QString &error)
@@ -99,7 +86,7 @@ bool writeSheet(const Source &source, const QString &pngPath, SheetLayout layout
         cellWidth = std::max<int>(cellWidth, picture.Width());
         cellHeight = std::max<int>(cellHeight, picture.Height());
     }
-    const std::vector<int> groups = groupsOf(document);
+    const std::vector<int> groups = pictureGroups(document);
     std::vector<QPoint> cells(static_cast<std::size_t>(count));
     int columns = 0;
     int rows = 0;

@@ -1,5 +1,6 @@
 #include "animatedgif.h"
 
+#include "picturegroups.h"
 #include "sti.h"
 
 #include <gif_lib.h>
@@ -20,14 +21,11 @@ namespace {
 // exist.
 std::vector<int> framesOf(const Sti &document, int group)
 {
+    const std::vector<int> groups = pictureGroups(document);
     std::vector<int> frames;
-    int current = -1;
-    for (int i = 0; i < document.count(); ++i) {
-        if (i == 0 || document.picture(i).KeyFrame)
-            ++current;
-        if (group < 0 || current == group)
+    for (int i = 0; i < int(groups.size()); ++i)
+        if (group < 0 || groups[std::size_t(i)] == group)
             frames.push_back(i);
-    }
     return frames;
 }
 
@@ -61,10 +59,8 @@ QString gifError(int code)
 
 int groupCount(const Sti &document)
 {
-    int groups = 0;
-    for (int i = 0; i < document.count(); ++i)
-        groups += i == 0 || document.picture(i).KeyFrame;
-    return groups;
+    const std::vector<int> groups = pictureGroups(document);
+    return groups.empty() ? 0 : groups.back() + 1;
 }
 
 QByteArray encode(const Sti &document, const Options &options, QString &error)
