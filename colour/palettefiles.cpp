@@ -3,6 +3,7 @@
 #include "colourcompressor.h"
 #include "sti/atomicfile.h"
 #include "sti/colourvalue.h"
+#include "sti/picturefile.h"
 #include "sti/sti.h"
 
 #include <QBuffer>
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QStandardPaths>
 
 namespace {
@@ -25,33 +25,6 @@ bool openForReading(QFile &file)
         return false;
     return file.open(QIODevice::ReadOnly);
 }
-
-// The contents of a bitmap file that remembers whether a reader asked for
-// bytes beyond its end. The bitmap reader returns a picture from a file cut
-// inside its pixel data and leaves the missing pixels uninitialised, so a
-// palette cut from it would depend on whatever memory held before.
-class WholeFileBuffer : public QBuffer
-{
-public:
-    explicit WholeFileBuffer(const QByteArray &bytes)
-    {
-        setData(bytes);
-        // Unbuffered: every read of the reader arrives here at its own size.
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    bool cutShort() const { return m_cutShort; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 n = QBuffer::readData(data, maxSize);
-        m_cutShort |= n < maxSize;
-        return n;
-    }
-
-private:
-    bool m_cutShort = false;
-};
 
 } // namespace
 
@@ -87,13 +60,15 @@ PaletteFileResult readPaletteFile(Sti &document, QIODevice &file, const QString 
                                   QString *errorText)
 {
     if (extension == QLatin1String(".bmp")) {
-        WholeFileBuffer bytes(file.readAll());
-        QImageReader reader(&bytes, "bmp");
-        const QImage image = reader.read();
-        if (image.isNull() || bytes.cutShort()) {
+        // In memory, so that the reader may seek whatever file is given.
+        QBuffer bytes;
+        bytes.setData(file.readAll());
+        bytes.open(QIODevice::ReadOnly);
+        QString reason;
+        const QImage image = PictureFile::readBmp(bytes, reason);
+        if (image.isNull()) {
             if (errorText)
-                *errorText = image.isNull() ? reader.errorString()
-                                            : QStringLiteral("the file ends inside its pixel data");
+                *errorText = reason;
             return PaletteFileResult::NotABitmap;
         }
         document.SetPalette(paletteFromImage(image));

@@ -6,6 +6,7 @@
 #include "colour/palettefiles.h"
 #include "fuzzsupport.h"
 #include "sti/colourvalue.h"
+#include "sti/picturefile.h"
 #include "sti/sti.h"
 
 #include <QBuffer>
@@ -137,8 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         QBuffer again;
         again.setData(bytes);
         again.open(QIODevice::ReadOnly);
-        const QImage image = QImageReader(&again, "bmp").read();
-        FUZZ_CHECK(!image.isNull());
+        QString reason;
+        const QImage image = PictureFile::readBmp(again, reason);
+        FUZZ_CHECK(!image.isNull() && reason.isEmpty());
         checkCutPalette(image, palette);
         return 0;
     }

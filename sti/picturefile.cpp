@@ -1,7 +1,10 @@
 #include "picturefile.h"
 
+#include "bmprle.h"
+
 #include <QIODevice>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <cstdint>
 #include <cstdlib>
@@ -13,8 +16,7 @@ namespace {
 constexpr int BmpHeadSize = 34;
 
 // Where the pixel rows of an uncompressed BMP end, from its headers; -1 when
-// the file is no BMP or its pixels are compressed (the reader fills the rows
-// a compressed stream does not reach).
+// the file is no BMP or its pixels are compressed.
 std::int64_t uncompressedBmpEnd(const QByteArray &head)
 {
     if (head.size() < BmpHeadSize || !head.startsWith("BM"))
@@ -44,15 +46,39 @@ std::int64_t uncompressedBmpEnd(const QByteArray &head)
     return pixelsAt + rowBytes * std::abs(height);
 }
 
-// True when the device holds a BMP that ends before its last pixel row.
-bool isCutShortBmp(QIODevice &device)
+// What the platform's reader leaves undone in a BMP it has read from
+// device: a file that ends before its last pixel row is refused, and the
+// pixels a run-length stream skips become index 0. Any other picture passes
+// as it is.
+QImage finishBmp(QIODevice *device, QImage image, QString &reason)
 {
-    if (device.isSequential())
-        return false;
-    const qint64 at = device.pos();
-    const bool cut = device.seek(0) && uncompressedBmpEnd(device.read(BmpHeadSize)) > device.size();
-    device.seek(at);
-    return cut;
+    static const QString cutShort = QStringLiteral("the file ends before all of its pixels");
+    if (!device || device->isSequential())
+        return image;
+    const qint64 at = device->pos();
+    const auto restore = qScopeGuard([&] { device->seek(at); });
+    if (!device->seek(0))
+        return image;
+    const QByteArray head = device->read(BmpHeadSize);
+    if (uncompressedBmpEnd(head) > device->size()) {
+        reason = cutShort;
+        return QImage();
+    }
+    if (!BmpRle::isRunLength(head))
+        return image;
+    device->seek(0);
+    switch (BmpRle::decode(device->readAll(), image)) {
+    case BmpRle::Result::NotRunLength:
+    case BmpRle::Result::Decoded:
+        return image;
+    case BmpRle::Result::CutShort:
+        reason = cutShort;
+        return QImage();
+    case BmpRle::Result::Unexpected:
+        break;
+    }
+    reason = QStringLiteral("the run-length coded pixels cannot be read");
+    return QImage();
 }
 
 } // namespace
@@ -70,16 +96,23 @@ QImage read(QImageReader &reader, QString &reason, const PngFile::SizeCheck &che
         if (!reason.isEmpty())
             return QImage();
     }
-    QImage image = reader.read();
+    const QImage image = reader.read();
     if (image.isNull()) {
         reason = reader.errorString();
         return image;
     }
-    if (reader.device() && isCutShortBmp(*reader.device())) {
-        reason = QStringLiteral("the file ends before all of its pixels");
-        return QImage();
+    return finishBmp(reader.device(), image, reason);
+}
+
+QImage readBmp(QIODevice &device, QString &reason)
+{
+    QImageReader reader(&device, "bmp");
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        reason = reader.errorString();
+        return image;
     }
-    return image;
+    return finishBmp(&device, image, reason);
 }
 
 } // namespace PictureFile

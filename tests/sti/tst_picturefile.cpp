@@ -71,15 +71,47 @@ QList<QByteArray> withFilterBytes(const QList<QByteArray> &rows)
 }
 
 // Reads bytes as the program does, with the heap scribbled over first, so
-// that a pixel the file did not fill shows.
+// that a pixel the file did not fill shows: blocks of many sizes, as the
+// reader's buffers come from the small blocks the allocator keeps.
 QImage readScribbled(const QByteArray &bytes, QString &reason, std::uint8_t scribble)
 {
-    const std::size_t heap = std::size_t(1) << 20;
-    std::free(std::memset(std::malloc(heap), scribble, heap));
+    for (std::size_t size = 64; size <= (std::size_t(1) << 20); size *= 2) {
+        void *blocks[4];
+        for (void *&block : blocks)
+            block = std::memset(std::malloc(size), scribble, size);
+        for (void *block : blocks)
+            std::free(block);
+    }
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     QImageReader reader(&buffer);
     return PictureFile::read(reader, reason);
+}
+
+// An 8x4 BMP of 8 or 4 bits per pixel, run-length coded as stream, with a
+// table of 16 greys.
+QByteArray runLengthBmp(int bits, const QByteArray &stream)
+{
+    const int width = 8, height = 4, colours = 16;
+    QByteArray info(40, '\0');
+    qToLittleEndian<std::uint32_t>(40, info.data());
+    qToLittleEndian<std::int32_t>(width, info.data() + 4);
+    qToLittleEndian<std::int32_t>(height, info.data() + 8);
+    qToLittleEndian<std::uint16_t>(1, info.data() + 12);
+    qToLittleEndian<std::uint16_t>(std::uint16_t(bits), info.data() + 14);
+    qToLittleEndian<std::uint32_t>(bits == 8 ? 1 : 2, info.data() + 16);
+    qToLittleEndian<std::uint32_t>(std::uint32_t(stream.size()), info.data() + 20);
+    qToLittleEndian<std::uint32_t>(colours, info.data() + 32);
+    QByteArray table;
+    for (int i = 0; i < colours; ++i)
+        table += QByteArray(3, char(i * 16)) + '\0';
+    QByteArray head(14, '\0');
+    head[0] = 'B';
+    head[1] = 'M';
+    const int pixelsAt = 14 + 40 + int(table.size());
+    qToLittleEndian<std::uint32_t>(std::uint32_t(pixelsAt + stream.size()), head.data() + 2);
+    qToLittleEndian<std::uint32_t>(std::uint32_t(pixelsAt), head.data() + 10);
+    return head + info + table + stream;
 }
 
 } // namespace
@@ -91,6 +123,8 @@ class TestPictureFile : public QObject
 private slots:
     void refusesBmpCutInItsRows_data();
     void refusesBmpCutInItsRows();
+    void readsRunLengthBmpsWithSkippedPixelsAsZero_data();
+    void readsRunLengthBmpsWithSkippedPixelsAsZero();
     void readsWholeFilesOfEveryKind_data();
     void readsWholeFilesOfEveryKind();
     void readsPngsLikeTheImageLibrary_data();
@@ -139,6 +173,79 @@ void TestPictureFile::refusesBmpCutInItsRows()
     reason.clear();
     QVERIFY(PictureFile::read(fromFile, reason).isNull());
     QVERIFY(!reason.isEmpty());
+}
+
+// The rows of the expected pictures are written top row first; the streams
+// run bottom-up. An empty expectation means refused.
+void TestPictureFile::readsRunLengthBmpsWithSkippedPixelsAsZero_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QStringList>("rows");
+    const auto bytes = [](std::initializer_list<int> values) {
+        QByteArray out;
+        for (int v : values)
+            out += char(v);
+        return out;
+    };
+    QTest::newRow("runs fill every row")
+        << 8 << bytes({8, 1, 0, 0, 8, 2, 0, 0, 8, 3, 0, 0, 8, 4, 0, 1})
+        << QStringList{"44444444", "33333333", "22222222", "11111111"};
+    QTest::newRow("end of picture after one row")
+        << 8 << bytes({8, 5, 0, 1}) << QStringList{"00000000", "00000000", "00000000", "55555555"};
+    QTest::newRow("ends of line inside rows")
+        << 8 << bytes({3, 6, 0, 0, 0, 0, 2, 7, 0, 0, 8, 9, 0, 1})
+        << QStringList{"99999999", "77000000", "00000000", "66600000"};
+    QTest::newRow("jump right and up")
+        << 8 << bytes({2, 1, 0, 2, 3, 2, 2, 9, 0, 1})
+        << QStringList{"00000000", "00000990", "00000000", "11000000"};
+    QTest::newRow("indices as they are, padded")
+        << 8 << bytes({0, 3, 1, 2, 3, 0, 5, 4, 0, 1})
+        << QStringList{"00000000", "00000000", "00000000", "12344444"};
+    QTest::newRow("runs past the row's end are cut")
+        << 8 << bytes({12, 8, 0, 0, 0, 1})
+        << QStringList{"00000000", "00000000", "00000000", "88888888"};
+    QTest::newRow("4 bits: alternating runs and indices")
+        << 4 << bytes({5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 1})
+        << QStringList{"00000000", "00000000", "34500000", "12121000"};
+    QTest::newRow("last row without an end mark")
+        << 8 << bytes({8, 1, 0, 0, 8, 2, 0, 0, 8, 3, 0, 0, 8, 4})
+        << QStringList{"44444444", "33333333", "22222222", "11111111"};
+    QTest::newRow("stream cut in the third row")
+        << 8 << bytes({8, 1, 0, 0, 8, 2, 0, 0, 4, 3}) << QStringList{};
+    QTest::newRow("indices cut short") << 8 << bytes({0, 6, 1, 2}) << QStringList{};
+}
+
+void TestPictureFile::readsRunLengthBmpsWithSkippedPixelsAsZero()
+{
+    QFETCH(int, bits);
+    QFETCH(QByteArray, stream);
+    QFETCH(QStringList, rows);
+    const QByteArray file = runLengthBmp(bits, stream);
+    for (const std::uint8_t scribble : {0x00, 0xFF, 0x5A}) {
+        QString reason;
+        const QImage image = readScribbled(file, reason, scribble);
+        if (rows.isEmpty()) {
+            QVERIFY(image.isNull());
+            QVERIFY(!reason.isEmpty());
+            continue;
+        }
+        QCOMPARE(reason, QString());
+        QCOMPARE(image.size(), QSize(8, 4));
+        for (int y = 0; y < 4; ++y) {
+            QString seen;
+            for (int x = 0; x < 8; ++x)
+                seen += QString::number(image.pixelIndex(x, y), 16);
+            QCOMPARE(seen, rows[y]);
+        }
+    }
+
+    // The palette of such a file is cut from the same pixels.
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    QString reason;
+    QCOMPARE(PictureFile::readBmp(buffer, reason).isNull(), rows.isEmpty());
 }
 
 void TestPictureFile::readsWholeFilesOfEveryKind_data()
