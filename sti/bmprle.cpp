@@ -11,18 +11,21 @@ constexpr std::uint32_t Rle8 = 1, Rle4 = 2;
 struct RunLengthHead
 {
     std::int64_t pixelsAt = 0;
-    std::int32_t width = 0, height = 0;
+    std::int64_t width = 0, height = 0;
     bool fourBits = false;
 };
 
 // The fields of a run-length coded BMP's headers; false for anything else.
-// Run-length coding needs the 40-byte or longer info header.
+// Only the info headers of 40, 64, 108 and 124 bytes have a compression
+// field; the platform's reader takes a header of any other size for the old
+// one without it.
 bool readHead(const QByteArray &head, RunLengthHead &out)
 {
     if (head.size() < 34 || !head.startsWith("BM"))
         return false;
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(head.constData());
-    if (qFromLittleEndian<std::uint32_t>(bytes + 14) < 40)
+    const std::uint32_t infoSize = qFromLittleEndian<std::uint32_t>(bytes + 14);
+    if (infoSize != 40 && infoSize != 64 && infoSize != 108 && infoSize != 124)
         return false;
     const std::uint16_t bits = qFromLittleEndian<std::uint16_t>(bytes + 28);
     const std::uint32_t compression = qFromLittleEndian<std::uint32_t>(bytes + 30);
@@ -39,34 +42,27 @@ bool readHead(const QByteArray &head, RunLengthHead &out)
 
 namespace BmpRle {
 
-bool isRunLength(const QByteArray &head)
-{
-    RunLengthHead fields;
-    return readHead(head, fields);
-}
-
 Result decode(const QByteArray &file, QImage &image)
 {
     RunLengthHead head;
     if (!readHead(file, head))
         return Result::NotRunLength;
     const int width = image.width(), height = image.height();
-    if (image.format() != QImage::Format_Indexed8 || std::int64_t(head.width) != width ||
-        std::abs(std::int64_t(head.height)) != height)
+    if (image.format() != QImage::Format_Indexed8 || head.width != width ||
+        std::abs(head.height) != height)
         return Result::Unexpected;
 
     image.fill(0u);
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(file.constData());
     const std::int64_t end = file.size();
     std::int64_t at = head.pixelsAt;
-    // Rows run bottom-up unless the height is negative; x and y count in the
-    // stream's order and may run past the picture, whose pixels are then
-    // left alone.
+    // Rows run bottom-up, whatever the sign of the height (a top-down
+    // picture cannot be run-length coded; the platform's reader takes such a
+    // file bottom-up too). x and y count in the stream's order and may run
+    // past the picture, whose pixels are then left alone.
     std::int64_t x = 0, y = 0;
     uchar *row = nullptr;
-    const auto seekRow = [&] {
-        row = y < height ? image.scanLine(int(head.height > 0 ? height - 1 - y : y)) : nullptr;
-    };
+    const auto seekRow = [&] { row = y < height ? image.scanLine(int(height - 1 - y)) : nullptr; };
     const auto put = [&](std::uint8_t index) {
         if (row && x < width)
             row[x] = index;

@@ -22,8 +22,4 @@ enum class Result
 // platform's reader made of the same file (8-bit indexed, of the file's size).
 Result decode(const QByteArray &file, QImage &image);
 
-// True when head (the first 34 bytes or more of a file) starts a BMP whose
-// pixels are run-length coded.
-bool isRunLength(const QByteArray &head);
-
 } // namespace BmpRle

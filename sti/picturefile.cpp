@@ -2,77 +2,74 @@
 
 #include "bmprle.h"
 
-#include <QIODevice>
+#include <QBuffer>
 #include <QImageReader>
-#include <QScopeGuard>
-#include <QtEndian>
-#include <cstdint>
-#include <cstdlib>
 
 namespace {
 
-// File header (14 bytes) and the start of the info header, far enough for
-// the fields of both the old 12-byte and the 40-byte-and-longer headers.
-constexpr int BmpHeadSize = 34;
+const QString CutShort = QStringLiteral("the file ends before all of its pixels");
 
-// Where the pixel rows of an uncompressed BMP end, from its headers; -1 when
-// the file is no BMP or its pixels are compressed.
-std::int64_t uncompressedBmpEnd(const QByteArray &head)
+// The bytes of a BMP that remember whether the reader asked for any beyond
+// their end, by a read or by a seek. The platform's reader takes a file cut
+// inside its pixel data, or whose header points past its end, and hands the
+// picture out with the missing pixels left as whatever the memory held.
+class WholeFileBuffer : public QBuffer
 {
-    if (head.size() < BmpHeadSize || !head.startsWith("BM"))
-        return -1;
-    const auto *bytes = reinterpret_cast<const std::uint8_t *>(head.constData());
-    const std::int64_t pixelsAt = qFromLittleEndian<std::uint32_t>(bytes + 10);
-    const std::uint32_t infoSize = qFromLittleEndian<std::uint32_t>(bytes + 14);
-    std::int64_t width, height, bits;
-    std::uint32_t compression = 0;
-    if (infoSize == 12) {
-        width = qFromLittleEndian<std::uint16_t>(bytes + 18);
-        height = qFromLittleEndian<std::int16_t>(bytes + 20);
-        bits = qFromLittleEndian<std::uint16_t>(bytes + 24);
-    } else if (infoSize >= 40) {
-        width = qFromLittleEndian<std::int32_t>(bytes + 18);
-        height = qFromLittleEndian<std::int32_t>(bytes + 22);
-        bits = qFromLittleEndian<std::uint16_t>(bytes + 28);
-        compression = qFromLittleEndian<std::uint32_t>(bytes + 30);
-    } else {
-        return -1;
+public:
+    explicit WholeFileBuffer(const QByteArray &bytes)
+    {
+        setData(bytes);
+        // Unbuffered: every read of the reader arrives here at its own size.
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    // Plain rows, or rows with bit fields (with or without alpha).
-    constexpr std::uint32_t Rgb = 0, BitFields = 3, AlphaBitFields = 6;
-    if (compression != Rgb && compression != BitFields && compression != AlphaBitFields)
-        return -1;
-    const std::int64_t rowBytes = (std::abs(width) * bits + 31) / 32 * 4;
-    return pixelsAt + rowBytes * std::abs(height);
-}
+    bool cutShort() const { return m_cutShort; }
 
-// What the platform's reader leaves undone in a BMP it has read from
-// device: a file that ends before its last pixel row is refused, and the
-// pixels a run-length stream skips become index 0. Any other picture passes
-// as it is.
-QImage finishBmp(QIODevice *device, QImage image, QString &reason)
-{
-    static const QString cutShort = QStringLiteral("the file ends before all of its pixels");
-    if (!device || device->isSequential())
-        return image;
-    const qint64 at = device->pos();
-    const auto restore = qScopeGuard([&] { device->seek(at); });
-    if (!device->seek(0))
-        return image;
-    const QByteArray head = device->read(BmpHeadSize);
-    if (uncompressedBmpEnd(head) > device->size()) {
-        reason = cutShort;
-        return QImage();
+    bool seek(qint64 pos) override
+    {
+        const bool done = QBuffer::seek(pos);
+        m_cutShort |= !done;
+        return done;
     }
-    if (!BmpRle::isRunLength(head))
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = QBuffer::readData(data, maxSize);
+        m_cutShort |= n < maxSize;
+        return n;
+    }
+
+private:
+    bool m_cutShort = false;
+};
+
+QImage readBmpBytes(const QByteArray &bytes, QString &reason, const PngFile::SizeCheck &check)
+{
+    WholeFileBuffer buffer(bytes);
+    QImageReader reader(&buffer, "bmp");
+    if (check && reader.size().isValid()) {
+        reason = check(reader.size());
+        if (!reason.isEmpty())
+            return QImage();
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        reason = reader.errorString();
         return image;
-    device->seek(0);
-    switch (BmpRle::decode(device->readAll(), image)) {
+    }
+    // A run-length stream is read again: the reader leaves the pixels it
+    // skips unwritten, and reads past the end of a stream without an end
+    // mark although every pixel is there.
+    switch (BmpRle::decode(bytes, image)) {
     case BmpRle::Result::NotRunLength:
+        if (!buffer.cutShort())
+            return image;
+        reason = CutShort;
+        return QImage();
     case BmpRle::Result::Decoded:
         return image;
     case BmpRle::Result::CutShort:
-        reason = cutShort;
+        reason = CutShort;
         return QImage();
     case BmpRle::Result::Unexpected:
         break;
@@ -88,31 +85,31 @@ namespace PictureFile {
 QImage read(QImageReader &reader, QString &reason, const PngFile::SizeCheck &check)
 {
     QIODevice *device = reader.device();
-    if (device && (device->isOpen() || device->open(QIODevice::ReadOnly)) &&
-        PngFile::isPng(device->peek(8)))
-        return PngFile::read(*device, reason, check);
+    if (device && (device->isOpen() || device->open(QIODevice::ReadOnly))) {
+        const QByteArray magic = device->peek(8);
+        if (PngFile::isPng(magic))
+            return PngFile::read(*device, reason, check);
+        if (magic.startsWith("BM"))
+            return readBmpBytes(device->readAll(), reason, check);
+    }
     if (check && reader.size().isValid()) {
         reason = check(reader.size());
         if (!reason.isEmpty())
             return QImage();
     }
     const QImage image = reader.read();
-    if (image.isNull()) {
+    if (image.isNull())
         reason = reader.errorString();
-        return image;
-    }
-    return finishBmp(reader.device(), image, reason);
+    return image;
 }
 
 QImage readBmp(QIODevice &device, QString &reason)
 {
-    QImageReader reader(&device, "bmp");
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        reason = reader.errorString();
-        return image;
+    if (!device.isOpen() && !device.open(QIODevice::ReadOnly)) {
+        reason = device.errorString();
+        return QImage();
     }
-    return finishBmp(&device, image, reason);
+    return readBmpBytes(device.readAll(), reason, {});
 }
 
 } // namespace PictureFile

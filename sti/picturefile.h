@@ -16,15 +16,15 @@ namespace PictureFile {
 // reader, which leaves pixels of some files as whatever the memory held),
 // anything else through reader. A null image on failure, with the reason in
 // reason. Refused besides the reader's own failures: a BMP whose file ends
-// before all of its pixel rows, which the platform's reader accepts and
-// hands out with the missing rows left as whatever the memory held. The
-// pixels a run-length coded BMP skips are index 0. check,
-// when given, sees the size before the pixels are decoded wherever the file
-// tells it up front, and refuses the picture by giving a reason.
+// before all of its pixels (or whose header points beyond its end), which
+// the platform's reader accepts and hands out with the missing pixels left
+// as whatever the memory held. The pixels a run-length coded BMP skips are
+// index 0. check, when given, sees the size before the pixels are decoded
+// wherever the file tells it up front, and refuses the picture by giving a
+// reason.
 QImage read(QImageReader &reader, QString &reason, const PngFile::SizeCheck &check = {});
 
-// Reads device as a BMP only, with the same care as read(). device must be
-// seekable (a file or a buffer).
+// Reads the rest of device as a BMP only, with the same care as read().
 QImage readBmp(QIODevice &device, QString &reason);
 
 } // namespace PictureFile

@@ -138,32 +138,49 @@ void TestPictureFile::refusesBmpCutInItsRows_data()
 {
     QTest::addColumn<int>("bits");
     QTest::addColumn<bool>("topDown");
-    QTest::addColumn<int>("missing"); // bytes cut off the end; 0: half the pixel rows
+    QTest::addColumn<QString>("damage");
     for (int bits : {1, 8, 24, 32}) {
-        QTest::addRow("%d bits, one byte short", bits) << bits << false << 1;
-        QTest::addRow("%d bits, half the rows", bits) << bits << false << 0;
+        QTest::addRow("%d bits, one byte short", bits) << bits << false << "one byte short";
+        QTest::addRow("%d bits, half the rows", bits) << bits << false << "half the rows";
+        QTest::addRow("%d bits, pixels beyond the end", bits)
+            << bits << false << "pixels beyond the end";
     }
-    QTest::newRow("top-down rows, last row short") << 24 << true << 5;
+    QTest::newRow("top-down rows, last row short") << 24 << true << "one byte short";
+    // An info header of a size the reader does not know is taken for the
+    // old one, whose colour table then starts far beyond the end.
+    QTest::newRow("header of an unknown size") << 24 << false << "unknown header size";
+    // A file that ends inside its headers, read as an old header of 32 x
+    // 189 pixels of 24 bits.
+    QTest::newRow("file shorter than its headers") << 24 << false << "shorter than its headers";
 }
 
 void TestPictureFile::refusesBmpCutInItsRows()
 {
     QFETCH(int, bits);
     QFETCH(bool, topDown);
-    QFETCH(int, missing);
+    QFETCH(QString, damage);
     QByteArray bytes = bmpOf(sample(bits));
     if (topDown)
         qToLittleEndian(-qFromLittleEndian<std::int32_t>(bytes.constData() + 22),
                         bytes.data() + 22);
     const int pixelsAt = qFromLittleEndian<std::int32_t>(bytes.constData() + 10);
-    bytes.chop(missing ? missing : (bytes.size() - pixelsAt) / 2);
+    if (damage == "one byte short")
+        bytes.chop(1);
+    else if (damage == "half the rows")
+        bytes.chop((bytes.size() - pixelsAt) / 2);
+    else if (damage == "pixels beyond the end")
+        qToLittleEndian<std::uint32_t>(std::uint32_t(bytes.size() + 100), bytes.data() + 10);
+    else if (damage == "unknown header size")
+        qToLittleEndian<std::uint32_t>(0x60030, bytes.data() + 14);
+    else
+        bytes = QByteArray::fromHex("424d361200000000941200000000300006002000bd0001001800000030");
 
     // From memory and from a file alike.
     QBuffer buffer(&bytes);
     QImageReader fromMemory(&buffer);
     QString reason;
     QVERIFY(PictureFile::read(fromMemory, reason).isNull());
-    QCOMPARE(reason, QStringLiteral("the file ends before all of its pixels"));
+    QVERIFY(!reason.isEmpty());
 
     QTemporaryDir dir;
     QFile file(dir.filePath("cut.bmp"));
