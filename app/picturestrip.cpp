@@ -161,6 +161,18 @@ QList<int> PictureStrip::selectedPictures() const
     return rows;
 }
 
+void PictureStrip::selectPictures(int first, int count)
+{
+    const QModelIndex from = m_model->index(first, 0);
+    const QModelIndex to = m_model->index(first + count - 1, 0);
+    if (!from.isValid() || !to.isValid())
+        return;
+    QItemSelectionModel *selection = m_list->selectionModel();
+    selection->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
+    selection->setCurrentIndex(from, QItemSelectionModel::NoUpdate);
+    m_list->scrollTo(from);
+}
+
 // A strip along the top or bottom runs left to right, one along a side runs
 // downwards.
 void PictureStrip::followArea(Qt::DockWidgetArea area)

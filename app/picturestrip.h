@@ -63,6 +63,8 @@ public:
     // The rows selected in the strip (click, Shift+click for a range,
     // Ctrl+click to toggle), in order; the current picture is one of them.
     QList<int> selectedPictures() const;
+    // Selects count pictures from first on, first being the current one.
+    void selectPictures(int first, int count);
 
 signals:
     void selectionChanged();

@@ -143,6 +143,8 @@ void TSTIMain::RefreshMainWindow()
             control->setEnabled(enabled);
         for (QAction *action : {AInsertBefore, AInsertAfter, ADuplicatePicture, ADeletePicture})
             action->setEnabled(listEditable);
+        ACopyPictures->setEnabled(indexed);
+        APastePictures->setEnabled(listEditable);
         for (QToolButton *tool : ToolButtons)
             tool->setEnabled(open);
         RefreshRegionCommands();

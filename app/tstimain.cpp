@@ -93,6 +93,7 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
     buildLeftBars();
     buildCanvas();
     buildStripMenu();
+    buildPictureClipboard();
     buildViewBar();
     buildNavigationKeys();
     buildSelectionKeys();

@@ -130,6 +130,10 @@ public:
     // commands in its context menu (framecommands.cpp).
     PictureStrip *DStrip;
     QAction *AInsertBefore, *AInsertAfter, *ADuplicatePicture, *ADeletePicture;
+    // Whole pictures on the clipboard (pictureclipboard.cpp): in the strip's
+    // context menu and the menus of TBBmToClip and TBBmFromClip.
+    QAction *ACopyPictures, *APastePictures;
+    QMenu *PMBmToClip, *PMBmFromClip;
     // View bar: aids drawn with the view, never into it (viewbar.cpp).
     QToolBar *TBView;
     QToolButton *TBGrid, *TBChecker, *TBOnion;
@@ -237,6 +241,14 @@ public:
     // The second half of TBBmFromFileClick: imports the picture file at path
     // into the view (also for a file dropped on the view).
     void ImportPictureFile(const QString &path);
+
+    // --- whole pictures on the clipboard (pictureclipboard.cpp) ----------------
+    // The pictures selected in the strip (the current one among them) with
+    // everything that makes them: pixels, offsets, key frame, record, palette.
+    void CopyPicturesClick();
+    // Inserts the pictures on the clipboard after the current one; they
+    // become the strip's selection.
+    void PastePicturesClick();
 
     // --- canvas view (viewcommands.cpp) ---------------------------------------
     void TBMagClick();
@@ -347,6 +359,7 @@ private:
     void buildLeftBars();
     void buildCanvas();
     void buildStripMenu();
+    void buildPictureClipboard();
     void buildViewBar();
     void buildNavigationKeys();
     void buildRegionCommands();

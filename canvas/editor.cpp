@@ -729,6 +729,22 @@ UndoEntry Editor::apply(const UndoEntry &entry)
         State.ReloadView = true;
         return inverse;
     }
+    case UndoKind::Group: {
+        // The inverse takes the steps back in the opposite order, and makes
+        // the picture current again that was current before.
+        UndoEntry inverse;
+        inverse.Kind = UndoKind::Group;
+        inverse.PictureId = History.pictureId(State.CurrentPicture);
+        for (const UndoEntry &part : entry.Steps) {
+            if (part.Kind != UndoKind::Reinsert && History.pictureIndex(part.PictureId) < 0)
+                continue;
+            inverse.Steps.insert(inverse.Steps.begin(), apply(part));
+        }
+        if (const int chosen = History.pictureIndex(entry.PictureId); chosen >= 0)
+            State.CurrentPicture = chosen;
+        State.ReloadView = true;
+        return inverse;
+    }
     case UndoKind::Restore:
         break;
     }
@@ -778,8 +794,8 @@ EditorChanges Editor::step(bool forward)
     std::optional<UndoEntry> entry = forward ? History.takeRedo() : History.takeUndo();
     if (!entry)
         return {};
-    const bool listed =
-        entry->Kind == UndoKind::Reinsert || History.pictureIndex(entry->PictureId) >= 0;
+    const bool listed = entry->Kind == UndoKind::Reinsert || entry->Kind == UndoKind::Group ||
+                        History.pictureIndex(entry->PictureId) >= 0;
     // Cannot happen while every list change goes through the history; an
     // entry without its picture is dropped, never written elsewhere.
     if (!listed) {

@@ -12,9 +12,11 @@
 #include "canvas/undohistory.h"
 #include "canvas/wholecells.h"
 #include "colour/palettefiles.h"
+#include "sti/pictureclip.h"
 
 #include <QFlags>
 #include <QImage>
+#include <QList>
 #include <QMargins>
 #include <QObject>
 
@@ -139,6 +141,23 @@ public:
     // belongs to: from the key frame at or before it up to the picture before
     // the next key frame. Outside animations the whole list is one group.
     std::pair<int, int> groupOf(int index) const;
+    // Whole pictures for the clipboard (editorpictures.cpp): pictures
+    // indices of an indexed document in list order with the palette,
+    // pending view edits included. Empty for a single page.
+    PictureClip::Clip copyPictures(const QList<int> &indices);
+    struct PastedPictures
+    {
+        int first = -1;       // the index of the first pasted picture
+        int count = 0;        // how many were pasted (0: none)
+        bool matched = false; // the clip's palette differed: indices matched
+        bool tooMany = false; // the list would outgrow its count field
+    };
+    // Inserts clip's pictures after the current one as one undo step, the
+    // first pasted picture becoming current. Indices of another palette are
+    // matched to this one (index 0 stays transparent). In an animation a
+    // pasted key frame starts a group and the others join the group they
+    // land in; a picture without a record takes the current one's.
+    EditorChanges pastePictures(const PictureClip::Clip &clip, PastedPictures *pasted = nullptr);
     // The key-frame flag of the current picture (animations).
     EditorChanges setKeyFrame(bool keyFrame);
     // A display offset of the current picture; one undo entry covers a run of

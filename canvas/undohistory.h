@@ -4,7 +4,8 @@
 // offsets, key-frame flag and the whole palette; or a picture to take out of
 // the list again; or a removed picture, whole, to put back. Entries name
 // their picture by an identity that survives insertions and deletions, so
-// they follow their picture through the list. Every state of the document
+// they follow their picture through the list. A command that changes several
+// pictures records a group of such entries, undone and redone together. Every state of the document
 // has a revision number: a document is unmodified exactly when its revision
 // is the one last saved. Putting an entry into the document and the view is
 // the editor's business.
@@ -25,6 +26,7 @@ enum class UndoKind
     Restore,  // the picture's pixels, offsets, key frame and the palette come back
     Remove,   // the picture leaves the list (taking back its insertion)
     Reinsert, // the removed picture comes back at PictureIndex
+    Group,    // Steps, in order, as one step of the history
 };
 
 struct UndoEntry
@@ -48,6 +50,9 @@ struct UndoEntry
     // A copied picture leaves its record bytes behind; they travel here.
     std::array<std::uint8_t, 16> AnimationRecord{};
     bool HasAnimationRecord = false;
+    // Group: the entries, applied in this order; PictureId names the picture
+    // that is current afterwards (-1: the last step decides).
+    std::vector<UndoEntry> Steps;
     // The document's revision once the entry is applied.
     int Revision = 0;
 };

@@ -9,6 +9,7 @@
 #include "cli/manifest.h"
 #include "slf/librarywriter.h"
 #include "sti/codec.h"
+#include "sti/pictureclip.h"
 #include "sti/pngfile.h"
 #include "sti/sti.h"
 
@@ -240,6 +241,25 @@ void writeGenerated(Seeds &seeds)
     manifest.palette.clear();
     manifest.pictures.resize(1);
     seeds.write("manifest", QStringLiteral("singlepage.json"), Cli::manifestToJson(manifest));
+
+    // Pictures on the clipboard: a key frame with pixels and a record, and a
+    // picture of no pixels.
+    PictureClip::Clip clip;
+    for (int i = 0; i < 256; ++i)
+        clip.palette[std::size_t(i)] = colourValue(i, 255 - i, i / 2);
+    PictureClip::Picture keyFrame;
+    keyFrame.width = 3;
+    keyFrame.height = 2;
+    keyFrame.indices = QImage(3, 2, QImage::Format_Indexed8);
+    keyFrame.indices.fill(5u);
+    keyFrame.offsetX = -2;
+    keyFrame.keyFrame = true;
+    keyFrame.hasRecord = true;
+    keyFrame.record[8] = 2;
+    PictureClip::Picture blank;
+    blank.width = 4;
+    clip.pictures = {keyFrame, blank};
+    seeds.write("pictureclip", QStringLiteral("two.bin"), PictureClip::write(clip));
 
     // A library with a current entry in a folder and an old one.
     std::vector<Slf::PlannedEntry> entries;

@@ -449,7 +449,7 @@ No: add the file as &quot;%3&quot;.</translation>
 <context>
     <name>TSTIMain</name>
     <message>
-        <location filename="../app/tstimain.cpp" line="+223"/>
+        <location filename="../app/tstimain.cpp" line="+224"/>
         <source>Eine neue STI-Datei erstellen</source>
         <translation>Create a new STI file</translation>
     </message>
@@ -930,6 +930,46 @@ No: add the file as &quot;%3&quot;.</translation>
         <location line="+84"/>
         <source>Die Bildfläche muss zwischen 1 und 4096 Bildpunkte breit und hoch sein.</source>
         <translation>The canvas must be between 1 and 4096 pixels wide and high.</translation>
+    </message>
+    <message>
+        <location filename="../app/pictureclipboard.cpp" line="+23"/>
+        <source>Bilder kopieren</source>
+        <translation>Copy pictures</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Bilder einfügen</source>
+        <translation>Paste pictures</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>1 Bild kopiert.</source>
+        <translation>1 picture copied.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 Bilder kopiert.</source>
+        <translation>%1 pictures copied.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Die Zwischenablage enthält keine Bilder von Varnelo.</source>
+        <translation>The clipboard holds no pictures of Varnelo.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Die Bilder in der Zwischenablage sind beschädigt und werden nicht eingefügt.</source>
+        <translation>The pictures on the clipboard are damaged and are not pasted.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Die Datei kann nicht mehr als %1 Bilder aufnehmen.</source>
+        <translation>The file cannot hold more than %1 pictures.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Die eingefügten Bilder wurden an die Palette dieser Datei angepasst.</source>
+        <translation>The pasted pictures were matched to this file&apos;s palette.</translation>
     </message>
 </context>
 <context>

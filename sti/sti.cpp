@@ -332,6 +332,13 @@ void Sti::insert(int position, const StiPicture &picture)
     Pictures.insert(Pictures.begin() + position, std::move(copy));
 }
 
+void Sti::insert(int position, StiPicture &&picture)
+{
+    if (position < 0 || position > count())
+        return;
+    Pictures.insert(Pictures.begin() + position, std::move(picture));
+}
+
 void Sti::remove(int position)
 {
     if (position < 0 || position >= count())

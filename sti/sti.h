@@ -48,6 +48,9 @@ public:
     StiPicture &picture(int index) { return Pictures[std::size_t(index)]; }
     const StiPicture &picture(int index) const { return Pictures[std::size_t(index)]; }
     void insert(int position, const StiPicture &picture);
+    // Moves picture in as it is, compressed or decoded. Not for a picture
+    // that views the pixel data of a loaded document (see Pictures).
+    void insert(int position, StiPicture &&picture);
     void append(const StiPicture &picture) { insert(count(), picture); }
     void remove(int position);
 
