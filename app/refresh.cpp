@@ -145,6 +145,8 @@ void TSTIMain::RefreshMainWindow()
             action->setEnabled(listEditable);
         ACopyPictures->setEnabled(indexed);
         APastePictures->setEnabled(listEditable);
+        ASaveSheet->setEnabled(indexed);
+        ASaveGif->setEnabled(indexed);
         for (QToolButton *tool : ToolButtons)
             tool->setEnabled(open);
         RefreshRegionCommands();

@@ -94,6 +94,7 @@ TSTIMain::TSTIMain(const QString &startupPath, ModalSeam *seam, QWidget *parent)
     buildCanvas();
     buildStripMenu();
     buildPictureClipboard();
+    buildPreviewMenu();
     buildViewBar();
     buildNavigationKeys();
     buildSelectionKeys();

@@ -134,6 +134,10 @@ public:
     // context menu and the menus of TBBmToClip and TBBmFromClip.
     QAction *ACopyPictures, *APastePictures;
     QMenu *PMBmToClip, *PMBmFromClip;
+    // The menu of TBBmToFile: the picture as a bitmap, previews to share
+    // (previewcommands.cpp).
+    QMenu *PMBmToFile;
+    QAction *ASaveBitmap, *ASaveSheet, *ASaveGif;
     // View bar: aids drawn with the view, never into it (viewbar.cpp).
     QToolBar *TBView;
     QToolButton *TBGrid, *TBChecker, *TBOnion;
@@ -250,6 +254,15 @@ public:
     // become the strip's selection.
     void PastePicturesClick();
 
+    // --- previews to share (previewcommands.cpp) -------------------------------
+    // The selected pictures (all of them unless several are selected) as a
+    // sprite sheet, an animation a row per group.
+    void SaveSheetClick();
+    // What the playback shows (the current group of an animation with
+    // CBPlayDirection, otherwise every picture) as an animated GIF at the
+    // playback's delay.
+    void SaveGifClick();
+
     // --- canvas view (viewcommands.cpp) ---------------------------------------
     void TBMagClick();
     void TBTransparentppClick();
@@ -360,6 +373,10 @@ private:
     void buildCanvas();
     void buildStripMenu();
     void buildPictureClipboard();
+    void buildPreviewMenu();
+    // Writes pending view edits into their picture, for commands that read
+    // the pictures.
+    void commitPendingEdits();
     void buildViewBar();
     void buildNavigationKeys();
     void buildRegionCommands();

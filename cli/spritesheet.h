@@ -1,10 +1,10 @@
 #pragma once
-// Sprite sheets: every picture of an indexed STI file in one PNG with the
-// file's palette, and beside it a JSON file in the layout Aseprite writes for
-// its sheets (each frame's place and size; groups, a key frame and the
-// pictures up to the next, as frame tags), so that tools that read those
-// sheets read ours. The JSON also carries, under meta.varnelo, the manifest
-// that an export writes, so that the sheet builds the file again.
+// Sprite sheets of the command line: every picture of an indexed STI file in
+// one sheet (sti/spritesheet.h), whose JSON also carries, under
+// meta.varnelo, the manifest that an export writes, so that the sheet builds
+// the file again.
+
+#include "sti/spritesheet.h"
 
 #include <QString>
 
@@ -13,13 +13,7 @@ namespace Cli {
 struct Batch;
 struct Source;
 
-enum class SheetLayout
-{
-    // Cells of the largest picture's size, as many columns as rows.
-    Grid,
-    // A row of cells per group.
-    RowsPerGroup,
-};
+using SheetLayout = SpriteSheet::Layout;
 
 // Writes the sheet of source to pngPath and its JSON beside it (the same name
 // ending in .json); false with a reason in error.

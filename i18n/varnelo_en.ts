@@ -449,7 +449,7 @@ No: add the file as &quot;%3&quot;.</translation>
 <context>
     <name>TSTIMain</name>
     <message>
-        <location filename="../app/tstimain.cpp" line="+224"/>
+        <location filename="../app/tstimain.cpp" line="+225"/>
         <source>Eine neue STI-Datei erstellen</source>
         <translation>Create a new STI file</translation>
     </message>
@@ -762,6 +762,8 @@ No: add the file as &quot;%3&quot;.</translation>
     </message>
     <message>
         <location line="+14"/>
+        <location filename="../app/previewcommands.cpp" line="+79"/>
+        <location line="+34"/>
         <source>Das Bild konnte nicht in die Datei „%1“ geschrieben werden.</source>
         <translation>The picture could not be written to the file &quot;%1&quot;.</translation>
     </message>
@@ -962,7 +964,7 @@ No: add the file as &quot;%3&quot;.</translation>
         <translation>The pictures on the clipboard are damaged and are not pasted.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Die Datei kann nicht mehr als %1 Bilder aufnehmen.</source>
         <translation>The file cannot hold more than %1 pictures.</translation>
     </message>
@@ -970,6 +972,46 @@ No: add the file as &quot;%3&quot;.</translation>
         <location line="+8"/>
         <source>Die eingefügten Bilder wurden an die Palette dieser Datei angepasst.</source>
         <translation>The pasted pictures were matched to this file&apos;s palette.</translation>
+    </message>
+    <message>
+        <location filename="../app/previewcommands.cpp" line="-80"/>
+        <source>Als Bitmap speichern…</source>
+        <translation>Save as bitmap…</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Als Bogen speichern…</source>
+        <translation>Save as sprite sheet…</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Als GIF speichern…</source>
+        <translation>Save as GIF…</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Als Bogen speichern</source>
+        <translation>Save as sprite sheet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Bogen (PNG und JSON)|*.png</source>
+        <translation>Sprite sheet (PNG and JSON)|*.png</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Der Bogen kann nicht erstellt werden.</source>
+        <translation>The sprite sheet cannot be made.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Als GIF speichern</source>
+        <translation>Save as GIF</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Das GIF kann nicht erstellt werden.</source>
+        <translation>The GIF cannot be made.</translation>
     </message>
 </context>
 <context>
