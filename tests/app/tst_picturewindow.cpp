@@ -2,22 +2,28 @@
 // strip's selection, pasted into the same or another document (of the same
 // or another palette) through the actions, the keys and the menus, undone
 // as one step; damaged clipboard data refused with a message; nothing for a
-// single page.
+// single page; pictures pasted into an animation inside a library.
 
+#include "app/librarybrowser.h"
 #include "app/messages.h"
 #include "app/picturestrip.h"
 #include "app/tstimain.h"
 #include "fixturefiles.h"
+#include "slf/library.h"
+#include "slf/slffixtures.h"
 #include "sti/pictureclip.h"
 #include "windowtest.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -38,6 +44,7 @@ private slots:
     void damagedClipboardRefused_data();
     void damagedClipboardRefused();
     void singlePageRefuses();
+    void pasteIntoLibraryEntry();
 
 private:
     void open(const QString &file) { openThroughButton(w(), m_dialogs, path(file)); }
@@ -230,6 +237,57 @@ void TestPictureWindow::singlePageRefuses()
     w().CopyPicturesClick();
     QVERIFY(
         QGuiApplication::clipboard()->mimeData()->hasFormat(QLatin1String(PictureClip::MimeType)));
+}
+
+// Pictures of a loose file pasted into an animation inside a library: saved
+// back into the library with the groups right, the other entry untouched.
+void TestPictureWindow::pasteIntoLibraryEntry()
+{
+    const QString loose = path("walk.sti");
+    QVERIFY(writeIndexedSti(loose, Animation, {{3, 2, 0, 0, true}, {3, 2}, {3, 2, 0, 0, true}}));
+    const QByteArray other("other entry's bytes");
+    const QString library = path("anim.slf");
+    QVERIFY(writeBytes(
+        library, SlfFixture::library({{"WALK.STI", fileBytes(loose)}, {"OTHER.STI", other}})));
+
+    open(QStringLiteral("anim.sti"));
+    clickThumbnail(3);
+    clickThumbnail(4, Qt::ShiftModifier);
+    w().ACopyPictures->trigger();
+
+    open(QStringLiteral("anim.slf"));
+    QVERIFY(w().LibraryList && w().LibraryList->isVisible());
+    w().LibraryList->Filter->setText(QStringLiteral("walk"));
+    QTableView &entries = *w().LibraryList->Entries;
+    QCOMPARE(entries.model()->rowCount(), 1);
+    entries.setFocus();
+    entries.setCurrentIndex(entries.model()->index(0, 0));
+    QTest::keyClick(&entries, Qt::Key_Return);
+    QCOMPARE(w().Edit.State.Document.count(), 3);
+
+    w().APastePictures->trigger();
+    QCOMPARE(w().Edit.State.Document.count(), 5);
+    QVERIFY(w().TBSaveClick());
+    QCOMPARE(m_dialogs.takeMessages(), QList<Box>());
+
+    Slf::Library saved;
+    QByteArray bytes;
+    QVERIFY(saved.open(library) && saved.read(saved.index().find("WALK.STI"), bytes));
+    QBuffer buffer;
+    buffer.setData(bytes.constData(), bytes.size());
+    Sti entry;
+    QVERIFY(buffer.open(QIODevice::ReadOnly) && entry.Load(buffer));
+    QList<int> fills, groupLengths;
+    for (int i = 0; i < entry.count(); ++i) {
+        fills << entry.picture(i).GetBitmap()->constScanLine(0)[0];
+        groupLengths << entry.picture(i).AnimationRecord[8];
+    }
+    // The pasted key frame (the fixture's picture 4) starts a group of its own.
+    QCOMPARE(fills, QList<int>({1, 4, 5, 2, 3}));
+    QCOMPARE(groupLengths, QList<int>({2, 0, 2, 0, 1}));
+    QByteArray otherBytes;
+    QVERIFY(saved.read(saved.index().find("OTHER.STI"), otherBytes));
+    QCOMPARE(QByteArray(otherBytes.constData(), otherBytes.size()), other);
 }
 
 QTEST_MAIN(TestPictureWindow)

@@ -73,6 +73,7 @@ private slots:
     void pasteFromAnotherDocument_data();
     void pasteFromAnotherDocument();
     void pasteRefused();
+    void copyTakesPendingEdits();
     void bytesRoundTrip();
     void damagedBytesRefused_data();
     void damagedBytesRefused();
@@ -218,6 +219,19 @@ void TestPictureClip::pasteRefused()
     QVERIFY(pasted.tooMany);
     QCOMPARE(editor.State.Document.count(), FixtureCount);
     QCOMPARE(editor.History.UndoTop(), -1);
+}
+
+// Edits still in the view are part of what is copied.
+void TestPictureClip::copyTakesPendingEdits()
+{
+    Editor editor;
+    QVERIFY(openFixture(editor, fixtureFile(), 2));
+    editor.importPicture(indexedPicture(editor.State.Document, {"99"}));
+    QVERIFY(editor.State.ViewDirty);
+    const PictureClip::Clip clip = editor.copyPictures({1, 2});
+    QCOMPARE(int(clip.pictures.size()), 2);
+    QCOMPARE(pictureGrid(clip.pictures[0].indices), QStringList({"22"}));
+    QCOMPARE(pictureGrid(clip.pictures[1].indices), QStringList({"99"}));
 }
 
 void TestPictureClip::bytesRoundTrip()
