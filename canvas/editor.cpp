@@ -735,11 +735,13 @@ UndoEntry Editor::apply(const UndoEntry &entry)
         UndoEntry inverse;
         inverse.Kind = UndoKind::Group;
         inverse.PictureId = History.pictureId(State.CurrentPicture);
+        inverse.Steps.reserve(entry.Steps.size());
         for (const UndoEntry &part : entry.Steps) {
             if (part.Kind != UndoKind::Reinsert && History.pictureIndex(part.PictureId) < 0)
                 continue;
-            inverse.Steps.insert(inverse.Steps.begin(), apply(part));
+            inverse.Steps.push_back(apply(part));
         }
+        std::reverse(inverse.Steps.begin(), inverse.Steps.end());
         if (const int chosen = History.pictureIndex(entry.PictureId); chosen >= 0)
             State.CurrentPicture = chosen;
         State.ReloadView = true;

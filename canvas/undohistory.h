@@ -5,10 +5,10 @@
 // the list again; or a removed picture, whole, to put back. Entries name
 // their picture by an identity that survives insertions and deletions, so
 // they follow their picture through the list. A command that changes several
-// pictures records a group of such entries, undone and redone together. Every state of the document
-// has a revision number: a document is unmodified exactly when its revision
-// is the one last saved. Putting an entry into the document and the view is
-// the editor's business.
+// pictures records a group of such entries, undone and redone together.
+// Every state of the document has a revision number: a document is
+// unmodified exactly when its revision is the one last saved. Putting an
+// entry into the document and the view is the editor's business.
 
 #include "sti/colourvalue.h"
 #include "sti/stipicture.h"
