@@ -7,8 +7,8 @@
 #                       every sample and a stroke saved by the editor against
 #                       the Linux build's bytes (needs the Linux build in
 #                       $BUILD, default build), and the start below
-#   windows.sh ci       as test, without tst_cli (see the README's Windows
-#                       section); what CI runs
+#   windows.sh ci       as test, with a second run of tst_cli when its first
+#                       fails (see the README's Windows section); what CI runs
 #   windows.sh smoke    build, pack, and start varnelo.exe under Wine on a
 #                       virtual display with a file
 #   windows.sh qt       only make sure the cross-built Qt is in the cache
@@ -124,14 +124,21 @@ echo "windows: dist/$name.zip ($(du -h "dist/$name.zip" | cut -f1))"
 export WINEPREFIX=$cache/wine
 case $mode in
 test | ci)
-  # tst_cli ends now and then in a crash inside Wine's heap (README); in CI
-  # the command line under Wine is checked by the round trip instead.
-  skip=()
-  [ "$mode" = ci ] && skip=(-E '^tst_cli$')
   # Offscreen, Qt finds fonts only in the folder named here: the tests draw
   # with DejaVu Sans, as they do on Linux.
-  (cd "$build" && QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu \
-    ctest --output-on-failure -j "$(nproc)" --timeout 600 "${skip[@]}")
+  wine_ctest() {
+    (cd "$build" && QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu \
+      ctest --output-on-failure --timeout 600 "$@")
+  }
+  if [ "$mode" = ci ]; then
+    # tst_cli once ended now and then in a crash inside Wine's heap
+    # (README); CI runs it on its own after the rest and gives it a second
+    # run, which ctest reports, when the first fails.
+    wine_ctest -j "$(nproc)" -E '^tst_cli$'
+    wine_ctest -R '^tst_cli$' --repeat until-pass:2
+  else
+    wine_ctest -j "$(nproc)"
+  fi
   bash scripts/windows-roundtrip.sh "$build" "${BUILD:-build}"
   bash scripts/windows-smoke.sh "$stage" examples/walk.sti ;;
 smoke)
