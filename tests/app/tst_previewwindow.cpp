@@ -12,7 +12,7 @@
 #include "fixturefiles.h"
 #include "windowtest.h"
 
-#include <gif_lib.h>
+#include "support/gifread.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -29,25 +29,6 @@
 using Box = ScriptedDialogs::Box;
 
 namespace {
-
-struct GifCloser
-{
-    void operator()(GifFileType *gif) const
-    {
-        int error = 0;
-        DGifCloseFile(gif, &error);
-    }
-};
-using Gif = std::unique_ptr<GifFileType, GifCloser>;
-
-Gif readGif(const QString &path)
-{
-    int error = 0;
-    Gif gif(DGifOpenFileName(QFile::encodeName(path).constData(), &error));
-    if (gif && DGifSlurp(gif.get()) != GIF_OK)
-        gif.reset();
-    return gif;
-}
 
 QJsonObject readJson(const QString &path)
 {

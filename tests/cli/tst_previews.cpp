@@ -4,7 +4,7 @@
 #include "clirun.h"
 #include "sti/sti.h"
 
-#include <gif_lib.h>
+#include "support/gifread.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,25 +29,6 @@ bool loadSample(const QString &name, Sti &document)
 {
     QFile file(samplePath(name));
     return file.open(QIODevice::ReadOnly) && document.Load(file);
-}
-
-struct GifCloser
-{
-    void operator()(GifFileType *gif) const
-    {
-        int error = 0;
-        DGifCloseFile(gif, &error);
-    }
-};
-using Gif = std::unique_ptr<GifFileType, GifCloser>;
-
-Gif readGif(const QString &path)
-{
-    int error = 0;
-    Gif gif(DGifOpenFileName(QFile::encodeName(path).constData(), &error));
-    if (gif && DGifSlurp(gif.get()) != GIF_OK)
-        gif.reset();
-    return gif;
 }
 
 } // namespace
