@@ -261,6 +261,7 @@ void Editor::startDocument(bool modified)
     // A selection belongs to the document it was made in.
     forgetFloating();
     setSelectionRect(QRect());
+    m_chosen.clear();
     State.CurrentPicture = 0;
     State.Zoom = 1;
     State.ViewDirty = false;
@@ -699,8 +700,10 @@ EditorChanges Editor::PushUndo()
     return EditorChange::History;
 }
 
-UndoEntry Editor::apply(const UndoEntry &entry)
+UndoEntry Editor::apply(UndoEntry &entry)
 {
+    if (entry.Kind == UndoKind::Arrange)
+        return arrange(entry);
     const int target = History.pictureIndex(entry.PictureId);
     switch (entry.Kind) {
     case UndoKind::Reinsert: {
@@ -736,7 +739,7 @@ UndoEntry Editor::apply(const UndoEntry &entry)
         inverse.Kind = UndoKind::Group;
         inverse.PictureId = History.pictureId(State.CurrentPicture);
         inverse.Steps.reserve(entry.Steps.size());
-        for (const UndoEntry &part : entry.Steps) {
+        for (UndoEntry &part : entry.Steps) {
             if (part.Kind != UndoKind::Reinsert && History.pictureIndex(part.PictureId) < 0)
                 continue;
             inverse.Steps.push_back(apply(part));
@@ -748,6 +751,7 @@ UndoEntry Editor::apply(const UndoEntry &entry)
         return inverse;
     }
     case UndoKind::Restore:
+    case UndoKind::Arrange:
         break;
     }
 
@@ -797,7 +801,9 @@ EditorChanges Editor::step(bool forward)
     if (!entry)
         return {};
     const bool listed = entry->Kind == UndoKind::Reinsert || entry->Kind == UndoKind::Group ||
+                        entry->Kind == UndoKind::Arrange ||
                         History.pictureIndex(entry->PictureId) >= 0;
+    m_chosen.clear();
     // Cannot happen while every list change goes through the history; an
     // entry without its picture is dropped, never written elsewhere.
     if (!listed) {

@@ -21,6 +21,7 @@
 #include <QObject>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QIODevice;
@@ -164,6 +165,38 @@ public:
     // offset edits. showPosition: the view follows the offsets.
     EditorChanges setOffset(Qt::Orientation axis, int value, bool showPosition);
 
+    // --- commands on several pictures (editorpicturelist.cpp) ------------------------
+    // Each works on the pictures given (indices in any order; those outside
+    // the list are left out) in collections and animations, and is one undo
+    // step that brings back every picture whole, records and key frames
+    // included. Afterwards chosenPictures() names the pictures to select (the
+    // moved, copied or changed ones; for a deletion the picture now in the
+    // first gap), the current one among them. In an animation the pictures
+    // behave as under the single commands: a deleted or moved key frame hands
+    // its key to the next picture of its group that stays, and pictures that
+    // land somewhere join the group they land in without a key, except one
+    // landing first in the file, which takes the key over.
+    // Deleting every picture leaves the first one, blank.
+    EditorChanges deletePictures(const QList<int> &pictures);
+    // Copies of the pictures, each run of neighbours copied after itself.
+    EditorChanges duplicatePictures(const QList<int> &pictures);
+    // The pictures move one place earlier (step -1) or later (+1), each run
+    // of neighbours as a block; nothing when one of them is at that end.
+    EditorChanges movePictures(const QList<int> &pictures, int step);
+    // The pictures, in their order, move before picture row (the count: to the end).
+    EditorChanges movePicturesTo(const QList<int> &pictures, int row);
+    // The display offsets move by distance (held to the file's 16 bits).
+    EditorChanges shiftOffsets(const QList<int> &pictures, QPoint distance);
+    // Mirrored left to right about the ground point (see regionops).
+    EditorChanges flipPictures(const QList<int> &pictures);
+    // Every pixel of palette index from becomes to.
+    EditorChanges replaceIndex(const QList<int> &pictures, int from, int to);
+    // Rows and columns of index 0 at the edges are cut away, the offsets
+    // follow so that the sprite stays where the game draws it.
+    EditorChanges trimPictures(const QList<int> &pictures);
+    // The pictures the last list command (or its undo or redo) chose, in order.
+    QList<int> chosenPictures() const { return m_chosen; }
+
     // --- palette -------------------------------------------------------------------
     EditorChanges setPaletteEntry(int entry, ColourValue colour);
     // Swaps the fore- and background entries (indexed documents).
@@ -288,7 +321,24 @@ private:
     // Removes picture index from the list; returns the entry that puts it back.
     UndoEntry takeOut(int index);
     // Puts entry into the document and the view; returns its inverse.
-    UndoEntry apply(const UndoEntry &entry);
+    UndoEntry apply(UndoEntry &entry);
+    // Before a list command: floating pixels put down, pending view edits
+    // written into their picture; false when the list cannot be edited.
+    bool beginListCommand();
+    // The indices held to the list, sorted, each once.
+    QList<int> listed(const QList<int> &pictures) const;
+    // Puts an Arrange entry into the document; returns its inverse.
+    UndoEntry arrange(UndoEntry &entry);
+    // Applies entry as a command of its own: its inverse is the undo step.
+    EditorChanges arrangeAsCommand(UndoEntry entry);
+    // The content command shared by offsets, flip, colours and trim: change
+    // is called on a stored copy of each picture and says whether it changed.
+    EditorChanges changeEach(const QList<int> &pictures,
+                             const std::function<bool(StiPicture &)> &change);
+    // The list in newOrder (present indices), the pictures of moved taken out
+    // and put back where they land, with the key frames handed on as the
+    // single commands do.
+    EditorChanges reorder(const std::vector<int> &newOrder, const QList<int> &moved);
     EditorChanges step(bool forward);
     void clearDocument();
     // Writes pending view edits into their picture while the palette they
@@ -332,6 +382,7 @@ private:
     EditorChanges replacePicture(const QImage &picture, QPoint offset);
     QPoint currentOffset() const;
 
+    QList<int> m_chosen;
     QImage m_view;
     // The colours the commit keeps, so that every tool event shows them at once.
     KeptColour m_kept;

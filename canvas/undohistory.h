@@ -27,6 +27,15 @@ enum class UndoKind
     Remove,   // the picture leaves the list (taking back its insertion)
     Reinsert, // the removed picture comes back at PictureIndex
     Group,    // Steps, in order, as one step of the history
+    Arrange,  // the list takes the order of Arrangement, pictures coming back whole
+};
+
+// One place of an arranged list: the picture by identity, held whole when it
+// comes back (it was removed) or comes back as it was (it was changed).
+struct ArrangedPicture
+{
+    int PictureId = -1;
+    std::optional<StiPicture> Picture;
 };
 
 struct UndoEntry
@@ -53,6 +62,13 @@ struct UndoEntry
     // Group: the entries, applied in this order; PictureId names the picture
     // that is current afterwards (-1: the last step decides).
     std::vector<UndoEntry> Steps;
+    // Arrange: the whole list in its new order; pictures of the present list
+    // that it leaves out are removed (and held by the inverse). Chosen: the
+    // identities of the pictures to select afterwards, the first of them the
+    // current one.
+    std::vector<ArrangedPicture> Arrangement;
+    std::vector<int> Chosen;
+    std::vector<int> ChosenBefore; // the same before it is applied
     // The document's revision once the entry is applied.
     int Revision = 0;
 };
@@ -109,6 +125,11 @@ public:
     // back, or -1 for a new one. Returns the identity.
     int pictureInserted(int index, int id = -1);
     void pictureRemoved(int index);
+    // A fresh identity for a picture about to enter the list.
+    int newPictureId() { return m_nextId++; }
+    // Every identity, in list order, and the list rearranged to ids.
+    const std::vector<int> &pictureIds() const { return m_ids; }
+    void setPictureIds(std::vector<int> ids) { m_ids = std::move(ids); }
     // A list that was filled without the history (pictureCount pictures):
     // new pictures at its end get identities, missing ones lose theirs.
     void followList(int pictureCount);

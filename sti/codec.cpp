@@ -220,6 +220,70 @@ StreamDamage findDamage(const std::uint8_t *data, std::size_t size, int width, i
     return damage;
 }
 
+namespace {
+
+// Walks the control bytes as the decoder reads them and hands each literal
+// run's shown bytes to visit, which returns true to stop the walk.
+template <typename Visit>
+void forEachLiteralRun(const std::uint8_t *data, std::size_t size, int width, int height,
+                       Visit visit)
+{
+    std::size_t pos = 0;
+    int row = 0;
+    std::int64_t column = 0;
+    while (pos < size && row < height) {
+        const std::uint8_t c = data[pos];
+        if (column >= width || c == 0) {
+            ++row;
+            column = 0;
+            pos += c == 0;
+        } else if (c >= 0x80) {
+            column += c - 0x80;
+            ++pos;
+        } else {
+            const std::size_t present = std::min<std::size_t>(c, size - pos - 1);
+            const std::size_t shown = std::size_t(std::min<std::int64_t>(present, width - column));
+            if (visit(pos + 1, shown))
+                return;
+            column += std::int64_t(present);
+            pos += 1 + present;
+        }
+    }
+}
+
+} // namespace
+
+bool replaceLiteralIndex(std::uint8_t *data, std::size_t size, int width, int height,
+                         std::uint8_t from, std::uint8_t to)
+{
+    bool changed = false;
+    if (from == 0 || to == 0 || from == to)
+        return changed;
+    forEachLiteralRun(data, size, width, height, [&](std::size_t start, std::size_t count) {
+        for (std::uint8_t *p = data + start, *end = p + count; p != end; ++p) {
+            if (*p == from) {
+                *p = to;
+                changed = true;
+            }
+        }
+        return false;
+    });
+    return changed;
+}
+
+bool holdsLiteralIndex(const std::uint8_t *data, std::size_t size, int width, int height,
+                       std::uint8_t from)
+{
+    bool found = false;
+    if (from == 0)
+        return found;
+    forEachLiteralRun(data, size, width, height, [&](std::size_t start, std::size_t count) {
+        found = std::memchr(data + start, from, count) != nullptr;
+        return found;
+    });
+    return found;
+}
+
 StreamDamage findDamage(const QByteArray &data, int width, int height)
 {
     return findDamage(reinterpret_cast<const std::uint8_t *>(data.constData()),

@@ -89,6 +89,17 @@ struct StreamDamage
 StreamDamage findDamage(const std::uint8_t *data, std::size_t size, int width, int height);
 StreamDamage findDamage(const QByteArray &data, int width, int height);
 
+// Every pixel of index from in a picture of width x height becomes to,
+// written into the stream in place: only literal runs hold indices other
+// than 0, so the transparent runs and the stream's length stay. Neither index
+// may be 0. Bytes the decoder never shows (beyond the width, after the last
+// row) are left alone. Returns whether a pixel changed.
+bool replaceLiteralIndex(std::uint8_t *data, std::size_t size, int width, int height,
+                         std::uint8_t from, std::uint8_t to);
+// Whether a pixel of the picture has index from (not 0); nothing is written.
+bool holdsLiteralIndex(const std::uint8_t *data, std::size_t size, int width, int height,
+                       std::uint8_t from);
+
 // Where a stream places a literal 0 in a picture of width x height.
 LiteralZeros findLiteralZeros(const std::uint8_t *data, std::size_t size, int width, int height);
 LiteralZeros findLiteralZeros(const QByteArray &data, int width, int height);

@@ -8,6 +8,7 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -290,6 +291,64 @@ bool StiPicture::holdsItsSize() const
     if (!m_hasData || m_bitmap || (Header && Header->isSinglePage()) || m_width == 0)
         return true;
     return DataSize >= m_height;
+}
+
+StiPicture StiPicture::storedCopy() const
+{
+    StiPicture copy(Header);
+    if (m_bitmap && bitmapChanged()) {
+        QSize size;
+        QByteArray data = encodeImage(Header, *m_bitmap, keptLiteralZeros(), size);
+        copy.setEncoded(std::move(data), size.width(), size.height());
+        copy.keepLiteralZeros(keptLiteralZeros());
+    } else if (m_hasData) {
+        copy.setEncoded(Data, m_width, m_height);
+    } else {
+        copy.m_width = m_width;
+        copy.m_height = m_height;
+    }
+    copy.OffsetX = OffsetX;
+    copy.OffsetY = OffsetY;
+    copy.KeyFrame = KeyFrame;
+    copy.AnimationRecord = AnimationRecord;
+    copy.HasAnimationRecord = HasAnimationRecord;
+    copy.m_recordIndex = m_recordIndex;
+    return copy;
+}
+
+bool StiPicture::replaceIndex(std::uint8_t from, std::uint8_t to)
+{
+    if (from == to || !Header || Header->isSinglePage())
+        return false;
+    if (m_hasData && !bitmapChanged() && from != 0 && to != 0) {
+        const auto *bytes = reinterpret_cast<const std::uint8_t *>(Data.constData());
+        const auto size = std::size_t(Data.size());
+        if (!StiCodec::holdsLiteralIndex(bytes, size, m_width, m_height, from))
+            return false;
+        // A stream of its own: Data may view the bytes of the whole file.
+        QByteArray changed(Data.constData(), Data.size());
+        StiCodec::replaceLiteralIndex(reinterpret_cast<std::uint8_t *>(changed.data()), size,
+                                      m_width, m_height, from, to);
+        releaseBitmap();
+        Data = std::move(changed);
+        return true;
+    }
+    QImage *bitmap = GetBitmap();
+    if (!bitmap || bitmap->format() != QImage::Format_Indexed8)
+        return false;
+    const int width = bitmap->width();
+    int first = 0;
+    // Reading leaves the bitmap's key alone: a picture without the index
+    // stays unchanged.
+    while (first < bitmap->height() && !std::memchr(bitmap->constScanLine(first), from, width))
+        ++first;
+    if (first == bitmap->height())
+        return false;
+    for (int y = first; y < bitmap->height(); ++y) {
+        uchar *line = bitmap->scanLine(y);
+        std::replace(line, line + width, uchar(from), uchar(to));
+    }
+    return true;
 }
 
 QImage StiPicture::PeekBitmap(StiCodec::StreamDamage *damage) const

@@ -75,6 +75,17 @@ public:
     // picture keeps its compressed pixels until its bitmap is changed (any
     // write through the QImage API counts, see bitmapChanged).
     QImage *GetBitmap();
+    // A copy with every field, its animation record and its place in the
+    // file read included, made without decoding: the compressed pixels are
+    // shared, a changed bitmap is encoded into the copy. For keeping a picture
+    // as it is (undo) and for changes that leave most of it alone; the copy
+    // constructor, by contrast, makes a picture of its own without a record.
+    StiPicture storedCopy() const;
+    // Every pixel of index from becomes to (indexed kinds). Compressed pixels
+    // whose bitmap is unchanged are rewritten in their stream, without
+    // decoding, when neither index is 0; otherwise the bitmap changes.
+    // Returns whether a pixel changed.
+    bool replaceIndex(std::uint8_t from, std::uint8_t to);
     // Gives up the bitmap: an unchanged picture keeps its stored bytes, a
     // changed one is encoded.
     void Encode();
