@@ -33,15 +33,18 @@ void TSTIMain::TBAddLClick(bool after)
 
 void TSTIMain::TBDelPicClick()
 {
-    RefreshFor(Edit.deletePicture());
+    const QList<int> chosen = ChosenPictures();
+    RefreshForList(chosen.size() > 1 ? Edit.deletePictures(chosen) : Edit.deletePicture());
 }
 
 void TSTIMain::DuplicatePictureClick()
 {
-    RefreshFor(Edit.duplicatePicture());
+    const QList<int> chosen = ChosenPictures();
+    RefreshForList(chosen.size() > 1 ? Edit.duplicatePictures(chosen) : Edit.duplicatePicture());
 }
 
-// The strip's context menu: the picture list commands on the current picture.
+// The strip's context menu: the picture list commands, on the selected
+// pictures where they take several.
 void TSTIMain::buildStripMenu()
 {
     QListView *list = DStrip->list();
@@ -60,7 +63,8 @@ void TSTIMain::buildStripMenu()
     ADuplicatePicture =
         entry("ADuplicatePicture", tr("Bild verdoppeln"), &TSTIMain::DuplicatePictureClick);
     ADeletePicture =
-        entry("ADeletePicture", tr("Das aktuelle Bild löschen"), &TSTIMain::TBDelPicClick);
+        entry("ADeletePicture", tr("Die gewählten Bilder löschen"), &TSTIMain::TBDelPicClick);
+    buildStripCommands();
 }
 
 void TSTIMain::CBKeyFrameClick()

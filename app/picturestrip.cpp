@@ -2,8 +2,12 @@
 
 #include "sti/sti.h"
 
+#include <QDataStream>
+#include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QListView>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -13,6 +17,7 @@
 namespace {
 
 constexpr int Margin = 4;
+const QString DragFormat = QStringLiteral("application/x-varnelo-strip-pictures");
 
 // Paints one thumbnail centred in its square, the number under it and a
 // small flag in the corner of key frames.
@@ -103,6 +108,52 @@ QVariant PictureStripModel::data(const QModelIndex &index, int role) const
     }
 }
 
+Qt::ItemFlags PictureStripModel::flags(const QModelIndex &index) const
+{
+    // Drops land between pictures, never on one.
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return QAbstractListModel::flags(index) | Qt::ItemIsDragEnabled;
+}
+
+bool PictureStripModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
+                                        const QModelIndex &) const
+{
+    return !draggedRows(data).isEmpty();
+}
+
+QStringList PictureStripModel::mimeTypes() const
+{
+    return {DragFormat};
+}
+
+QMimeData *PictureStripModel::mimeData(const QModelIndexList &indexes) const
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    QList<int> rows;
+    for (const QModelIndex &index : indexes)
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    out << quint64(quintptr(this)) << rows;
+    auto *data = new QMimeData;
+    data->setData(DragFormat, bytes);
+    return data;
+}
+
+QList<int> PictureStripModel::draggedRows(const QMimeData *data) const
+{
+    if (!data || !data->hasFormat(DragFormat))
+        return {};
+    QDataStream in(data->data(DragFormat));
+    quint64 source = 0;
+    QList<int> rows;
+    in >> source >> rows;
+    if (in.status() != QDataStream::Ok || source != quint64(quintptr(this)))
+        return {};
+    return rows;
+}
+
 // The first picture starts the first group, each further key frame the next.
 int PictureStripModel::groupStartingAt(int row) const
 {
@@ -141,8 +192,18 @@ PictureStrip::PictureStrip(const Sti &document, QWidget *parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // The keys belong to the window's navigation, not to the list.
-    m_list->setFocusPolicy(Qt::NoFocus);
+    // A click gives the strip the keyboard for Ctrl+A; the window's keys
+    // (navigation, tools) still reach the window.
+    m_list->setFocusPolicy(Qt::ClickFocus);
+    m_list->installEventFilter(this);
+    // Selected pictures are dragged to another place in the strip; the
+    // window moves them in the document (picturesDropped).
+    m_list->setDragEnabled(true);
+    m_list->setAcceptDrops(true);
+    m_list->setDragDropMode(QAbstractItemView::DragDrop);
+    m_list->setDefaultDropAction(Qt::MoveAction);
+    m_list->setDropIndicatorShown(true);
+    m_list->viewport()->installEventFilter(this);
     setWidget(m_list);
     followArea(Qt::BottomDockWidgetArea);
     connect(this, &QDockWidget::dockLocationChanged, this, &PictureStrip::followArea);
@@ -171,6 +232,59 @@ void PictureStrip::selectPictures(int first, int count)
     selection->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
     selection->setCurrentIndex(from, QItemSelectionModel::NoUpdate);
     m_list->scrollTo(from);
+}
+
+void PictureStrip::selectPictures(const QList<int> &rows, int current)
+{
+    QItemSelectionModel *selection = m_list->selectionModel();
+    QItemSelection chosen;
+    for (const int row : rows)
+        if (const QModelIndex index = m_model->index(row, 0); index.isValid())
+            chosen.select(index, index);
+    const QModelIndex currentIndex = m_model->index(current, 0);
+    if (chosen.isEmpty() && currentIndex.isValid())
+        chosen.select(currentIndex, currentIndex);
+    selection->select(chosen, QItemSelectionModel::ClearAndSelect);
+    if (currentIndex.isValid()) {
+        selection->setCurrentIndex(currentIndex, QItemSelectionModel::NoUpdate);
+        m_list->scrollTo(currentIndex);
+    }
+}
+
+int PictureStrip::dropRow(QPoint position) const
+{
+    const QModelIndex index = m_list->indexAt(position);
+    if (!index.isValid())
+        return m_model->rowCount();
+    const QRect cell = m_list->visualRect(index);
+    const bool after = m_list->flow() == QListView::LeftToRight ? position.x() > cell.center().x()
+                                                                : position.y() > cell.center().y();
+    return index.row() + (after ? 1 : 0);
+}
+
+bool PictureStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll)) {
+        // The key press comes to the list, which selects every row, instead
+        // of the window's Ctrl+A for the picture.
+        event->accept();
+        return true;
+    }
+    if (watched == m_list->viewport() && event->type() == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QList<int> rows = m_model->draggedRows(drop->mimeData());
+        if (!rows.isEmpty()) {
+            // The window moves the pictures; the list itself removes nothing.
+            drop->setDropAction(Qt::IgnoreAction);
+            drop->accept();
+            emit picturesDropped(rows, dropRow(drop->position().toPoint()));
+        } else {
+            drop->ignore();
+        }
+        return true;
+    }
+    return QDockWidget::eventFilter(watched, event);
 }
 
 // A strip along the top or bottom runs left to right, one along a side runs

@@ -11,6 +11,7 @@
 #include <QList>
 
 class QListView;
+class QMimeData;
 class Sti;
 
 class PictureStripModel : public QAbstractListModel
@@ -32,6 +33,18 @@ public:
     // QImage); KeyFrameRole: whether an animation starts a section there;
     // GroupStartRole and ToolTipRole: which group starts there.
     QVariant data(const QModelIndex &index, int role) const override;
+
+    // Pictures are dragged within their strip only: the drag names the
+    // model it came from and the rows.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    // The rows a drag of this model carries; empty for any other drag.
+    QList<int> draggedRows(const QMimeData *data) const;
 
     // Shows rows pictures (the document's count, 0 while none is open); a
     // different number resets the rows. Changed pixels need nothing: a
@@ -65,11 +78,23 @@ public:
     QList<int> selectedPictures() const;
     // Selects count pictures from first on, first being the current one.
     void selectPictures(int first, int count);
+    // Selects rows (an empty list: current alone), with current as the current one.
+    void selectPictures(const QList<int> &rows, int current);
+    // The row a drop at position (in the list's viewport) goes before: the
+    // nearer side of the picture under it, the end past the last one.
+    int dropRow(QPoint position) const;
 
 signals:
+    // Pictures of this strip were dropped before picture row (the count: at the end).
+    void picturesDropped(const QList<int> &rows, int row);
     void selectionChanged();
     // The user clicked the thumbnail of picture index.
     void pictureChosen(int index);
+
+protected:
+    // Ctrl+A in the focused strip selects every picture; drops on the list
+    // are read here.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void followArea(Qt::DockWidgetArea area);

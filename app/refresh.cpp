@@ -141,7 +141,9 @@ void TSTIMain::RefreshMainWindow()
         };
         for (const auto &[control, enabled] : rules)
             control->setEnabled(enabled);
-        for (QAction *action : {AInsertBefore, AInsertAfter, ADuplicatePicture, ADeletePicture})
+        for (QAction *action :
+             {AInsertBefore, AInsertAfter, ADuplicatePicture, ADeletePicture, AMoveEarlier,
+              AMoveLater, AShiftOffsets, AFlipPictures, AReplaceColour, ATrimPictures})
             action->setEnabled(listEditable);
         ACopyPictures->setEnabled(indexed);
         APastePictures->setEnabled(listEditable);

@@ -436,10 +436,11 @@ void TSTIMain::buildCanvas()
 
     DStrip = new PictureStrip(Edit.State.Document, this);
     addDockWidget(Qt::BottomDockWidgetArea, DStrip);
-    connect(DStrip, &PictureStrip::pictureChosen, this, [this](int index) {
-        RefreshFor(Edit.goToPicture(index));
-        GiveKeysToPicture();
-    });
+    // A click on a thumbnail leaves the keyboard with the strip (Ctrl+A
+    // selects every picture there); the window's keys work as before.
+    connect(DStrip, &PictureStrip::pictureChosen, this,
+            [this](int index) { RefreshFor(Edit.goToPicture(index)); });
+    connect(DStrip, &PictureStrip::picturesDropped, this, &TSTIMain::PicturesDropped);
 }
 
 void TSTIMain::connectControls()

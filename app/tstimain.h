@@ -40,6 +40,7 @@ class TFAbout;
 class TFCanvasSize;
 class TFColSelect;
 class TFNew;
+class TFNumberPair;
 class ViewImage;
 
 class TSTIMain : public QMainWindow
@@ -138,6 +139,9 @@ public:
     // (previewcommands.cpp).
     QMenu *PMBmToFile;
     QAction *ASaveBitmap, *ASaveSheet, *ASaveGif;
+    // Commands on the pictures selected in the strip (stripcommands.cpp).
+    QAction *AMoveEarlier, *AMoveLater, *AShiftOffsets, *AFlipPictures, *AReplaceColour,
+        *ATrimPictures;
     // View bar: aids drawn with the view, never into it (viewbar.cpp).
     QToolBar *TBView;
     QToolButton *TBGrid, *TBChecker, *TBOnion;
@@ -154,6 +158,8 @@ public:
     TFNew *FNew;
     TFAbout *FAbout;
     TFCanvasSize *FCanvasSize;
+    // The strip's dialogs: the distance to shift offsets by, the indices to replace.
+    TFNumberPair *FShiftOffsets, *FReplaceColour;
 
     // --- refresh (refresh.cpp) ----------------------------------------------
     void RefreshMainWindow();
@@ -219,6 +225,21 @@ public:
     void DuplicatePictureClick();
     void CBKeyFrameClick();
     void CBPlayDirectionClick();
+
+    // --- commands on the selected pictures (stripcommands.cpp) ----------------
+    // The pictures a list command works on: those selected in the strip when
+    // there are several, otherwise the current one.
+    QList<int> ChosenPictures() const;
+    // RefreshFor, then the strip selects what the command chose.
+    void RefreshForList(EditorChanges changes);
+    // step -1: one place earlier, +1: later.
+    void MovePicturesClick(int step);
+    // The strip's drag and drop: the pictures of rows go before row.
+    void PicturesDropped(const QList<int> &rows, int row);
+    void ShiftOffsetsClick();
+    void FlipPicturesClick();
+    void ReplaceColourClick();
+    void TrimPicturesClick();
 
     // --- palette (palettecommands.cpp) ----------------------------------------
     void TBSavePalClick();
@@ -377,6 +398,7 @@ private:
     // Writes pending view edits into their picture, for commands that read
     // the pictures.
     void commitPendingEdits();
+    void buildStripCommands();
     void buildViewBar();
     void buildNavigationKeys();
     void buildRegionCommands();

@@ -5,10 +5,19 @@
 
 void TSTIMain::TBUndoClick()
 {
-    RefreshFor(Edit.undo());
+    const EditorChanges changes = Edit.undo();
+    // A list command undone selects the pictures it worked on again.
+    if (Edit.chosenPictures().isEmpty())
+        RefreshFor(changes);
+    else
+        RefreshForList(changes);
 }
 
 void TSTIMain::TBRedoClick()
 {
-    RefreshFor(Edit.redo());
+    const EditorChanges changes = Edit.redo();
+    if (Edit.chosenPictures().isEmpty())
+        RefreshFor(changes);
+    else
+        RefreshForList(changes);
 }

@@ -407,6 +407,7 @@ EditorChanges Editor::insertBeside(int index, const StiPicture &picture)
 
     State.CurrentPicture = index;
     State.ReloadView = true;
+    m_chosen = {index};
     return EditorChange::Document | EditorChange::Picture | EditorChange::View |
            EditorChange::History;
 }
@@ -445,6 +446,7 @@ EditorChanges Editor::deletePicture()
             State.ViewDirty = false;
     }
     State.ReloadView = true;
+    m_chosen = {State.CurrentPicture};
     return EditorChange::Document | EditorChange::Picture | EditorChange::View |
            EditorChange::History;
 }

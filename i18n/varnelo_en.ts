@@ -203,7 +203,7 @@ No: add the file as &quot;%3&quot;.</translation>
 <context>
     <name>PictureStrip</name>
     <message>
-        <location filename="../app/picturestrip.cpp" line="+128"/>
+        <location filename="../app/picturestrip.cpp" line="+179"/>
         <source>Bilder</source>
         <translation>Pictures</translation>
     </message>
@@ -211,7 +211,7 @@ No: add the file as &quot;%3&quot;.</translation>
 <context>
     <name>PictureStripModel</name>
     <message>
-        <location line="-29"/>
+        <location line="-75"/>
         <source>Richtung %1 beginnt hier</source>
         <translation>Direction %1 starts here</translation>
     </message>
@@ -574,7 +574,7 @@ No: add the file as &quot;%3&quot;.</translation>
         <translation>When checked, a new section of the animation starts at this picture</translation>
     </message>
     <message>
-        <location filename="../app/framecommands.cpp" line="+56"/>
+        <location filename="../app/framecommands.cpp" line="+59"/>
         <location filename="../app/tstimain.cpp" line="+11"/>
         <source>Vor diesem Bild ein neues einfügen</source>
         <translation>Insert a new picture before this one</translation>
@@ -583,6 +583,11 @@ No: add the file as &quot;%3&quot;.</translation>
         <location line="+5"/>
         <source>Bild verdoppeln</source>
         <translation>Duplicate the picture</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Die gewählten Bilder löschen</source>
+        <translation>Delete the selected pictures</translation>
     </message>
     <message>
         <location filename="../app/tstimain.cpp" line="+3"/>
@@ -600,7 +605,7 @@ No: add the file as &quot;%3&quot;.</translation>
         <translation>[Left click]: One picture forward [Right click]: Play the animation</translation>
     </message>
     <message>
-        <location filename="../app/framecommands.cpp" line="-3"/>
+        <location filename="../app/framecommands.cpp" line="-5"/>
         <location filename="../app/tstimain.cpp" line="+1"/>
         <source>Nach diesem Bild ein neues einfügen</source>
         <translation>Insert a new picture after this one</translation>
@@ -616,13 +621,12 @@ No: add the file as &quot;%3&quot;.</translation>
         <translation>Number of the current picture</translation>
     </message>
     <message>
-        <location filename="../app/framecommands.cpp" line="+5"/>
-        <location filename="../app/tstimain.cpp" line="+2"/>
+        <location line="+2"/>
         <source>Das aktuelle Bild löschen</source>
         <translation>Delete the current picture</translation>
     </message>
     <message>
-        <location filename="../app/tstimain.cpp" line="+1"/>
+        <location line="+1"/>
         <source>Pause:</source>
         <translation>Delay:</translation>
     </message>
@@ -870,6 +874,7 @@ No: add the file as &quot;%3&quot;.</translation>
     </message>
     <message>
         <location line="+3"/>
+        <location filename="../app/stripcommands.cpp" line="+56"/>
         <source>Horizontal spiegeln</source>
         <translation>Flip horizontally</translation>
     </message>
@@ -910,6 +915,7 @@ No: add the file as &quot;%3&quot;.</translation>
     </message>
     <message>
         <location line="+1"/>
+        <location filename="../app/stripcommands.cpp" line="+3"/>
         <source>Durchsichtige Ränder abschneiden</source>
         <translation>Trim transparent borders</translation>
     </message>
@@ -1012,6 +1018,66 @@ No: add the file as &quot;%3&quot;.</translation>
         <location line="+16"/>
         <source>Das GIF kann nicht erstellt werden.</source>
         <translation>The GIF cannot be made.</translation>
+    </message>
+    <message>
+        <location filename="../app/stripcommands.cpp" line="-8"/>
+        <source>Nach vorn verschieben</source>
+        <translation>Move earlier</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Nach hinten verschieben</source>
+        <translation>Move later</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Anzeigeposition verschieben...</source>
+        <translation>Shift display position...</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Farbe ersetzen...</source>
+        <translation>Replace colour...</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Anzeigeposition verschieben</source>
+        <translation>Shift display position</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Die Anzeigeposition der gewählten Bilder um so viele Bildpunkte verschieben.</source>
+        <translation>Shift the display position of the selected pictures by this many pixels.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Waagerecht (x):</source>
+        <translation>Horizontal (x):</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Senkrecht (y):</source>
+        <translation>Vertical (y):</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Farbe ersetzen</source>
+        <translation>Replace colour</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Jeder Bildpunkt der ersten Palettenfarbe bekommt in den gewählten Bildern die zweite.</source>
+        <translation>Every pixel of the first palette colour gets the second in the selected pictures.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Farbe (Index):</source>
+        <translation>Colour (index):</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>ersetzen durch:</source>
+        <translation>replace by:</translation>
     </message>
 </context>
 <context>

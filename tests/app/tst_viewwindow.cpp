@@ -3,6 +3,7 @@
 // (grid, checkerboard, onion skin), the picture strip, keyboard navigation
 // and files dropped on the window.
 
+#include "app/numberpair.h"
 #include "app/picturestrip.h"
 #include "app/spinedit.h"
 #include "app/statustexts.h"
@@ -26,6 +27,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -143,6 +145,9 @@ private slots:
     void stripFollowsDocument();
     void stripClickGoesToPicture();
     void stripSelectsSeveral();
+    void stripCommandsOnSelection();
+    void stripCtrlASelectsAll();
+    void stripDragAndDrop();
     void stripShowsCommittedEdits();
     void stripMarksKeyFrames();
     void stripOnLargeFont();
@@ -175,6 +180,16 @@ void TestViewWindow::initTestCase()
     QVERIFY(writeIndexedSti(path("five.sti"), MultiPage, {{6, 4}, {6, 4}, {5, 3}, {4, 4}, {6, 4}}));
     QVERIFY(writeIndexedSti(path("anim.sti"), Animation,
                             {{4, 3, 0, 0, true}, {4, 3}, {4, 3, 0, 0, true}, {4, 3}}));
+    // Eight pictures filled with indices 1 to 8, two groups of four.
+    QVERIFY(writeIndexedSti(path("eight.sti"), Animation,
+                            {{3, 2, 0, 0, true},
+                             {3, 2, 1},
+                             {3, 2, 2},
+                             {3, 2, 3},
+                             {3, 2, 4, 0, true},
+                             {3, 2, 5},
+                             {3, 2, 6},
+                             {3, 2, 7}}));
     QVERIFY(writeGradientSti(path("gradient.sti"), MultiPage, {{20, 10}, {20, 10}}));
     QVERIFY(writeGradientSti(path("sprite.sti"), MultiPage, {{40, 30}}));
     QVERIFY(writeGradientSti(path("large.sti"), MultiPage, {{300, 200}}));
@@ -790,6 +805,164 @@ void TestViewWindow::stripSelectsSeveral()
     QCOMPARE(w().Edit.State.CurrentPicture, 2);
     QCOMPARE(w().DStrip->selectedPictures(), QList<int>({2}));
     QVERIFY(w().LStatusPictures->text().isEmpty());
+}
+
+namespace {
+
+// Each picture of the document as its top-left index, 'K' after a key
+// frame: "1K 2 3 4 5K 6 7 8".
+QString stripPictures(const Sti &document)
+{
+    QStringList parts;
+    for (int i = 0; i < document.count(); ++i) {
+        const StiPicture &picture = document.picture(i);
+        const QImage pixels = picture.PeekBitmap();
+        parts << QString::number(pixels.constScanLine(0)[0]) +
+                     (picture.KeyFrame ? QStringLiteral("K") : QString());
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+// The strip's context menu on two selected pictures of an animation: a
+// colour replaced through its dialog (which starts at the chosen colours),
+// the pair moved later and its offsets shifted; the selection follows the
+// pictures, and each command is one undo step.
+void TestViewWindow::stripCommandsOnSelection()
+{
+    open(path("eight.sti"));
+    clickThumbnail(1);
+    clickThumbnail(2, Qt::ShiftModifier);
+    QCOMPARE(w().DStrip->selectedPictures(), QList<int>({1, 2}));
+    const auto action = [this](const char *name) {
+        auto *found = w().findChild<QAction *>(QLatin1String(name));
+        return found && strip().actions().contains(found) && found->isEnabled() ? found : nullptr;
+    };
+    for (const char *name :
+         {"AMoveEarlier", "AMoveLater", "AShiftOffsets", "AFlipPictures", "AReplaceColour",
+          "ATrimPictures", "ADeletePicture", "ADuplicatePicture"})
+        QVERIFY2(action(name), name);
+
+    int startFirst = -1, startSecond = -1;
+    m_dialogs.exec([&](QDialog &dialog) {
+        auto *pair = qobject_cast<TFNumberPair *>(&dialog);
+        if (!pair || dialog.objectName() != QLatin1String("FReplaceColour"))
+            return int(QDialog::Rejected);
+        startFirst = pair->first();
+        startSecond = pair->second();
+        pair->SEFirst->setValue(3);
+        pair->SESecond->setValue(9);
+        return int(QDialog::Accepted);
+    });
+    action("AReplaceColour")->trigger();
+    QCOMPARE(startFirst, w().Edit.State.ForeColorIndex);
+    QCOMPARE(startSecond, w().Edit.State.BackColorIndex);
+    QCOMPARE(stripPictures(w().Edit.State.Document), QStringLiteral("1K 2 9 4 5K 6 7 8"));
+    QCOMPARE(w().DStrip->selectedPictures(), QList<int>({1, 2}));
+
+    action("AMoveLater")->trigger();
+    QCOMPARE(stripPictures(w().Edit.State.Document), QStringLiteral("1K 4 2 9 5K 6 7 8"));
+    QCOMPARE(w().DStrip->selectedPictures(), QList<int>({2, 3}));
+    QCOMPARE(w().Edit.State.CurrentPicture, 3);
+    QCOMPARE(w().LStatusPictures->text(), QStringLiteral("2 Bilder gewählt"));
+
+    m_dialogs.exec([](QDialog &dialog) {
+        auto *pair = qobject_cast<TFNumberPair *>(&dialog);
+        if (!pair || dialog.objectName() != QLatin1String("FShiftOffsets"))
+            return int(QDialog::Rejected);
+        pair->SEFirst->setValue(-4);
+        pair->SESecond->setValue(6);
+        return int(QDialog::Accepted);
+    });
+    action("AShiftOffsets")->trigger();
+    QCOMPARE(QPoint(w().Edit.State.Document.picture(2).OffsetX,
+                    w().Edit.State.Document.picture(2).OffsetY),
+             QPoint(1 - 4, 6));
+    QCOMPARE(QPoint(w().Edit.State.Document.picture(3).OffsetX,
+                    w().Edit.State.Document.picture(3).OffsetY),
+             QPoint(2 - 4, 6));
+    QCOMPARE(w().CSEOx->value(), 2 - 4);
+    QCOMPARE(w().Edit.State.Document.picture(1).OffsetX, 3);
+
+    // Three steps back, each a whole command; the selection comes back too.
+    w().TBUndo->click();
+    QCOMPARE(w().Edit.State.Document.picture(2).OffsetX, 1);
+    w().TBUndo->click();
+    QCOMPARE(stripPictures(w().Edit.State.Document), QStringLiteral("1K 2 9 4 5K 6 7 8"));
+    QCOMPARE(w().DStrip->selectedPictures(), QList<int>({1, 2}));
+    w().TBUndo->click();
+    QCOMPARE(stripPictures(w().Edit.State.Document), QStringLiteral("1K 2 3 4 5K 6 7 8"));
+    QVERIFY(!w().Edit.State.Modified);
+    QVERIFY(!w().TBUndo->isEnabled());
+
+    // With one picture selected the delete button takes the current one alone.
+    clickThumbnail(5);
+    w().TBDelPic->click();
+    QCOMPARE(stripPictures(w().Edit.State.Document), QStringLiteral("1K 2 3 4 5K 7 8"));
+    clickThumbnail(0);
+    clickThumbnail(4, Qt::ShiftModifier);
+    w().TBDelPic->click();
+    QCOMPARE(stripPictures(w().Edit.State.Document), QStringLiteral("7K 8"));
+}
+
+// Ctrl+A in the strip, after a click gave it the keyboard, selects every
+// picture and keeps the current one; on the picture it selects the picture's
+// pixels as before.
+void TestViewWindow::stripCtrlASelectsAll()
+{
+    open(path("five.sti"));
+    QVERIFY(activateForKeys(w()));
+    clickThumbnail(2);
+    QCOMPARE(QApplication::focusWidget(), &strip());
+    QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::CTRL | Qt::Key_A)));
+    QCOMPARE(w().DStrip->selectedPictures(), QList<int>({0, 1, 2, 3, 4}));
+    QCOMPARE(w().Edit.State.CurrentPicture, 2);
+    QCOMPARE(w().LStatusPictures->text(), QStringLiteral("5 Bilder gewählt"));
+    QVERIFY(!w().Edit.State.Selection.active());
+
+    w().GiveKeysToPicture();
+    QVERIFY(pressShortcutOn(w(), QKeySequence(Qt::CTRL | Qt::Key_A)));
+    QCOMPARE(w().Edit.State.Selection.Rect, QRect(0, 0, 5, 3));
+    QCOMPARE(w().DStrip->selectedPictures(), QList<int>({0, 1, 2, 3, 4}));
+}
+
+// Pictures dragged within the strip: the drop goes before the picture under
+// it (or after it, on its far half); the pictures move as one undo step and
+// stay selected. A drag from anywhere else is refused.
+void TestViewWindow::stripDragAndDrop()
+{
+    open(path("eight.sti"));
+    clickThumbnail(1);
+    clickThumbnail(2, Qt::ShiftModifier);
+    const QModelIndexList dragged = strip().selectionModel()->selectedIndexes();
+    std::unique_ptr<QMimeData> data(w().DStrip->model()->mimeData(dragged));
+    const QRect target = strip().visualRect(strip().model()->index(6, 0));
+    const QPoint farHalf(target.right() - 2, target.center().y());
+    QCOMPARE(w().DStrip->dropRow(farHalf), 7);
+    QCOMPARE(w().DStrip->dropRow(QPoint(target.left() + 2, target.center().y())), 6);
+
+    const auto drop = [this](const QMimeData *what, QPoint where) {
+        QDragEnterEvent enter(where, Qt::MoveAction, what, Qt::LeftButton, {});
+        QApplication::sendEvent(strip().viewport(), &enter);
+        QDragMoveEvent move(where, Qt::MoveAction, what, Qt::LeftButton, {});
+        QApplication::sendEvent(strip().viewport(), &move);
+        QDropEvent dropped(where, Qt::MoveAction, what, Qt::LeftButton, {});
+        QApplication::sendEvent(strip().viewport(), &dropped);
+    };
+    drop(data.get(), farHalf);
+    QCOMPARE(stripPictures(w().Edit.State.Document), QStringLiteral("1K 4 5K 6 7 2 3 8"));
+    QCOMPARE(w().DStrip->selectedPictures(), QList<int>({5, 6}));
+    QCOMPARE(w().Edit.State.CurrentPicture, 6);
+
+    QMimeData foreign;
+    foreign.setText(QStringLiteral("1"));
+    drop(&foreign, QPoint(target.left() + 2, target.center().y()));
+    QCOMPARE(stripPictures(w().Edit.State.Document), QStringLiteral("1K 4 5K 6 7 2 3 8"));
+
+    w().TBUndo->click();
+    QCOMPARE(stripPictures(w().Edit.State.Document), QStringLiteral("1K 2 3 4 5K 6 7 8"));
+    QCOMPARE(w().DStrip->selectedPictures(), QList<int>({1, 2}));
 }
 
 void TestViewWindow::stripShowsCommittedEdits()
