@@ -6,6 +6,7 @@
 
 #include "app/librarybrowser.h"
 #include "app/libraryentriesmodel.h"
+#include "app/picturestrip.h"
 #include "app/tstimain.h"
 #include "canvas/viewimage.h"
 #include "fixturefiles.h"
@@ -60,6 +61,7 @@ private slots:
     void paintSaveIntoLibraryAndReload();
     void saveAsWritesLooseFile();
     void regionEditsSaveIntoLibrary();
+    void stripCommandsSaveIntoLibrary();
     void entryOnCommandLine();
     void brokenLibraryKeepsDocument_data();
     void brokenLibraryKeepsDocument();
@@ -242,6 +244,48 @@ void TestLibraryWindow::paintSaveIntoLibraryAndReload()
 
 // The selection works on an entry as on a file: a mirrored picture with
 // its mirrored offsets and pixels still floating reach the library.
+// The strip's commands on two pictures of an animation inside a library:
+// mirrored and moved one place later, saved back into the library with
+// their offsets and groups; the other entry stays as it was.
+void TestLibraryWindow::stripCommandsSaveIntoLibrary()
+{
+    const QString loose = path("walk.sti");
+    QVERIFY(writeIndexedSti(loose, Animation,
+                            {{3, 2, 0, 0, true}, {3, 2, 1, 0}, {3, 2, 2, 0}, {3, 2, 3, 0, true}}));
+    const QByteArray other("other entry's bytes");
+    const QString library = path("walk.slf");
+    QVERIFY(writeBytes(
+        library, SlfFixture::library({{"WALK.STI", fileBytes(loose)}, {"OTHER.STI", other}})));
+    openLibrary(library);
+    chooseEntry("walk");
+    QCOMPARE(w().Edit.State.Document.count(), 4);
+
+    w().DStrip->selectPictures(QList<int>{1, 2}, 2);
+    w().AFlipPictures->trigger();
+    w().AMoveLater->trigger();
+    QCOMPARE(w().DStrip->selectedPictures(), QList<int>({2, 3}));
+    w().TBSave->click();
+    QCOMPARE(m_dialogs.takeMessages(), {});
+    QVERIFY(!w().Edit.State.Modified);
+
+    QByteArray bytes = entryBytes(library, "WALK.STI");
+    QBuffer buffer(&bytes);
+    Sti saved;
+    QVERIFY(buffer.open(QIODevice::ReadOnly) && saved.Load(buffer));
+    QList<int> fills, offsets, groupLengths;
+    for (int i = 0; i < saved.count(); ++i) {
+        fills << saved.picture(i).GetBitmap()->constScanLine(0)[0];
+        offsets << saved.picture(i).OffsetX;
+        groupLengths << saved.picture(i).AnimationRecord[8];
+    }
+    // Pictures 1 and 2, mirrored about the ground point (x becomes -(x + 3)),
+    // now follow the key frame of the second group and belong to it.
+    QCOMPARE(fills, QList<int>({1, 4, 2, 3}));
+    QCOMPARE(offsets, QList<int>({0, 3, -4, -5}));
+    QCOMPARE(groupLengths, QList<int>({1, 3, 0, 0}));
+    QCOMPARE(entryBytes(library, "OTHER.STI"), other);
+}
+
 void TestLibraryWindow::regionEditsSaveIntoLibrary()
 {
     openLibrary(m_library);
