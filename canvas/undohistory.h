@@ -5,8 +5,9 @@
 // the list again; or a removed picture, whole, to put back. Entries name
 // their picture by an identity that survives insertions and deletions, so
 // they follow their picture through the list. A command that changes several
-// pictures records a group of such entries, undone and redone together.
-// Every state of the document has a revision number: a document is
+// pictures records a group of such entries, undone and redone together, or
+// the whole list as it becomes, with the pictures that leave or change held
+// whole. Every state of the document has a revision number: a document is
 // unmodified exactly when its revision is the one last saved. Putting an
 // entry into the document and the view is the editor's business.
 
