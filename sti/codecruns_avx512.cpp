@@ -9,6 +9,8 @@
 namespace StiCodec::Runs {
 namespace {
 
+#include "codeclanes32.h"
+
 struct Lanes
 {
     static constexpr std::size_t Width = 64;
@@ -47,6 +49,10 @@ struct Lanes
 
 namespace StiCodec::Runs {
 
-const Kernels avx512Kernels = kernelsOf<Lanes>();
+// Pictures are decoded 32 bytes at a time: the copies of a run (127 bytes
+// at most) gain nothing from 64-byte stores, which measured slower than
+// 32-byte ones here. The encoder's search for the end of a run is where the
+// wider masks pay.
+const Kernels avx512Kernels = {&decode<Lanes32>, &encodeRows<Lanes>, &encodeOneRow<Lanes>};
 
 } // namespace StiCodec::Runs
