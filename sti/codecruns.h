@@ -472,12 +472,16 @@ unsigned decodeRuns(const std::uint8_t *data, std::size_t size, std::uint8_t *bi
            (irregular ? DamageNote : 0u);
 }
 
-template <class L>
+// Pictures of rows up to 16 pixels (glyphs) decode with NarrowL, the others
+// with L: a unit may copy the long runs of wide pictures with narrower
+// vectors than its own where those measure faster.
+template <class L, class NarrowL = L>
 unsigned decode(const std::uint8_t *data, std::size_t size, std::uint8_t *bits,
                 std::ptrdiff_t bytesPerLine, int width, int height, std::size_t slack)
 {
-    return width <= 16 ? decodeRuns<L, 16>(data, size, bits, bytesPerLine, width, height, slack)
-                       : decodeRuns<L, 32>(data, size, bits, bytesPerLine, width, height, slack);
+    return width <= 16
+               ? decodeRuns<NarrowL, 16>(data, size, bits, bytesPerLine, width, height, slack)
+               : decodeRuns<L, 32>(data, size, bits, bytesPerLine, width, height, slack);
 }
 
 template <class L>

@@ -49,10 +49,11 @@ struct Lanes
 
 namespace StiCodec::Runs {
 
-// Pictures are decoded 32 bytes at a time: the copies of a run (127 bytes
-// at most) gain nothing from 64-byte stores, which measured slower than
-// 32-byte ones here. The encoder's search for the end of a run is where the
-// wider masks pay.
-const Kernels avx512Kernels = {&decode<Lanes32>, &encodeRows<Lanes>, &encodeOneRow<Lanes>};
+// Wide pictures are decoded 32 bytes at a time: copying runs of at most 127
+// bytes gains nothing from 64-byte stores, which measured slower than 32-byte
+// ones here. Glyphs keep this unit's own build of the loops, which measured
+// faster for them, and the encoder's search for the end of a run is where
+// the wider masks pay.
+const Kernels avx512Kernels = {&decode<Lanes32, Lanes>, &encodeRows<Lanes>, &encodeOneRow<Lanes>};
 
 } // namespace StiCodec::Runs
