@@ -5,6 +5,7 @@
 // compare directly.
 
 #include "ratio.h"
+#include "samplefiles.h"
 #include "slf/library.h"
 #include "sti/codec.h"
 #include "sti/codecpaths.h"
@@ -453,12 +454,6 @@ BENCHMARK(BM_Table_LoadGlyphFileVsRead)->Unit(benchmark::kMillisecond);
 // The same tables over the pictures of the real sample files (the STI files of
 // VARNELO_SAMPLES and those in its editor.slf), each row with the vector unit
 // it measured as its label. Skipped where the samples are absent.
-
-QString samplesFolder()
-{
-    return qEnvironmentVariableIsEmpty("VARNELO_SAMPLES") ? QStringLiteral(VARNELO_SAMPLES_DEFAULT)
-                                                          : qEnvironmentVariable("VARNELO_SAMPLES");
-}
 
 struct SamplePicture
 {

@@ -7,7 +7,9 @@
 // least 0.25: the replacement takes at most four times as long).
 
 #include "canvas/editor.h"
+#include "qtbenchmain.h"
 #include "ratio.h"
+#include "samplefiles.h"
 #include "sti/sti.h"
 
 #include <QFile>
@@ -21,10 +23,7 @@ namespace {
 
 QString fontPath()
 {
-    const QString folder = qEnvironmentVariableIsEmpty("VARNELO_SAMPLES")
-                               ? QStringLiteral(VARNELO_SAMPLES_DEFAULT)
-                               : qEnvironmentVariable("VARNELO_SAMPLES");
-    return folder + QStringLiteral("/hugefont.sti");
+    return samplePath(QStringLiteral("hugefont.sti"));
 }
 
 void BM_ReplaceIndexFont(benchmark::State &state)
@@ -71,13 +70,5 @@ BENCHMARK(BM_ReplaceIndexFont)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks<QGuiApplication>(argc, argv);
 }

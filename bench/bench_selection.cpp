@@ -13,6 +13,8 @@
 
 #include "qtbenchmain.h"
 
+#include <QApplication>
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -103,5 +105,5 @@ BENCHMARK(BM_FlipPicture)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return runQtBenchmarks(argc, argv);
+    return runQtBenchmarks<QApplication>(argc, argv);
 }

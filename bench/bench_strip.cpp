@@ -6,6 +6,7 @@
 // cache's peak memory.
 
 #include "app/picturestrip.h"
+#include "samplefiles.h"
 #include "sti/sti.h"
 
 #include <QApplication>
@@ -23,10 +24,7 @@ namespace {
 
 QString fontPath()
 {
-    const QString folder = qEnvironmentVariableIsEmpty("VARNELO_SAMPLES")
-                               ? QStringLiteral(VARNELO_SAMPLES_DEFAULT)
-                               : qEnvironmentVariable("VARNELO_SAMPLES");
-    return folder + QStringLiteral("/hugefont.sti");
+    return samplePath(QStringLiteral("hugefont.sti"));
 }
 
 bool loadFont(Sti &document)
@@ -105,5 +103,5 @@ BENCHMARK(BM_DecodePage)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    return runQtBenchmarks(argc, argv);
+    return runQtBenchmarks<QApplication>(argc, argv);
 }

@@ -11,6 +11,8 @@
 
 #include "qtbenchmain.h"
 
+#include <QApplication>
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -154,5 +156,5 @@ BENCHMARK(BM_PushUndoAtZoom4)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return runQtBenchmarks(argc, argv);
+    return runQtBenchmarks<QApplication>(argc, argv);
 }

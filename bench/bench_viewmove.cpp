@@ -18,6 +18,8 @@
 
 #include "qtbenchmain.h"
 
+#include <QApplication>
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -140,5 +142,5 @@ BENCHMARK(BM_RepaintWholeView)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    return runQtBenchmarks(argc, argv);
+    return runQtBenchmarks<QApplication>(argc, argv);
 }

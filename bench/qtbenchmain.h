@@ -1,16 +1,18 @@
 #pragma once
-// main() of the benchmarks that need a QApplication (widgets, pixmaps):
-// offscreen unless a platform is chosen.
+// main() of the benchmarks that need a Qt application (App: QApplication for
+// widgets, QGuiApplication for images and fonts): offscreen unless a
+// platform is chosen.
 
-#include <QApplication>
+#include <QByteArray>
+#include <QtGlobal>
 
 #include <benchmark/benchmark.h>
 
-inline int runQtBenchmarks(int argc, char **argv)
+template <class App> int runQtBenchmarks(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    App app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
