@@ -47,24 +47,27 @@ void TSTIMain::DuplicatePictureClick()
 // pictures where they take several.
 void TSTIMain::buildStripMenu()
 {
-    QListView *list = DStrip->list();
-    list->setContextMenuPolicy(Qt::ActionsContextMenu);
-    const auto entry = [this, list](const char *name, const QString &text, auto handler) {
-        auto *action = new QAction(text, list);
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, handler);
-        list->addAction(action);
-        return action;
-    };
-    AInsertBefore = entry("AInsertBefore", tr("Vor diesem Bild ein neues einfügen"),
-                          [this] { TBAddLClick(false); });
-    AInsertAfter = entry("AInsertAfter", tr("Nach diesem Bild ein neues einfügen"),
-                         [this] { TBAddLClick(true); });
-    ADuplicatePicture =
-        entry("ADuplicatePicture", tr("Bild verdoppeln"), &TSTIMain::DuplicatePictureClick);
-    ADeletePicture =
-        entry("ADeletePicture", tr("Die gewählten Bilder löschen"), &TSTIMain::TBDelPicClick);
+    DStrip->list()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    AInsertBefore = addStripAction("AInsertBefore", tr("Vor diesem Bild ein neues einfügen"),
+                                   [this] { TBAddLClick(false); });
+    AInsertAfter = addStripAction("AInsertAfter", tr("Nach diesem Bild ein neues einfügen"),
+                                  [this] { TBAddLClick(true); });
+    ADuplicatePicture = addStripAction("ADuplicatePicture", tr("Bild verdoppeln"),
+                                       [this] { DuplicatePictureClick(); });
+    ADeletePicture = addStripAction("ADeletePicture", tr("Die gewählten Bilder löschen"),
+                                    [this] { TBDelPicClick(); });
     buildStripCommands();
+}
+
+QAction *TSTIMain::addStripAction(const char *name, const QString &text,
+                                  std::function<void()> handler)
+{
+    QListView *list = DStrip->list();
+    auto *action = new QAction(text, list);
+    action->setObjectName(QLatin1String(name));
+    connect(action, &QAction::triggered, this, std::move(handler));
+    list->addAction(action);
+    return action;
 }
 
 void TSTIMain::CBKeyFrameClick()

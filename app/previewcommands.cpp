@@ -39,13 +39,6 @@ void TSTIMain::buildPreviewMenu()
     TBBmToFile->setFixedSize(34, 22); // room for the drop-down arrow
 }
 
-void TSTIMain::commitPendingEdits()
-{
-    const EditorState &state = Edit.State;
-    if (state.ViewDirty && state.ShownPicture >= 0 && state.ShownPicture < state.Document.count())
-        Edit.CommitView(state.ShownPicture);
-}
-
 void TSTIMain::SaveSheetClick()
 {
     if (!Edit.State.documentOpen() || Edit.State.isSinglePage())
@@ -55,7 +48,7 @@ void TSTIMain::SaveSheetClick()
                                 tr("Bogen (PNG und JSON)|*.png"), QStringLiteral("png")));
     if (path.isEmpty())
         return;
-    commitPendingEdits();
+    Edit.commitPendingView();
     // The selected pictures when there are several, otherwise all of them;
     // an animation gets a row per group.
     const QList<int> selected = DStrip->selectedPictures();
@@ -91,7 +84,7 @@ void TSTIMain::SaveGifClick()
                                 QStringLiteral("GIF|*.gif"), QStringLiteral("gif")));
     if (path.isEmpty())
         return;
-    commitPendingEdits();
+    Edit.commitPendingView();
     // What the playback shows: with "Richtung abspielen" the current
     // picture's direction, as the game shows it, otherwise every picture; at
     // the playback's delay.

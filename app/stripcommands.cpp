@@ -37,27 +37,21 @@ void TSTIMain::RefreshForList(EditorChanges changes)
 void TSTIMain::buildStripCommands()
 {
     QListView *list = DStrip->list();
-    const auto entry = [this, list](const char *name, const QString &text, auto handler) {
-        auto *action = new QAction(text, list);
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, handler);
-        list->addAction(action);
-        return action;
-    };
     auto *separator = new QAction(list);
     separator->setSeparator(true);
     list->addAction(separator);
-    AMoveEarlier =
-        entry("AMoveEarlier", tr("Nach vorn verschieben"), [this] { MovePicturesClick(-1); });
-    AMoveLater =
-        entry("AMoveLater", tr("Nach hinten verschieben"), [this] { MovePicturesClick(1); });
-    AShiftOffsets =
-        entry("AShiftOffsets", tr("Anzeigeposition verschieben..."), &TSTIMain::ShiftOffsetsClick);
-    AFlipPictures = entry("AFlipPictures", tr("Horizontal spiegeln"), &TSTIMain::FlipPicturesClick);
+    AMoveEarlier = addStripAction("AMoveEarlier", tr("Nach vorn verschieben"),
+                                  [this] { MovePicturesClick(-1); });
+    AMoveLater = addStripAction("AMoveLater", tr("Nach hinten verschieben"),
+                                [this] { MovePicturesClick(1); });
+    AShiftOffsets = addStripAction("AShiftOffsets", tr("Anzeigeposition verschieben..."),
+                                   [this] { ShiftOffsetsClick(); });
+    AFlipPictures =
+        addStripAction("AFlipPictures", tr("Horizontal spiegeln"), [this] { FlipPicturesClick(); });
     AReplaceColour =
-        entry("AReplaceColour", tr("Farbe ersetzen..."), &TSTIMain::ReplaceColourClick);
-    ATrimPictures = entry("ATrimPictures", tr("Durchsichtige Ränder abschneiden"),
-                          &TSTIMain::TrimPicturesClick);
+        addStripAction("AReplaceColour", tr("Farbe ersetzen..."), [this] { ReplaceColourClick(); });
+    ATrimPictures = addStripAction("ATrimPictures", tr("Durchsichtige Ränder abschneiden"),
+                                   [this] { TrimPicturesClick(); });
 
     FShiftOffsets = new TFNumberPair(
         "FShiftOffsets", tr("Anzeigeposition verschieben"),

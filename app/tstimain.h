@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -393,11 +394,10 @@ private:
     void buildLeftBars();
     void buildCanvas();
     void buildStripMenu();
+    // An entry of the strip's context menu that runs handler.
+    QAction *addStripAction(const char *name, const QString &text, std::function<void()> handler);
     void buildPictureClipboard();
     void buildPreviewMenu();
-    // Writes pending view edits into their picture, for commands that read
-    // the pictures.
-    void commitPendingEdits();
     void buildStripCommands();
     void buildViewBar();
     void buildNavigationKeys();

@@ -152,6 +152,12 @@ void Editor::CommitView(int pictureIndex)
     commit(pictureIndex, true);
 }
 
+void Editor::commitPendingView()
+{
+    if (State.ViewDirty && State.ShownPicture >= 0 && State.ShownPicture < State.Document.count())
+        CommitView(State.ShownPicture);
+}
+
 void Editor::commit(int pictureIndex, bool backToZoom)
 {
     const int index = pictureIndex < 0 ? State.CurrentPicture : pictureIndex;

@@ -81,6 +81,9 @@ public:
     // picture), matched to the palette or copied as true colour. The picture
     // takes the view's size. Leaves ViewDirty alone.
     void CommitView(int pictureIndex);
+    // Writes pending view edits into the picture they were made on, for
+    // commands that read the pictures. Leaves ViewDirty alone.
+    void commitPendingView();
     // The view part of each refresh: rebuild the view when ReloadView is set
     // or another picture was chosen (committing pending edits into the
     // picture they belong to first), then show transparency as wanted.

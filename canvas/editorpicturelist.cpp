@@ -103,8 +103,7 @@ bool Editor::beginListCommand()
     if (!pictureListEditable())
         return false;
     putDown();
-    if (State.ViewDirty && State.ShownPicture >= 0 && State.ShownPicture < State.Document.count())
-        CommitView(State.ShownPicture);
+    commitPendingView();
     State.ViewDirty = false;
     History.followList(State.Document.count());
     return true;

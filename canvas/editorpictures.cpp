@@ -8,39 +8,20 @@
 #include "sti/sti.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 namespace {
 
-// For every index of from, the index of the nearest colour in to. Index 0
-// is transparent in both and stays 0; the other indices never become 0, so
-// that no visible pixel turns transparent because entry 0 happens to be
-// nearest.
+// For every index of from, the index of the nearest colour in header's
+// palette. Index 0 is transparent in both and stays 0; the other indices are
+// matched among entries 1 to 255, so that no visible pixel turns transparent
+// because entry 0 happens to be nearest.
 std::array<uchar, 256> matchedIndices(const std::array<ColourValue, 256> &from,
-                                      const StiPalette &to)
+                                      const StiHeader &header)
 {
     std::array<uchar, 256> map{};
-    PaletteMatcher matcher(to, 256);
-    for (int i = 1; i < 256; ++i) {
-        const ColourValue colour = from[std::size_t(i)];
-        int nearest = matcher.indexOf(toQRgb(colour));
-        if (nearest == 0) {
-            // Entry 0 won: the nearest of the others instead, ties to the lowest.
-            int best = INT_MAX;
-            for (int j = 1; j < 256; ++j) {
-                const StiPaletteEntry &e = to.palPalEntry[std::size_t(j)];
-                const int dr = e.peRed - redOf(colour), dg = e.peGreen - greenOf(colour),
-                          db = e.peBlue - blueOf(colour);
-                const int distance = dr * dr + dg * dg + db * db;
-                if (distance < best) {
-                    best = distance;
-                    nearest = j;
-                }
-            }
-        }
-        map[std::size_t(i)] = uchar(nearest);
-    }
+    for (int i = 1; i < 256; ++i)
+        map[std::size_t(i)] = uchar(nearestPaletteIndex(header, from[std::size_t(i)], 1));
     return map;
 }
 
@@ -67,8 +48,7 @@ PictureClip::Clip Editor::copyPictures(const QList<int> &indices)
         return clip;
     Sti &document = State.Document;
     // The pictures as the view shows them, pending edits included.
-    if (State.ViewDirty && State.ShownPicture >= 0 && State.ShownPicture < document.count())
-        CommitView(State.ShownPicture);
+    commitPendingView();
     clip.palette = paletteColours();
     for (const int index : indices) {
         if (index < 0 || index >= document.count())
@@ -119,7 +99,7 @@ EditorChanges Editor::pastePictures(const PictureClip::Clip &clip, PastedPicture
     result.matched = clip.palette != paletteColours();
     std::array<uchar, 256> map{};
     if (result.matched)
-        map = matchedIndices(clip.palette, document.Header.Palette);
+        map = matchedIndices(clip.palette, document.Header);
 
     const bool animation = document.Header.isAnimation();
     const StiPicture &current = document.picture(State.CurrentPicture);

@@ -452,12 +452,12 @@ QImage CopyAsTrueColor(const QImage &source)
     return source.convertToFormat(QImage::Format_RGB32);
 }
 
-int nearestPaletteIndex(const StiHeader &header, std::uint32_t colour)
+int nearestPaletteIndex(const StiHeader &header, std::uint32_t colour, int firstEntry)
 {
     const int r = redOf(colour), g = greenOf(colour), b = blueOf(colour);
     int best = 1000000;
-    int bestIndex = 0;
-    for (int i = 0; i < 256; ++i) {
+    int bestIndex = firstEntry;
+    for (int i = firstEntry; i < 256; ++i) {
         const StiPaletteEntry &e = header.Palette.palPalEntry[std::size_t(i)];
         const int d = (e.peRed - r) * (e.peRed - r) + (e.peGreen - g) * (e.peGreen - g) +
                       (e.peBlue - b) * (e.peBlue - b);

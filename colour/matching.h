@@ -49,7 +49,8 @@ QImage MatchToPalette(const QImage &source, const StiHeader &header);
 // A 32-bit (Format_RGB32) copy of the source.
 QImage CopyAsTrueColor(const QImage &source);
 
-// The reference search: the nearest of the 256 entries of palette for one
-// colour 0x00BBGGRR, trying every entry in index order. MatchToPalette gives
-// the same answer for every pixel; kept public for tests and benchmarks.
-int nearestPaletteIndex(const StiHeader &header, std::uint32_t colour);
+// The reference search: the nearest of the entries from firstEntry to 255
+// of palette for one colour 0x00BBGGRR, trying every entry in index order
+// (ties to the lowest). From entry 0, MatchToPalette gives the same answer
+// for every pixel; from entry 1, no colour becomes transparent.
+int nearestPaletteIndex(const StiHeader &header, std::uint32_t colour, int firstEntry = 0);
