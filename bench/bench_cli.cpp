@@ -284,10 +284,10 @@ void BM_SamplesBatch(benchmark::State &state)
 }
 BENCHMARK(BM_SamplesBatch)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 
-// varnelo-cli gif of the largest animation among the samples (the most
-// pixels) / decoding the same pictures: goal at least 0.25 (the GIF takes at
-// most 4 times the decode).
-void BM_Table_GifVsDecode(benchmark::State &state)
+// The GIF of the largest animation among the samples (the most pixels)
+// against decoding its pictures, its frames encoded on at most threads
+// threads (0: one per core).
+void gifAgainstDecode(benchmark::State &state, int threads)
 {
     const QDir samples(
         qEnvironmentVariable("VARNELO_SAMPLES", QStringLiteral("../shared/samples")));
@@ -319,7 +319,9 @@ void BM_Table_GifVsDecode(benchmark::State &state)
     measureRatio(
         state,
         [&] {
-            const QByteArray gif = AnimatedGif::encode(document, {}, error);
+            AnimatedGif::Options options;
+            options.threads = threads;
+            const QByteArray gif = AnimatedGif::encode(document, options, error);
             gifBytes = std::size_t(gif.size());
         },
         [&] {
@@ -331,7 +333,22 @@ void BM_Table_GifVsDecode(benchmark::State &state)
     state.SetLabel(
         QStringLiteral("%1, %2 pictures").arg(largest).arg(document.count()).toStdString());
 }
+
+// varnelo-cli gif of the largest animation / decoding the same pictures: goal
+// at least 0.25 (the GIF takes at most 4 times the decode).
+void BM_Table_GifVsDecode(benchmark::State &state)
+{
+    gifAgainstDecode(state, 0);
+}
 BENCHMARK(BM_Table_GifVsDecode)->Unit(benchmark::kMicrosecond);
+
+// The same with every frame encoded on the calling thread: what the threads
+// win.
+void BM_Table_GifOneThreadVsDecode(benchmark::State &state)
+{
+    gifAgainstDecode(state, 1);
+}
+BENCHMARK(BM_Table_GifOneThreadVsDecode)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -3,7 +3,7 @@
 // the pictures of a document (all of them, or one group, the pictures from a
 // key frame up to the next) in their order, each at its display offset, so
 // that the sprite stays in place, index 0 transparent. The GIF is encoded by
-// giflib.
+// giflib, the frames on several threads at once.
 
 #include <QByteArray>
 #include <QString>
@@ -20,6 +20,9 @@ struct Options
     // Time each frame is shown, in milliseconds (GIF keeps hundredths of a
     // second: rounded to those).
     int delayMs = 100;
+    // At most this many threads encode frames at once; 0 for one per core
+    // (fewer for a small animation). The GIF is the same whatever the number.
+    int threads = 0;
 };
 
 // How many groups the document's pictures form: a key frame starts one, and

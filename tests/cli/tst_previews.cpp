@@ -2,6 +2,7 @@
 // giflib, and as sprite sheets, read back by Qt and imported again.
 
 #include "clirun.h"
+#include "sti/animatedgif.h"
 #include "sti/sti.h"
 
 #include "support/gifread.h"
@@ -40,6 +41,8 @@ private slots:
     void initTestCase();
     void writesAnimatedGif_data();
     void writesAnimatedGif();
+    void gifIsTheSameOnAnyNumberOfThreads_data();
+    void gifIsTheSameOnAnyNumberOfThreads();
     void refusesWhatMakesNoAnimation_data();
     void refusesWhatMakesNoAnimation();
     void writesSheet_data();
@@ -139,6 +142,50 @@ void TestPreviews::writesAnimatedGif()
     for (int y = 0; y < pixels.height(); ++y)
         QVERIFY(std::memcmp(frame.RasterBits + y * pixels.width(), pixels.constScanLine(y),
                             std::size_t(pixels.width())) == 0);
+}
+
+void TestPreviews::gifIsTheSameOnAnyNumberOfThreads_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::newRow("an animation of 20 pictures") << "flam_exp.sti";
+    QTest::newRow("711 items of many sizes") << "mdp1items.sti";
+    QTest::newRow("7108 glyphs") << "hugefont.sti";
+}
+
+// Frames encoded on several threads come out in their order, each whole, in
+// the bytes one thread writes; a picture being edited (kept decoded) goes in
+// as it shows.
+void TestPreviews::gifIsTheSameOnAnyNumberOfThreads()
+{
+    QFETCH(QString, sample);
+    Sti document;
+    QVERIFY(loadSample(sample, document));
+    const int edited = document.count() / 3;
+    QImage *bitmap = document.picture(edited).GetBitmap();
+    QVERIFY(bitmap);
+    bitmap->setPixel(0, 0, 7);
+    QString error;
+    AnimatedGif::Options oneThread;
+    oneThread.threads = 1;
+    const QByteArray serial = AnimatedGif::encode(document, oneThread, error);
+    QVERIFY2(!serial.isEmpty(), qPrintable(error));
+    for (int threads : {2, 8}) {
+        AnimatedGif::Options options;
+        options.threads = threads;
+        QVERIFY(AnimatedGif::encode(document, options, error) == serial);
+    }
+    const Gif gif = readGif(serial);
+    QVERIFY(gif);
+    QCOMPARE(gif->ImageCount, document.count());
+    for (int f = 0; f < document.count(); ++f) {
+        const QImage pixels = document.picture(f).PeekBitmap();
+        const SavedImage &frame = gif->SavedImages[f];
+        QCOMPARE(QSize(frame.ImageDesc.Width, frame.ImageDesc.Height), pixels.size());
+        for (int y = 0; y < pixels.height(); ++y)
+            QVERIFY2(std::memcmp(frame.RasterBits + y * pixels.width(), pixels.constScanLine(y),
+                                 std::size_t(pixels.width())) == 0,
+                     qPrintable(QStringLiteral("frame %1, row %2").arg(f).arg(y)));
+    }
 }
 
 void TestPreviews::refusesWhatMakesNoAnimation_data()
