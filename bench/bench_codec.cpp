@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <emmintrin.h>
 #include <optional>
 #include <vector>
 
@@ -677,6 +678,48 @@ void BM_Samples_DecodeBigVsMemcpy(benchmark::State &state, GroupKind kind,
     BENCHMARK_CAPTURE(bm, name##_AVX512, kind, StiCodec::VectorUnit::Avx512)
 VARNELO_UNITS(BM_Samples_DecodeBigVsMemcpy, inCaches, Big);
 VARNELO_UNITS(BM_Samples_DecodeBigVsMemcpy, beyondCaches, BigCorpus);
+
+// The same bytes copied by a loop of plain vector moves, as any copy that
+// cannot use the processor's string move must: glibc's memcpy of large
+// blocks uses it (rep movsb), which writes whole cache lines without
+// reading them first; a stream with a control byte every 128 bytes cannot.
+// What a vector copy costs is what a decoder can reach.
+void copyLoopGroup(Group &g, std::vector<std::vector<std::uint8_t>> &copies)
+{
+    for (std::size_t i = 0; i < g.images.size(); ++i) {
+        const auto *s = g.images[i].constBits();
+        auto *d = copies[i].data();
+        const std::size_t n = std::size_t(g.images[i].sizeInBytes());
+        std::size_t at = 0;
+        for (; at + 64 <= n; at += 64) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + 16));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + 32));
+            const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + at + 48));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + at), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + at + 16), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + at + 32), c);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + at + 48), e);
+        }
+        std::memcpy(d + at, s + at, n - at);
+    }
+    benchmark::ClobberMemory();
+}
+
+// Big pictures in the caches: decode with the widest unit / that copy loop.
+void BM_Samples_DecodeBigVsCopyLoop(benchmark::State &state, GroupKind kind)
+{
+    Group *g = sampleRow(state, kind, widestUnit());
+    if (!g)
+        return;
+    const UnitScope scope(widestUnit());
+    std::vector<std::vector<std::uint8_t>> copies(g->decoded);
+    measureRatio(
+        state, [&] { decodeGroup(*g); }, [&] { copyLoopGroup(*g, copies); });
+    if (!decodedRight(*g))
+        state.SkipWithError("decoded pictures differ");
+}
+BENCHMARK_CAPTURE(BM_Samples_DecodeBigVsCopyLoop, inCaches, Big);
 
 // Decode / the plain decoder with memcpy per run: goal at least 1 for
 // every group.
