@@ -173,6 +173,10 @@ void Editor::commit(int pictureIndex, bool backToZoom)
     if (QImage *bitmap = picture.GetBitmap()) {
         // Assigned, not copied into: the picture takes the view's size.
         *bitmap = converted;
+        if (index == State.ShownPicture && State.ViewPlaces) {
+            picture.setLiteralZeros(std::move(*State.ViewPlaces));
+            State.ViewPlaces.reset();
+        }
     } else if (!converted.isNull()) {
         // A picture without pixels (0 x 0) that received some, e.g. by an
         // import: rebuild it around them, keeping its other fields.
@@ -207,6 +211,7 @@ void Editor::UpdateView(bool transparencyWanted)
         RenderView(bitmap ? *bitmap : QImage(), State.Zoom);
         State.ReloadView = false;
         State.ViewDirty = false;
+        State.ViewPlaces.reset();
         State.ShownPicture = current;
     }
     setTransparencyShown(transparencyWanted);
@@ -259,6 +264,7 @@ void Editor::clearDocument()
     // Pending edits go with the old document; nothing of it stays on show.
     State.CurrentPicture = -1;
     State.ViewDirty = false;
+    State.ViewPlaces.reset();
     replaceView(QImage(), 0, 0);
 }
 
@@ -472,6 +478,7 @@ UndoEntry Editor::takeOut(int index)
     // with it; those of another picture follow it to its new place.
     if (State.ShownPicture == index) {
         State.ViewDirty = false;
+        State.ViewPlaces.reset();
         State.ShownPicture = -1;
     } else if (State.ShownPicture > index) {
         --State.ShownPicture;
@@ -689,6 +696,7 @@ UndoEntry Editor::snapshot(int index)
     entry.OffsetY = picture.OffsetY;
     entry.KeyFrame = picture.KeyFrame;
     entry.Palette = paletteColours();
+    entry.Places = index == State.ShownPicture ? viewPlaces() : picture.literalZeros();
     return entry;
 }
 
@@ -787,6 +795,7 @@ UndoEntry Editor::apply(UndoEntry &entry)
     const int zoom = std::max(1, State.Zoom);
     replaceView(entry.Snapshot, entry.Snapshot.width() * zoom, entry.Snapshot.height() * zoom);
     State.ViewDirty = true;
+    State.ViewPlaces = std::move(entry.Places);
     return inverse;
 }
 
@@ -861,9 +870,11 @@ EditorChanges Editor::importPicture(const QImage &source)
             drawing::stretch(m_view, target, trueColour, trueColour.rect());
             viewChanged(target);
         } else {
-            // At its own size in the nearest palette colours.
+            // At its own size in the nearest palette colours; its index 0
+            // is see-through everywhere.
             setTransparencyShown(false);
             RenderView(MatchToPalette(trueColour, State.Document.Header), 1);
+            State.ViewPlaces.emplace();
         }
         State.ViewDirty = true;
     }

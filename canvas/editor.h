@@ -381,9 +381,13 @@ private:
     void forgetFloating();
     void setSelectionRect(const QRect &rect);
     // The whole picture replaced by picture at the present zoom, the offsets
-    // changed to offset (one undo entry recorded before).
-    EditorChanges replacePicture(const QImage &picture, QPoint offset);
+    // changed to offset and its opaque zeros to places (one undo entry
+    // recorded before).
+    EditorChanges replacePicture(const QImage &picture, QPoint offset,
+                                 StiCodec::LiteralZeros places);
     QPoint currentOffset() const;
+    // Where the view's pixels keep index 0 as opaque pixels.
+    StiCodec::LiteralZeros viewPlaces() const;
 
     QList<int> m_chosen;
     QImage m_view;

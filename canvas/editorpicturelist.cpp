@@ -55,27 +55,6 @@ std::vector<bool> keysAfterMove(const std::vector<bool> &keys, const std::vector
     return result;
 }
 
-StiCodec::LiteralZeros mirroredPlaces(const StiCodec::LiteralZeros &places, int width)
-{
-    StiCodec::LiteralZeros result;
-    result.reserve(places.size());
-    for (const std::uint32_t place : places)
-        result.push_back(StiCodec::packPlace(width - 1 - StiCodec::placeColumn(place),
-                                             StiCodec::placeRow(place)));
-    return result;
-}
-
-StiCodec::LiteralZeros croppedPlaces(const StiCodec::LiteralZeros &places, const QRect &area)
-{
-    StiCodec::LiteralZeros result;
-    for (const std::uint32_t place : places) {
-        const QPoint at(StiCodec::placeColumn(place), StiCodec::placeRow(place));
-        if (area.contains(at))
-            result.push_back(StiCodec::packPlace(at.x() - area.left(), at.y() - area.top()));
-    }
-    return result;
-}
-
 // picture's pixels replaced by bitmap with literal zeros at places, encoded
 // again at once so that the picture holds no decoded bitmap.
 void setPixels(StiPicture &picture, const QImage &bitmap, StiCodec::LiteralZeros places)
@@ -429,7 +408,7 @@ EditorChanges Editor::flipPictures(const QList<int> &pictures)
         const QPoint offset = regionops::flippedOffset(QPoint(picture.OffsetX, picture.OffsetY),
                                                        pixels.size(), Qt::Horizontal);
         setPixels(picture, pixels.mirrored(true, false),
-                  mirroredPlaces(picture.literalZeros(), pixels.width()));
+                  regionops::mirroredPlaces(picture.literalZeros(), pixels.size(), Qt::Horizontal));
         picture.OffsetX = offsetField(offset.x());
         picture.OffsetY = offsetField(offset.y());
         return true;
@@ -451,13 +430,14 @@ EditorChanges Editor::trimPictures(const QList<int> &pictures)
 {
     return changeEach(pictures, [](StiPicture &picture) {
         const QImage pixels = picture.PeekBitmap();
-        const QRect used = regionops::usedArea(pixels);
+        const StiCodec::LiteralZeros places = picture.literalZeros();
+        const QRect used = regionops::usedArea(pixels, places);
         // A picture of index 0 alone keeps its size: nothing would be left.
         if (used.isEmpty() || used == pixels.rect())
             return false;
         const QPoint offset =
             regionops::croppedOffset(QPoint(picture.OffsetX, picture.OffsetY), used);
-        setPixels(picture, pixels.copy(used), croppedPlaces(picture.literalZeros(), used));
+        setPixels(picture, pixels.copy(used), regionops::croppedPlaces(places, used));
         picture.OffsetX = offsetField(offset.x());
         picture.OffsetY = offsetField(offset.y());
         return true;

@@ -195,8 +195,19 @@ QPoint Editor::currentOffset() const
     return QPoint(picture.OffsetX, picture.OffsetY);
 }
 
-EditorChanges Editor::replacePicture(const QImage &picture, QPoint offset)
+StiCodec::LiteralZeros Editor::viewPlaces() const
 {
+    if (State.ViewPlaces)
+        return *State.ViewPlaces;
+    if (State.ShownPicture < 0 || State.ShownPicture >= State.Document.count())
+        return {};
+    return State.Document.picture(State.ShownPicture).literalZeros();
+}
+
+EditorChanges Editor::replacePicture(const QImage &picture, QPoint offset,
+                                     StiCodec::LiteralZeros places)
+{
+    State.ViewPlaces = std::move(places);
     const int zoom = std::max(1, State.Zoom);
     const bool seeThrough = m_transparencyShown;
     replaceView(picture, picture.width() * zoom, picture.height() * zoom);
@@ -232,6 +243,7 @@ EditorChanges Editor::flip(Qt::Orientation axis)
         return EditorChange::Pixels | EditorChange::History;
     }
     // Whole cells mirror onto whole cells: the view turns over in place.
+    State.ViewPlaces = regionops::mirroredPlaces(viewPlaces(), pictureSize(), axis);
     m_view.mirror(horizontal, !horizontal);
     viewChanged();
     if (State.isSinglePage())
@@ -264,7 +276,8 @@ EditorChanges Editor::rotate(int quarterTurns)
     PushUndo();
     const QSize size = pictureSize();
     return replacePicture(regionops::rotated(pictureImage(), turns),
-                          regionops::rotatedOffset(currentOffset(), size, turns));
+                          regionops::rotatedOffset(currentOffset(), size, turns),
+                          regionops::rotatedPlaces(viewPlaces(), size, turns));
 }
 
 bool Editor::canResizePicture() const
@@ -283,7 +296,8 @@ EditorChanges Editor::cropToSelection()
     PushUndo();
     setSelectionRect(QRect());
     return replacePicture(pictureImage().copy(area),
-                          regionops::croppedOffset(currentOffset(), area));
+                          regionops::croppedOffset(currentOffset(), area),
+                          regionops::croppedPlaces(viewPlaces(), area));
 }
 
 EditorChanges Editor::trim()
@@ -291,13 +305,15 @@ EditorChanges Editor::trim()
     if (!canResizePicture())
         return {};
     putDown();
-    const QRect used = regionops::usedArea(indexedPicture());
+    const StiCodec::LiteralZeros places = viewPlaces();
+    const QRect used = regionops::usedArea(indexedPicture(), places);
     if (used.isEmpty() || used == QRect(QPoint(0, 0), pictureSize()))
         return {};
     PushUndo();
     setSelectionRect(QRect());
     return replacePicture(pictureImage().copy(used),
-                          regionops::croppedOffset(currentOffset(), used));
+                          regionops::croppedOffset(currentOffset(), used),
+                          regionops::croppedPlaces(places, used));
 }
 
 EditorChanges Editor::resizeCanvas(const QMargins &borders)
@@ -311,7 +327,8 @@ EditorChanges Editor::resizeCanvas(const QMargins &borders)
     PushUndo();
     setSelectionRect(QRect());
     return replacePicture(regionops::bordered(pictureImage(), borders, toQRgb(TransparentColour())),
-                          regionops::borderedOffset(currentOffset(), borders));
+                          regionops::borderedOffset(currentOffset(), borders),
+                          regionops::borderedPlaces(viewPlaces(), pictureSize(), borders));
 }
 
 EditorChanges Editor::replaceColour(Qt::MouseButton button, QPoint position)

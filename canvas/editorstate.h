@@ -4,12 +4,15 @@
 
 #include "colour/paletteselection.h"
 #include "sti/colourvalue.h"
+#include "sti/literalzeros.h"
 #include "sti/sti.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+
+#include <optional>
 
 // Pick is the eyedropper: its clicks take colours, they do not paint.
 enum class ToolKind
@@ -58,6 +61,11 @@ struct EditorState : PaletteSelection
     int ShownPicture = -1;
     bool ReloadView = true;
     bool ViewDirty = false;
+    // Where the view's pixels keep index 0 as opaque pixels, once a change
+    // of the whole picture (mirror, turn, crop, borders, import) has moved
+    // them away from the shown picture's own places; the commit hands them
+    // to the picture. Empty: the picture's own places hold.
+    std::optional<StiCodec::LiteralZeros> ViewPlaces;
     bool Modified = false;
     int Zoom = 1;
     // The open document's full path (a file, or LIB.slf:ENTRY), or only a

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace regionops {
 
@@ -49,9 +50,19 @@ QPoint borderedOffset(QPoint offset, const QMargins &borders)
     return offset - QPoint(borders.left(), borders.top());
 }
 
-QRect usedArea(const QImage &indexed)
+QRect usedArea(const QImage &indexed, const StiCodec::LiteralZeros &places)
 {
     int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
+    for (const std::uint32_t place : places) {
+        const int x = StiCodec::placeColumn(place);
+        const int y = StiCodec::placeRow(place);
+        if (x >= indexed.width() || y >= indexed.height())
+            continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
     for (int y = 0; y < indexed.height(); ++y) {
         const uchar *line = indexed.constScanLine(y);
         const uchar *end = line + indexed.width();
@@ -64,7 +75,7 @@ QRect usedArea(const QImage &indexed)
         left = std::min(left, int(first - line));
         right = std::max(right, int(last.base() - line) - 1);
         top = std::min(top, y);
-        bottom = y;
+        bottom = std::max(bottom, y);
     }
     return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
@@ -126,6 +137,65 @@ QRect replaceColour(QImage &image, const QRect &area, QRgb from, QRgb colour)
     return replaceWhere(image, area, colour, [from](int, int, QRgb pixel) {
         return (pixel & 0xFFFFFFu) == (from & 0xFFFFFFu);
     });
+}
+
+namespace {
+
+// Each place mapped by to (an empty optional drops it), sorted again.
+template <typename Map>
+StiCodec::LiteralZeros mappedPlaces(const StiCodec::LiteralZeros &places, Map to)
+{
+    StiCodec::LiteralZeros result;
+    result.reserve(places.size());
+    for (const std::uint32_t place : places)
+        if (const std::optional<QPoint> at =
+                to(QPoint(StiCodec::placeColumn(place), StiCodec::placeRow(place))))
+            result.push_back(StiCodec::packPlace(at->x(), at->y()));
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+} // namespace
+
+StiCodec::LiteralZeros mirroredPlaces(const StiCodec::LiteralZeros &places, QSize size,
+                                      Qt::Orientation axis)
+{
+    return mappedPlaces(places, [&](QPoint at) -> std::optional<QPoint> {
+        if (axis == Qt::Horizontal)
+            return QPoint(size.width() - 1 - at.x(), at.y());
+        return QPoint(at.x(), size.height() - 1 - at.y());
+    });
+}
+
+StiCodec::LiteralZeros rotatedPlaces(const StiCodec::LiteralZeros &places, QSize size,
+                                     int quarterTurns)
+{
+    const int turns = ((quarterTurns % 4) + 4) % 4;
+    return mappedPlaces(places, [&](QPoint at) -> std::optional<QPoint> {
+        // Clockwise a quarter at a time, as rotated() turns the pixels.
+        QSize extent = size;
+        for (int i = 0; i < turns; ++i) {
+            at = QPoint(extent.height() - 1 - at.y(), at.x());
+            extent.transpose();
+        }
+        return at;
+    });
+}
+
+StiCodec::LiteralZeros croppedPlaces(const StiCodec::LiteralZeros &places, const QRect &area)
+{
+    return mappedPlaces(places, [&](QPoint at) -> std::optional<QPoint> {
+        if (!area.contains(at))
+            return std::nullopt;
+        return at - area.topLeft();
+    });
+}
+
+StiCodec::LiteralZeros borderedPlaces(const StiCodec::LiteralZeros &places, QSize size,
+                                      const QMargins &borders)
+{
+    return croppedPlaces(places,
+                         QRect(QPoint(-borders.left(), -borders.top()), size.grownBy(borders)));
 }
 
 } // namespace regionops

@@ -4,6 +4,8 @@
 // picture with its top-left corner at its offsets from the sprite's ground
 // point; every function here keeps that point under the same pixels.
 
+#include "sti/literalzeros.h"
+
 #include <QImage>
 #include <QMargins>
 #include <QPoint>
@@ -26,9 +28,9 @@ QPoint croppedOffset(QPoint offset, const QRect &area);
 // The offsets when borders are added (positive) or cut away (negative).
 QPoint borderedOffset(QPoint offset, const QMargins &borders);
 
-// The smallest rectangle holding every pixel that is not index 0 of an
-// indexed picture; empty when there is none.
-QRect usedArea(const QImage &indexed);
+// The smallest rectangle holding every pixel of an indexed picture that is
+// not index 0 or is one kept opaque at places; empty when there is none.
+QRect usedArea(const QImage &indexed, const StiCodec::LiteralZeros &places = {});
 
 // image with borders added (filled with fill) or cut away; a null image
 // when nothing would be left.
@@ -40,5 +42,17 @@ QImage bordered(const QImage &image, const QMargins &borders, QRgb fill);
 QRect replaceIndex(QImage &image, const QImage &indices, const QRect &area, int from, QRgb colour);
 // The same by colour, for pictures without indices.
 QRect replaceColour(QImage &image, const QRect &area, QRgb from, QRgb colour);
+
+// The places where a picture keeps index 0 as an opaque pixel, carried
+// along when its pixels are mirrored, turned, cut to area or given borders
+// (size: the picture's before), so that they stay with their pixels. Sorted,
+// as the picture keeps them; places that leave the picture are dropped.
+StiCodec::LiteralZeros mirroredPlaces(const StiCodec::LiteralZeros &places, QSize size,
+                                      Qt::Orientation axis);
+StiCodec::LiteralZeros rotatedPlaces(const StiCodec::LiteralZeros &places, QSize size,
+                                     int quarterTurns);
+StiCodec::LiteralZeros croppedPlaces(const StiCodec::LiteralZeros &places, const QRect &area);
+StiCodec::LiteralZeros borderedPlaces(const StiCodec::LiteralZeros &places, QSize size,
+                                      const QMargins &borders);
 
 } // namespace regionops

@@ -50,6 +50,8 @@ struct UndoEntry
     int OffsetY = 0;
     bool KeyFrame = false;
     std::array<ColourValue, 256> Palette{};
+    // Where the snapshot keeps index 0 as opaque pixels.
+    StiCodec::LiteralZeros Places;
     // Reinsert: the picture with all its fields and where it goes.
     std::optional<StiPicture> Picture;
     int PictureIndex = -1;

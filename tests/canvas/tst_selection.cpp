@@ -162,6 +162,8 @@ private slots:
     void moveAfterSaveIsAChange();
     void offsetsMirrorAboutTheGroundPoint_data();
     void offsetsMirrorAboutTheGroundPoint();
+    void opaqueZerosStayWithTheirPixels_data();
+    void opaqueZerosStayWithTheirPixels();
 };
 
 void TestSelection::regionOperations_data()
@@ -455,6 +457,107 @@ void TestSelection::offsetsMirrorAboutTheGroundPoint()
     const QPoint mirrored = regionops::flippedOffset(
         regionops::flippedOffset(offset, size, Qt::Horizontal), size, Qt::Vertical);
     QCOMPARE(regionops::rotatedOffset(offset, size, 2), mirrored);
+}
+
+// A picture that keeps index 0 opaque at some places (the game draws them
+// black): whole-picture changes carry those places along with the pixels,
+// trimming keeps them, an import drops them; undo and redo bring them back.
+void TestSelection::opaqueZerosStayWithTheirPixels_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<QPoint>>("opaque");
+    QTest::addColumn<QList<QPoint>>("expected");
+
+    // Index 0 at (3, 1) lies among the colours of columns 1 to 3, rows 1 and 2.
+    const QList<QPoint> inside{QPoint(3, 1)};
+    QTest::newRow("flip horizontally") << QStringList{"flipH"} << inside << QList{QPoint(1, 1)};
+    QTest::newRow("flip vertically") << QStringList{"flipV"} << inside << QList{QPoint(3, 2)};
+    QTest::newRow("turn 90") << QStringList{"rotate 1"} << inside << QList{QPoint(2, 3)};
+    QTest::newRow("turn 180") << QStringList{"rotate 2"} << inside << QList{QPoint(1, 2)};
+    QTest::newRow("turn 270") << QStringList{"rotate 3"} << inside << QList{QPoint(1, 1)};
+    QTest::newRow("crop") << QStringList{"select 1 1 3 2", "crop"} << inside << QList{QPoint(2, 0)};
+    QTest::newRow("crop cuts one away") << QStringList{"select 0 0 3 4", "crop"}
+                                        << QList{QPoint(0, 0), QPoint(3, 1)} << QList{QPoint(0, 0)};
+    QTest::newRow("canvas size") << QStringList{"canvas 2 1 -1 0"} << inside << QList{QPoint(5, 2)};
+    QTest::newRow("flip, then turn")
+        << QStringList{"flipH", "rotate 1"} << inside << QList{QPoint(2, 1)};
+    // An opaque zero on the border is a pixel like any other: trimming keeps it.
+    QTest::newRow("trim keeps an opaque zero on the border")
+        << QStringList{"trim"} << QList{QPoint(4, 1), QPoint(0, 3)}
+        << QList{QPoint(4, 0), QPoint(0, 2)};
+    QTest::newRow("trim as a command on chosen pictures")
+        << QStringList{"trimPictures"} << QList{QPoint(4, 1), QPoint(0, 3)}
+        << QList{QPoint(4, 0), QPoint(0, 2)};
+    QTest::newRow("import") << QStringList{"import"} << inside << QList<QPoint>{};
+}
+
+void TestSelection::opaqueZerosStayWithTheirPixels()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<QPoint>, opaque);
+    QFETCH(QList<QPoint>, expected);
+
+    const auto packed = [](const QList<QPoint> &points) {
+        StiCodec::LiteralZeros places;
+        for (const QPoint &at : points)
+            places.push_back(StiCodec::packPlace(at.x(), at.y()));
+        std::sort(places.begin(), places.end());
+        return places;
+    };
+    // What a save writes: the places read back from the stored stream.
+    const auto saved = [](Editor &editor) {
+        const StiCodec::LiteralZeros failed{StiCodec::packPlace(0xFFFF, 0xFFFF)};
+        editor.UpdateView(false);
+        editor.commitPendingView();
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (!editor.State.Document.Save(buffer))
+            return failed;
+        buffer.close();
+        buffer.open(QIODevice::ReadOnly);
+        Sti reread;
+        if (!reread.Load(buffer))
+            return failed;
+        return reread.picture(0).literalZeros();
+    };
+
+    const QStringList grid = {"00000", //
+                              "01200", //
+                              "04560", //
+                              "00000"};
+    EditorState source;
+    collection(source, {grid});
+    StiPicture &picture = source.Document.picture(0);
+    picture.SetBitmap(picture.GetBitmap()->copy());
+    picture.setLiteralZeros(packed(opaque));
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    QVERIFY(source.Document.Save(file));
+    file.close();
+    file.open(QIODevice::ReadOnly);
+    Editor editor;
+    editor.open(file);
+    editor.UpdateView(false);
+    editor.setZoom(2);
+    QCOMPARE(editor.State.Document.picture(0).literalZeros(), packed(opaque));
+
+    QImage clip;
+    for (const QString &step : steps) {
+        if (step == "import")
+            editor.importPicture(indexedPicture(editor.State.Document, grid));
+        else if (step == "trimPictures")
+            editor.trimPictures({0});
+        else
+            runStep(editor, step, clip);
+    }
+    QCOMPARE(saved(editor), packed(expected));
+    const int entries = editor.History.UndoTop() + 1;
+    for (int i = 0; i < entries; ++i)
+        editor.undo();
+    QCOMPARE(saved(editor), packed(opaque));
+    for (int i = 0; i < entries; ++i)
+        editor.redo();
+    QCOMPARE(saved(editor), packed(expected));
 }
 
 QTEST_GUILESS_MAIN(TestSelection)
