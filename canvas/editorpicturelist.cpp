@@ -408,7 +408,7 @@ EditorChanges Editor::flipPictures(const QList<int> &pictures)
         const QPoint offset = regionops::flippedOffset(QPoint(picture.OffsetX, picture.OffsetY),
                                                        pixels.size(), Qt::Horizontal);
         setPixels(picture, pixels.mirrored(true, false),
-                  regionops::mirroredPlaces(picture.literalZeros(), pixels.size(), Qt::Horizontal));
+                  regionops::mirroredPlaces(picture.literalZeros(), pixels.rect(), Qt::Horizontal));
         picture.OffsetX = offsetField(offset.x());
         picture.OffsetY = offsetField(offset.y());
         return true;

@@ -80,6 +80,9 @@ void Editor::lift()
     selection.Under = pictureImage();
     selection.Pixels = selection.Under.copy(selection.Rect);
     drawing::fillRect(selection.Under, selection.Rect, TransparentColour());
+    // The place left behind is see-through, and so is index 0 among the
+    // floating pixels.
+    State.ViewPlaces = regionops::placesOutside(viewPlaces(), selection.Rect);
     selection.Floating = true;
     State.ViewDirty = true;
 }
@@ -181,6 +184,7 @@ EditorChanges Editor::clearSelection()
         return EditorChange::Pixels | EditorChange::Selection;
     }
     PushUndo();
+    State.ViewPlaces = regionops::placesOutside(viewPlaces(), selection.Rect);
     const int zoom = std::max(1, State.Zoom);
     const QRect target = scaled(selection.Rect, zoom);
     drawing::fillRect(m_view, target, TransparentColour());
@@ -236,6 +240,7 @@ EditorChanges Editor::flip(Qt::Orientation axis)
     PushUndo();
     State.ViewDirty = true;
     if (selection.active()) {
+        State.ViewPlaces = regionops::mirroredPlaces(viewPlaces(), selection.Rect, axis);
         const QImage part = pictureImage().copy(selection.Rect).mirrored(horizontal, !horizontal);
         const int zoom = std::max(1, State.Zoom);
         drawing::stretch(m_view, scaled(selection.Rect, zoom), part, part.rect());
@@ -243,7 +248,8 @@ EditorChanges Editor::flip(Qt::Orientation axis)
         return EditorChange::Pixels | EditorChange::History;
     }
     // Whole cells mirror onto whole cells: the view turns over in place.
-    State.ViewPlaces = regionops::mirroredPlaces(viewPlaces(), pictureSize(), axis);
+    State.ViewPlaces =
+        regionops::mirroredPlaces(viewPlaces(), QRect(QPoint(0, 0), pictureSize()), axis);
     m_view.mirror(horizontal, !horizontal);
     viewChanged();
     if (State.isSinglePage())

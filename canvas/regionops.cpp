@@ -157,13 +157,15 @@ StiCodec::LiteralZeros mappedPlaces(const StiCodec::LiteralZeros &places, Map to
 
 } // namespace
 
-StiCodec::LiteralZeros mirroredPlaces(const StiCodec::LiteralZeros &places, QSize size,
+StiCodec::LiteralZeros mirroredPlaces(const StiCodec::LiteralZeros &places, const QRect &area,
                                       Qt::Orientation axis)
 {
     return mappedPlaces(places, [&](QPoint at) -> std::optional<QPoint> {
+        if (!area.contains(at))
+            return at;
         if (axis == Qt::Horizontal)
-            return QPoint(size.width() - 1 - at.x(), at.y());
-        return QPoint(at.x(), size.height() - 1 - at.y());
+            return QPoint(area.left() + area.right() - at.x(), at.y());
+        return QPoint(at.x(), area.top() + area.bottom() - at.y());
     });
 }
 
@@ -188,6 +190,15 @@ StiCodec::LiteralZeros croppedPlaces(const StiCodec::LiteralZeros &places, const
         if (!area.contains(at))
             return std::nullopt;
         return at - area.topLeft();
+    });
+}
+
+StiCodec::LiteralZeros placesOutside(const StiCodec::LiteralZeros &places, const QRect &area)
+{
+    return mappedPlaces(places, [&](QPoint at) -> std::optional<QPoint> {
+        if (area.contains(at))
+            return std::nullopt;
+        return at;
     });
 }
 

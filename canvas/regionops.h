@@ -47,11 +47,16 @@ QRect replaceColour(QImage &image, const QRect &area, QRgb from, QRgb colour);
 // along when its pixels are mirrored, turned, cut to area or given borders
 // (size: the picture's before), so that they stay with their pixels. Sorted,
 // as the picture keeps them; places that leave the picture are dropped.
-StiCodec::LiteralZeros mirroredPlaces(const StiCodec::LiteralZeros &places, QSize size,
+// Mirrored within area (the whole picture, or a selection mirrored in
+// place); places outside it stay.
+StiCodec::LiteralZeros mirroredPlaces(const StiCodec::LiteralZeros &places, const QRect &area,
                                       Qt::Orientation axis);
 StiCodec::LiteralZeros rotatedPlaces(const StiCodec::LiteralZeros &places, QSize size,
                                      int quarterTurns);
 StiCodec::LiteralZeros croppedPlaces(const StiCodec::LiteralZeros &places, const QRect &area);
+// The places outside area: what is cleared or lifted out of a picture
+// becomes see-through.
+StiCodec::LiteralZeros placesOutside(const StiCodec::LiteralZeros &places, const QRect &area);
 StiCodec::LiteralZeros borderedPlaces(const StiCodec::LiteralZeros &places, QSize size,
                                       const QMargins &borders);
 

@@ -461,7 +461,8 @@ void TestSelection::offsetsMirrorAboutTheGroundPoint()
 
 // A picture that keeps index 0 opaque at some places (the game draws them
 // black): whole-picture changes carry those places along with the pixels,
-// trimming keeps them, an import drops them; undo and redo bring them back.
+// trimming keeps them, clearing or lifting a region and an import drop
+// them; undo and redo bring them back.
 void TestSelection::opaqueZerosStayWithTheirPixels_data()
 {
     QTest::addColumn<QStringList>("steps");
@@ -488,6 +489,16 @@ void TestSelection::opaqueZerosStayWithTheirPixels_data()
     QTest::newRow("trim as a command on chosen pictures")
         << QStringList{"trimPictures"} << QList{QPoint(4, 1), QPoint(0, 3)}
         << QList{QPoint(4, 0), QPoint(0, 2)};
+    // What is cleared or lifted away is see-through, as is index 0 among
+    // floating pixels, which let the picture beneath show.
+    QTest::newRow("clear the selection")
+        << QStringList{"select 2 0 3 3", "delete"} << QList{QPoint(3, 1), QPoint(0, 0)}
+        << QList{QPoint(0, 0)};
+    QTest::newRow("move the selection") << QStringList{"select 2 0 3 3", "move 0 1", "put"}
+                                        << QList{QPoint(3, 1), QPoint(0, 0)} << QList{QPoint(0, 0)};
+    QTest::newRow("flip the selection in place")
+        << QStringList{"select 3 0 2 3", "flipH"} << QList{QPoint(3, 1), QPoint(0, 0)}
+        << QList{QPoint(0, 0), QPoint(4, 1)};
     QTest::newRow("import") << QStringList{"import"} << inside << QList<QPoint>{};
 }
 
