@@ -3,6 +3,7 @@
 #include "exchange.h"
 #include "heapsettings.h"
 #include "librarycommands.h"
+#include "picturelist.h"
 #include "progress.h"
 #include "source.h"
 #include "spritesheet.h"
@@ -55,15 +56,19 @@ const char Usage[] =
     "      The palette of an indexed STI file, in the format of OUT's extension\n"
     "      (.stp, .col, .act). With several FILEs, OUT is a folder and each\n"
     "      becomes OUT/<name>.<format> (act unless --format says otherwise).\n"
-    "  varnelo-cli sheet [--rows] FILE OUT.png\n"
+    "  varnelo-cli sheet [--rows] [--pictures LIST] FILE OUT.png\n"
     "      Every picture of an indexed STI file in one PNG with its palette, in\n"
     "      a grid (a row per group with --rows), and OUT.json beside it: each\n"
     "      picture's place, size and offsets as Aseprite lays out its sheets,\n"
     "      and what import needs to build the file again.\n"
-    "  varnelo-cli gif [--group N] [--delay MS] FILE OUT.gif\n"
+    "  varnelo-cli gif [--group N | --pictures LIST] [--delay MS] FILE OUT.gif\n"
     "      The pictures of an indexed STI file as an animated GIF, each at its\n"
     "      offset, index 0 transparent: all of them, or group N (counting from 0;\n"
     "      a key frame starts a group), MS milliseconds each (100 unless given).\n"
+    "  --pictures LIST: only the pictures of LIST, numbers counting from 0 as\n"
+    "      info lists them and ranges, e.g. 0-3,7,10-12; they keep the file's\n"
+    "      order, each once. The JSON of a sheet of some pictures has nothing\n"
+    "      for import, which builds files from sheets of every picture only.\n"
     "  varnelo-cli slf list LIB...\n"
     "      The entries of game libraries (.slf): size, time, path.\n"
     "  varnelo-cli slf extract LIB DIR [PATTERN]\n"
@@ -398,18 +403,20 @@ int palettes(Context &c, const QStringList &operands, const QString &destination
     return c.result();
 }
 
-int spriteSheet(Context &c, const QStringList &operands, SheetLayout layout)
+int spriteSheet(Context &c, const QStringList &operands, SheetLayout layout,
+                const std::optional<PictureList> &pictures)
 {
     if (operands.size() != 2)
         return c.usage(QStringLiteral("sheet needs one FILE and OUT.png"));
     const Source source = sourceFor(operands[0]);
     QString error;
-    if (!writeSheet(source, operands[1], layout, error))
+    if (!writeSheet(source, operands[1], layout, pictures ? &*pictures : nullptr, error))
         c.fail(source.name, error);
     return c.result();
 }
 
-int animatedGif(Context &c, const QStringList &operands, const AnimatedGif::Options &options)
+int animatedGif(Context &c, const QStringList &operands, AnimatedGif::Options options,
+                const std::optional<PictureList> &pictures)
 {
     if (operands.size() != 2)
         return c.usage(QStringLiteral("gif needs one FILE and OUT.gif"));
@@ -417,7 +424,8 @@ int animatedGif(Context &c, const QStringList &operands, const AnimatedGif::Opti
     const QString &destination = operands[1];
     Sti document;
     QString error;
-    if (!loadSti(source, document, error)) {
+    if (!loadSti(source, document, error) ||
+        (pictures && !pictures->resolve(document.count(), options.pictures, error))) {
         c.fail(source.name, error);
         return c.result();
     }
@@ -475,6 +483,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool t
     std::optional<QString> compressionText;
     std::optional<QString> groupText;
     std::optional<QString> delayText;
+    std::optional<QString> picturesText;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -496,6 +505,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool t
             groupText = valueOf(7);
         else if (a == QLatin1String("--delay") || a.startsWith(QLatin1String("--delay=")))
             delayText = valueOf(7);
+        else if (a == QLatin1String("--pictures") || a.startsWith(QLatin1String("--pictures=")))
+            picturesText = valueOf(10);
         else if (a.startsWith(QLatin1String("--")))
             options << a;
         else
@@ -508,6 +519,17 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool t
         return c.usage(QStringLiteral("--compression belongs to export"));
     if ((groupText || delayText) && command != QLatin1String("gif"))
         return c.usage(QStringLiteral("--group and --delay belong to gif"));
+    if (picturesText && command != QLatin1String("sheet") && command != QLatin1String("gif"))
+        return c.usage(QStringLiteral("--pictures belongs to sheet and gif"));
+    if (picturesText && groupText)
+        return c.usage(QStringLiteral("gif takes --group or --pictures, not both"));
+    std::optional<PictureList> pictures;
+    if (picturesText) {
+        QString problem;
+        pictures = PictureList::parse(*picturesText, problem);
+        if (!pictures)
+            return c.usage(problem);
+    }
     const std::optional<int> jobs =
         jobsText ? numberIn(*jobsText, 1, MaxJobs) : Workers::defaultJobs();
     if (!jobs)
@@ -563,7 +585,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool t
         const bool rows = takeOption(QStringLiteral("--rows"));
         if (!options.isEmpty())
             return c.usage(QStringLiteral("unknown option %1").arg(options.first()));
-        result = spriteSheet(c, operands, rows ? SheetLayout::RowsPerGroup : SheetLayout::Grid);
+        result = spriteSheet(c, operands, rows ? SheetLayout::RowsPerGroup : SheetLayout::Grid,
+                             pictures);
     } else if (command == QLatin1String("gif")) {
         if (!options.isEmpty())
             return c.usage(QStringLiteral("unknown option %1").arg(options.first()));
@@ -580,7 +603,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool t
                 return c.usage(QStringLiteral("--delay needs milliseconds from 0 to 10000"));
             gif.delayMs = *delay;
         }
-        result = animatedGif(c, operands, gif);
+        result = animatedGif(c, operands, gif, pictures);
     } else if (command == QLatin1String("slf")) {
         QString problem;
         result = runLibraryCommand(operands, options, out, err, problem);

@@ -2,6 +2,7 @@
 
 #include "exchange.h"
 #include "manifest.h"
+#include "picturelist.h"
 #include "source.h"
 
 #include "colour/palettefiles.h"
@@ -23,15 +24,12 @@
 
 namespace Cli {
 
-bool writeSheet(const Source &source, const QString &pngPath, SheetLayout layout, QString &error)
+namespace {
+
+// Adds to the sheet's JSON, under meta.varnelo, the manifest an export of
+// source writes, which the import of the sheet needs.
+bool addManifest(const Source &source, SpriteSheet::Sheet &sheet, QString &error)
 {
-    Sti document;
-    if (!loadSti(source, document, error))
-        return false;
-    SpriteSheet::Sheet sheet;
-    if (!SpriteSheet::build(document, {}, layout, QFileInfo(pngPath).fileName(), sheet, error))
-        return false;
-    // The manifest an export writes, which the import of the sheet needs.
     QTemporaryDir exported;
     if (!exported.isValid() || !exportSti(source, exported.path(), ImageFormat::Png, error))
         return false;
@@ -43,6 +41,29 @@ bool writeSheet(const Source &source, const QString &pngPath, SheetLayout layout
     QJsonObject meta = sheet.json.value(QStringLiteral("meta")).toObject();
     meta[QStringLiteral("varnelo")] = QJsonDocument::fromJson(manifestFile.readAll()).object();
     sheet.json[QStringLiteral("meta")] = meta;
+    return true;
+}
+
+} // namespace
+
+bool writeSheet(const Source &source, const QString &pngPath, SheetLayout layout,
+                const PictureList *chosen, QString &error)
+{
+    Sti document;
+    if (!loadSti(source, document, error))
+        return false;
+    std::vector<int> pictures;
+    if (chosen && !chosen->resolve(document.count(), pictures, error))
+        return false;
+    // A list of every picture is the whole file.
+    if (int(pictures.size()) == document.count())
+        pictures.clear();
+    SpriteSheet::Sheet sheet;
+    if (!SpriteSheet::build(document, pictures, layout, QFileInfo(pngPath).fileName(), sheet,
+                            error))
+        return false;
+    if (pictures.empty() && !addManifest(source, sheet, error))
+        return false;
     QString failedPath, reason;
     if (!SpriteSheet::write(sheet, pngPath, failedPath, reason)) {
         error = cannotWrite(failedPath, reason);
@@ -93,7 +114,9 @@ bool importSheet(const QString &jsonPath, const QString &outPath, QString &error
     QString manifestError;
     if (manifestObject.isEmpty() || !manifestFromJson(manifestJson, manifest, manifestError))
         return refuse(manifestObject.isEmpty()
-                          ? QStringLiteral("not a Varnelo sheet (no meta.varnelo)")
+                          ? QStringLiteral("not a Varnelo sheet of a whole file (no "
+                                           "meta.varnelo): only the sheet of every picture "
+                                           "builds the file again")
                           : manifestError);
     if (frames.size() != qsizetype(manifest.pictures.size()))
         return refuse(QStringLiteral("%1 frames for %2 pictures")

@@ -215,7 +215,15 @@ QByteArray encode(const Sti &document, const Options &options, QString &error)
         error = QStringLiteral("a single page (type code 4) is no animation");
         return {};
     }
-    const std::vector<int> frames = framesOf(document, options.group);
+    for (const int picture : options.pictures)
+        if (picture < 0 || picture >= document.count()) {
+            error = QStringLiteral("there is no picture %1 (the file has %2, counting from 0)")
+                        .arg(picture)
+                        .arg(document.count());
+            return {};
+        }
+    const std::vector<int> frames =
+        options.pictures.empty() ? framesOf(document, options.group) : options.pictures;
     if (frames.empty()) {
         error = options.group < 0 ? QStringLiteral("the file holds no pictures")
                                   : QStringLiteral("there is no group %1 (the file has %2)")

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 class Sti;
 
 namespace AnimatedGif {
@@ -17,6 +19,9 @@ struct Options
     // The group (counting from 0) whose pictures become the frames; -1 for
     // every picture.
     int group = -1;
+    // The pictures that become the frames, in this order, when not empty
+    // (group is then not looked at).
+    std::vector<int> pictures;
     // Time each frame is shown, in milliseconds (GIF keeps hundredths of a
     // second: rounded to those).
     int delayMs = 100;
@@ -30,8 +35,8 @@ struct Options
 int groupCount(const Sti &document);
 
 // The GIF of document's pictures, looping for ever; empty with a reason in
-// error for a single page, a group that does not exist, no pictures, or a
-// frame larger than GIF allows.
+// error for a single page, a group or picture that does not exist, no
+// pictures, or a frame larger than GIF allows.
 QByteArray encode(const Sti &document, const Options &options, QString &error);
 
 } // namespace AnimatedGif

@@ -47,6 +47,10 @@ private slots:
     void refusesWhatMakesNoAnimation();
     void writesSheet_data();
     void writesSheet();
+    void writesSheetOfChosenPictures_data();
+    void writesSheetOfChosenPictures();
+    void refusesPictureLists_data();
+    void refusesPictureLists();
     void importsSheetByteForByte_data();
     void importsSheetByteForByte();
     void refusesSheetsItCannotImport_data();
@@ -78,6 +82,8 @@ void TestPreviews::writesAnimatedGif_data()
         << "bullet_tracer.sti" << QStringList{"--group=0", "--delay=104"} << 0 << 2 << 10;
     QTest::newRow("a collection, no delay")
         << "scroll-bar.sti" << QStringList{"--delay", "0"} << 0 << 6 << 0;
+    QTest::newRow("chosen pictures, in the file's order")
+        << "flam_exp.sti" << QStringList{"--pictures", "9,4-8"} << 4 << 6 << 10;
 }
 
 // Frames in order, each at its offset on a screen that holds them all, with
@@ -296,6 +302,137 @@ void TestPreviews::writesSheet()
         }
         lastTop = rect.y();
     }
+}
+
+void TestPreviews::writesSheetOfChosenPictures_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("rowsPerGroup");
+    QTest::addColumn<QList<int>>("pictures");
+    QTest::newRow("a range and a single") << "flam_exp.sti"
+                                          << "0-3,7" << false << QList<int>{0, 1, 2, 3, 7};
+    QTest::newRow("a single picture") << "flam_exp.sti"
+                                      << "5" << false << QList<int>{5};
+    QTest::newRow("out of order, one twice") << "flam_exp.sti"
+                                             << "12, 3-4,4" << false << QList<int>{3, 4, 12};
+    QTest::newRow("across two groups, a row per group") << "bullet_tracer.sti"
+                                                        << "1-3" << true << QList<int>{1, 2, 3};
+    QTest::newRow("every picture is the whole file")
+        << "bullet_tracer.sti"
+        << "0-8" << false << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8};
+}
+
+// The chosen pictures, each once in the file's order, named after their
+// number in the file, with their sizes, offsets and pixels; tags per group
+// among them. Only the sheet of every picture carries what import needs.
+void TestPreviews::writesSheetOfChosenPictures()
+{
+    QFETCH(QString, sample);
+    QFETCH(QString, list);
+    QFETCH(bool, rowsPerGroup);
+    QFETCH(QList<int>, pictures);
+    const QString png = m_dir.filePath(QStringLiteral("chosen.png"));
+    QStringList arguments{QStringLiteral("sheet"), QStringLiteral("--pictures=") + list};
+    if (rowsPerGroup)
+        arguments << QStringLiteral("--rows");
+    const Run run = cli(arguments + QStringList{samplePath(sample), png});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.code, 0);
+
+    Sti document;
+    QVERIFY(loadSample(sample, document));
+    const QImage sheet(png);
+    QCOMPARE(sheet.format(), QImage::Format_Indexed8);
+    QFile jsonFile(m_dir.filePath(QStringLiteral("chosen.json")));
+    QVERIFY(jsonFile.open(QIODevice::ReadOnly));
+    const QJsonObject json = QJsonDocument::fromJson(jsonFile.readAll()).object();
+    const QJsonObject meta = json.value(QStringLiteral("meta")).toObject();
+    const QJsonArray frames = json.value(QStringLiteral("frames")).toArray();
+    QCOMPARE(frames.size(), pictures.size());
+    QList<int> firstOfGroup;
+    for (qsizetype f = 0; f < frames.size(); ++f) {
+        const int index = pictures[f];
+        const StiPicture &picture = document.picture(index);
+        const QJsonObject frame = frames[f].toObject();
+        QCOMPARE(frame.value(QStringLiteral("filename")).toString(),
+                 QStringLiteral("chosen %1").arg(index));
+        const QJsonObject place = frame.value(QStringLiteral("frame")).toObject();
+        const QRect rect(
+            place.value(QStringLiteral("x")).toInt(), place.value(QStringLiteral("y")).toInt(),
+            place.value(QStringLiteral("w")).toInt(), place.value(QStringLiteral("h")).toInt());
+        QCOMPARE(rect.size(), QSize(picture.Width(), picture.Height()));
+        QVERIFY(sheet.rect().contains(rect));
+        const QJsonObject offset = frame.value(QStringLiteral("offset")).toObject();
+        QCOMPARE(offset.value(QStringLiteral("x")).toInt(), int(picture.OffsetX));
+        QCOMPARE(offset.value(QStringLiteral("y")).toInt(), int(picture.OffsetY));
+        const QImage pixels = picture.PeekBitmap();
+        for (int y = 0; y < rect.height(); ++y)
+            QVERIFY(std::memcmp(sheet.constScanLine(rect.y() + y) + rect.x(),
+                                pixels.constScanLine(y), std::size_t(rect.width())) == 0);
+        if (f == 0 || picture.KeyFrame)
+            firstOfGroup << int(f);
+    }
+    const QJsonArray tags = meta.value(QStringLiteral("frameTags")).toArray();
+    QCOMPARE(tags.size(), firstOfGroup.size());
+    for (qsizetype t = 0; t < tags.size(); ++t)
+        QCOMPARE(tags[t].toObject().value(QStringLiteral("from")).toInt(), firstOfGroup[t]);
+
+    const bool whole = pictures.size() == document.count();
+    QCOMPARE(meta.contains(QStringLiteral("varnelo")), whole);
+    const QString rebuilt = m_dir.filePath(QStringLiteral("chosen.sti"));
+    const Run back = cli({QStringLiteral("import"), jsonFile.fileName(), rebuilt});
+    QCOMPARE(back.code, whole ? 0 : 1);
+    if (!whole)
+        QVERIFY2(back.err.contains(QLatin1String("not a Varnelo sheet of a whole file")),
+                 qPrintable(back.err));
+    QCOMPARE(QFile::exists(rebuilt), whole);
+    QFile::remove(rebuilt);
+}
+
+void TestPreviews::refusesPictureLists_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the command, before FILE and OUT
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a number beyond the file") << QStringList{"--pictures", "3,20"} << "sheet" << 1
+                                              << "there is no picture 20 (the file has 20";
+    QTest::newRow("a range reaching beyond the file")
+        << QStringList{"--pictures=15-25"} << "gif" << 1 << "there is no picture 20";
+    QTest::newRow("an empty list")
+        << QStringList{"--pictures="} << "sheet" << 2 << "--pictures needs a list";
+    QTest::newRow("the file taken for the list")
+        << QStringList{"--pictures"} << "sheet" << 2 << "is neither a picture number";
+    QTest::newRow("for another command")
+        << QStringList{"--pictures", "1"} << "export" << 2 << "--pictures belongs to sheet and gif";
+    QTest::newRow("a word") << QStringList{"--pictures", "1-x"} << "sheet" << 2
+                            << "\"1-x\" is neither a picture number nor a range";
+    QTest::newRow("a trailing comma")
+        << QStringList{"--pictures", "1,"} << "gif" << 2 << "\"\" is neither";
+    QTest::newRow("a negative number")
+        << QStringList{"--pictures", "-1"} << "sheet" << 2 << "\"-1\" is neither";
+    QTest::newRow("a range backwards")
+        << QStringList{"--pictures", "5-2"} << "sheet" << 2 << "the range 5-2 runs backwards";
+    QTest::newRow("with a group") << QStringList{"--pictures", "1", "--group", "0"} << "gif" << 2
+                                  << "--group or --pictures, not both";
+}
+
+// Lists that cannot be read are a wrong command line; a picture the file
+// does not have makes the file fail. Nothing is written either way.
+void TestPreviews::refusesPictureLists()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, command);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    const QString out = m_dir.filePath(QStringLiteral("refused-list.") +
+                                       (command == QLatin1String("gif") ? "gif" : "png"));
+    const Run run = cli(QStringList{command} + arguments +
+                        QStringList{samplePath(QStringLiteral("flam_exp.sti")), out});
+    QCOMPARE(run.code, code);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY(!QFile::exists(out));
 }
 
 void TestPreviews::importsSheetByteForByte_data()
