@@ -52,9 +52,13 @@ bool PictureList::resolve(int count, std::vector<int> &pictures, QString &error)
     std::vector<bool> named(std::size_t(std::max(count, 0)), false);
     for (const Range &range : m_ranges) {
         if (range.last >= count) {
-            error = QStringLiteral("there is no picture %1 (the file has %2, counting from 0)")
-                        .arg(std::max<qint64>(range.first, count))
-                        .arg(count);
+            const qint64 missing = std::max<qint64>(range.first, count);
+            error = count == 0
+                        ? QStringLiteral("there is no picture %1 (the file has none)").arg(missing)
+                        : QStringLiteral("there is no picture %1 (the file has %2, 0 to %3)")
+                              .arg(missing)
+                              .arg(count)
+                              .arg(count - 1);
             return false;
         }
         std::fill(named.begin() + range.first, named.begin() + range.last + 1, true);

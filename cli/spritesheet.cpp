@@ -81,8 +81,9 @@ bool isSheetJson(const QString &path)
 bool importSheet(const QString &jsonPath, const QString &outPath, QString &error,
                  const Batch &batch)
 {
+    // The JSON's name goes before the error as before any other source's.
     const auto refuse = [&](const QString &why) {
-        error = QStringLiteral("%1: %2").arg(jsonPath, why);
+        error = why;
         return false;
     };
     QFile jsonFile(jsonPath);

@@ -217,7 +217,7 @@ QByteArray encode(const Sti &document, const Options &options, QString &error)
     }
     for (const int picture : options.pictures)
         if (picture < 0 || picture >= document.count()) {
-            error = QStringLiteral("there is no picture %1 (the file has %2, counting from 0)")
+            error = QStringLiteral("there is no picture %1 (the file has %2)")
                         .arg(picture)
                         .arg(document.count());
             return {};
