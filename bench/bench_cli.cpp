@@ -7,6 +7,7 @@
 #include "cli/exchange.h"
 #include "cli/heapsettings.h"
 #include "ratio.h"
+#include "samplefiles.h"
 #include "sti/animatedgif.h"
 #include "sti/codec.h"
 #include "sti/pngfile.h"
@@ -35,9 +36,7 @@ QString fontPath()
     static QString path;
     if (!path.isEmpty())
         return path;
-    const QString sample =
-        qEnvironmentVariable("VARNELO_SAMPLES", QStringLiteral("../shared/samples")) +
-        QStringLiteral("/hugefont.sti");
+    const QString sample = samplePath(QStringLiteral("hugefont.sti"));
     if (QFile::exists(sample))
         return path = sample;
     QRandomGenerator random(3);
@@ -246,8 +245,7 @@ int runCli(const QStringList &arguments)
 // both sides). ratio: how many times faster the default.
 void BM_SamplesBatch(benchmark::State &state)
 {
-    const QDir samples(
-        qEnvironmentVariable("VARNELO_SAMPLES", QStringLiteral("../shared/samples")));
+    const QDir samples(samplesFolder());
     QStringList files;
     for (const QString &name : samples.entryList({QStringLiteral("*.sti")}, QDir::Files))
         files << samples.filePath(name);
@@ -289,8 +287,7 @@ BENCHMARK(BM_SamplesBatch)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime
 // threads (0: one per core).
 void gifAgainstDecode(benchmark::State &state, int threads)
 {
-    const QDir samples(
-        qEnvironmentVariable("VARNELO_SAMPLES", QStringLiteral("../shared/samples")));
+    const QDir samples(samplesFolder());
     QString largest;
     qint64 largestPixels = 0;
     for (const QString &name : samples.entryList({QStringLiteral("*.sti")}, QDir::Files)) {

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/librarycommands.h"
 #include "ratio.h"
+#include "samplefiles.h"
 #include "slf/library.h"
 #include "slf/librarywriter.h"
 #include "sti/atomicfile.h"
@@ -90,9 +91,7 @@ QString manySpritesLibrary()
 
 QString sampleLibrary()
 {
-    const QString sample =
-        qEnvironmentVariable("VARNELO_SAMPLES", QStringLiteral("../shared/samples")) +
-        QStringLiteral("/editor.slf");
+    const QString sample = samplePath(QStringLiteral("editor.slf"));
     return QFile::exists(sample) ? sample : QString();
 }
 
