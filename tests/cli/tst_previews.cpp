@@ -32,6 +32,29 @@ bool loadSample(const QString &name, Sti &document)
     return file.open(QIODevice::ReadOnly) && document.Load(file);
 }
 
+// Where the sheet's JSON puts frame, checked against picture: its size, a
+// place inside the sheet, its offsets and the sheet's pixels there. The
+// caller stops when the test failed.
+QRect verifyFrame(const QJsonObject &frame, const StiPicture &picture, const QImage &sheet)
+{
+    const QJsonObject place = frame.value(QStringLiteral("frame")).toObject();
+    const QRect rect(
+        place.value(QStringLiteral("x")).toInt(), place.value(QStringLiteral("y")).toInt(),
+        place.value(QStringLiteral("w")).toInt(), place.value(QStringLiteral("h")).toInt());
+    [&] {
+        QCOMPARE(rect.size(), QSize(picture.Width(), picture.Height()));
+        QVERIFY(sheet.rect().contains(rect));
+        const QJsonObject offset = frame.value(QStringLiteral("offset")).toObject();
+        QCOMPARE(offset.value(QStringLiteral("x")).toInt(), int(picture.OffsetX));
+        QCOMPARE(offset.value(QStringLiteral("y")).toInt(), int(picture.OffsetY));
+        const QImage pixels = picture.PeekBitmap();
+        for (int y = 0; y < rect.height(); ++y)
+            QVERIFY(std::memcmp(sheet.constScanLine(rect.y() + y) + rect.x(),
+                                pixels.constScanLine(y), std::size_t(rect.width())) == 0);
+    }();
+    return rect;
+}
+
 } // namespace
 
 class TestPreviews : public QObject
@@ -280,20 +303,10 @@ void TestPreviews::writesSheet()
     for (int i = 0; i < document.count(); ++i) {
         const StiPicture &picture = document.picture(i);
         const QJsonObject frame = frames[i].toObject();
-        const QJsonObject place = frame.value(QStringLiteral("frame")).toObject();
-        const QRect rect(
-            place.value(QStringLiteral("x")).toInt(), place.value(QStringLiteral("y")).toInt(),
-            place.value(QStringLiteral("w")).toInt(), place.value(QStringLiteral("h")).toInt());
-        QCOMPARE(rect.size(), QSize(picture.Width(), picture.Height()));
-        QVERIFY(sheet.rect().contains(rect));
-        const QJsonObject offset = frame.value(QStringLiteral("offset")).toObject();
-        QCOMPARE(offset.value(QStringLiteral("x")).toInt(), int(picture.OffsetX));
-        QCOMPARE(offset.value(QStringLiteral("y")).toInt(), int(picture.OffsetY));
+        const QRect rect = verifyFrame(frame, picture, sheet);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(frame.value(QStringLiteral("duration")).toInt(), 100);
-        const QImage pixels = picture.PeekBitmap();
-        for (int y = 0; y < rect.height(); ++y)
-            QVERIFY(std::memcmp(sheet.constScanLine(rect.y() + y) + rect.x(),
-                                pixels.constScanLine(y), std::size_t(rect.width())) == 0);
         // A row per group: a new group starts a row below, its pictures share it.
         if (rowsPerGroup) {
             const bool starts = i == 0 || picture.KeyFrame;
@@ -357,19 +370,9 @@ void TestPreviews::writesSheetOfChosenPictures()
         const QJsonObject frame = frames[f].toObject();
         QCOMPARE(frame.value(QStringLiteral("filename")).toString(),
                  QStringLiteral("chosen %1").arg(index));
-        const QJsonObject place = frame.value(QStringLiteral("frame")).toObject();
-        const QRect rect(
-            place.value(QStringLiteral("x")).toInt(), place.value(QStringLiteral("y")).toInt(),
-            place.value(QStringLiteral("w")).toInt(), place.value(QStringLiteral("h")).toInt());
-        QCOMPARE(rect.size(), QSize(picture.Width(), picture.Height()));
-        QVERIFY(sheet.rect().contains(rect));
-        const QJsonObject offset = frame.value(QStringLiteral("offset")).toObject();
-        QCOMPARE(offset.value(QStringLiteral("x")).toInt(), int(picture.OffsetX));
-        QCOMPARE(offset.value(QStringLiteral("y")).toInt(), int(picture.OffsetY));
-        const QImage pixels = picture.PeekBitmap();
-        for (int y = 0; y < rect.height(); ++y)
-            QVERIFY(std::memcmp(sheet.constScanLine(rect.y() + y) + rect.x(),
-                                pixels.constScanLine(y), std::size_t(rect.width())) == 0);
+        verifyFrame(frame, picture, sheet);
+        if (QTest::currentTestFailed())
+            return;
         if (f == 0 || picture.KeyFrame)
             firstOfGroup << int(f);
     }
