@@ -72,12 +72,16 @@ void TSTIMain::TBBmToFileClick()
                                : Edit.realSizeView().convertToFormat(QImage::Format_RGB32);
     // The file is replaced only when all of it was written.
     QString reason;
-    if (!AtomicFile::writeImage(path, picture, png ? "png" : "bmp", &reason)) {
-        Modal().message(this, Message(MsgErrorCaption),
-                        tr("Das Bild konnte nicht in die Datei „%1“ geschrieben werden.")
-                            .arg(QDir::toNativeSeparators(path)),
-                        fileErrorDetails(path, reason));
-    }
+    if (!AtomicFile::writeImage(path, picture, png ? "png" : "bmp", &reason))
+        ReportPictureNotWritten(path, reason);
+}
+
+void TSTIMain::ReportPictureNotWritten(const QString &path, const QString &reason)
+{
+    Modal().message(this, Message(MsgErrorCaption),
+                    tr("Das Bild konnte nicht in die Datei „%1“ geschrieben werden.")
+                        .arg(QDir::toNativeSeparators(path)),
+                    fileErrorDetails(path, reason));
 }
 
 // An import that found no picture still records its undo entry.

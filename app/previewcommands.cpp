@@ -14,7 +14,6 @@
 #include "sti/sti.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QToolButton>
@@ -39,16 +38,23 @@ void TSTIMain::buildPreviewMenu()
     TBBmToFile->setFixedSize(34, 22); // room for the drop-down arrow
 }
 
-void TSTIMain::SaveSheetClick()
+QString TSTIMain::PreviewPath(const QString &caption, const QString &filter, const QString &suffix)
 {
     if (!Edit.State.documentOpen() || Edit.State.isSinglePage())
-        return;
-    const QString path = Modal().saveFileName(
-        this, fileRequestBeside(Edit.State.FileName, tr("Als Bogen speichern"),
-                                tr("Bogen (PNG und JSON)|*.png"), QStringLiteral("png")));
+        return {};
+    const QString path =
+        Modal().saveFileName(this, fileRequestBeside(Edit.State.FileName, caption, filter, suffix));
+    if (!path.isEmpty())
+        Edit.commitPendingView();
+    return path;
+}
+
+void TSTIMain::SaveSheetClick()
+{
+    const QString path = PreviewPath(tr("Als Bogen speichern"), tr("Bogen (PNG und JSON)|*.png"),
+                                     QStringLiteral("png"));
     if (path.isEmpty())
         return;
-    Edit.commitPendingView();
     // The selected pictures when there are several, otherwise all of them;
     // an animation gets a row per group.
     const QList<int> selected = DStrip->selectedPictures();
@@ -67,24 +73,16 @@ void TSTIMain::SaveSheetClick()
         return;
     }
     QString failedPath, reason;
-    if (!SpriteSheet::write(sheet, path, failedPath, reason)) {
-        Modal().message(this, Message(MsgErrorCaption),
-                        tr("Das Bild konnte nicht in die Datei „%1“ geschrieben werden.")
-                            .arg(QDir::toNativeSeparators(failedPath)),
-                        fileErrorDetails(failedPath, reason));
-    }
+    if (!SpriteSheet::write(sheet, path, failedPath, reason))
+        ReportPictureNotWritten(failedPath, reason);
 }
 
 void TSTIMain::SaveGifClick()
 {
-    if (!Edit.State.documentOpen() || Edit.State.isSinglePage())
-        return;
-    const QString path = Modal().saveFileName(
-        this, fileRequestBeside(Edit.State.FileName, tr("Als GIF speichern"),
-                                QStringLiteral("GIF|*.gif"), QStringLiteral("gif")));
+    const QString path =
+        PreviewPath(tr("Als GIF speichern"), QStringLiteral("GIF|*.gif"), QStringLiteral("gif"));
     if (path.isEmpty())
         return;
-    Edit.commitPendingView();
     // What the playback shows: with "Richtung abspielen" the current
     // picture's direction, as the game shows it, otherwise every picture; at
     // the playback's delay.
@@ -101,10 +99,6 @@ void TSTIMain::SaveGifClick()
         return;
     }
     QString reason;
-    if (!AtomicFile::write(path, gif, &reason)) {
-        Modal().message(this, Message(MsgErrorCaption),
-                        tr("Das Bild konnte nicht in die Datei „%1“ geschrieben werden.")
-                            .arg(QDir::toNativeSeparators(path)),
-                        fileErrorDetails(path, reason));
-    }
+    if (!AtomicFile::write(path, gif, &reason))
+        ReportPictureNotWritten(path, reason);
 }

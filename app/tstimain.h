@@ -267,6 +267,8 @@ public:
     // The second half of TBBmFromFileClick: imports the picture file at path
     // into the view (also for a file dropped on the view).
     void ImportPictureFile(const QString &path);
+    // Tells that a picture could not be written to path, and why.
+    void ReportPictureNotWritten(const QString &path, const QString &reason);
 
     // --- whole pictures on the clipboard (pictureclipboard.cpp) ----------------
     // The pictures selected in the strip (the current one among them) with
@@ -284,6 +286,10 @@ public:
     // CBPlayDirection, otherwise every picture) as an animated GIF at the
     // playback's delay.
     void SaveGifClick();
+    // Where a preview goes, asked beside the document, with the edits still
+    // in the view committed; empty when there is no animation or collection
+    // to show, or the user cancelled.
+    QString PreviewPath(const QString &caption, const QString &filter, const QString &suffix);
 
     // --- canvas view (viewcommands.cpp) ---------------------------------------
     void TBMagClick();

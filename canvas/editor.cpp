@@ -173,10 +173,6 @@ void Editor::commit(int pictureIndex, bool backToZoom)
     if (QImage *bitmap = picture.GetBitmap()) {
         // Assigned, not copied into: the picture takes the view's size.
         *bitmap = converted;
-        if (index == State.ShownPicture && State.ViewPlaces) {
-            picture.setLiteralZeros(std::move(*State.ViewPlaces));
-            State.ViewPlaces.reset();
-        }
     } else if (!converted.isNull()) {
         // A picture without pixels (0 x 0) that received some, e.g. by an
         // import: rebuild it around them, keeping its other fields.
@@ -187,6 +183,11 @@ void Editor::commit(int pictureIndex, bool backToZoom)
         filled.AnimationRecord = picture.AnimationRecord;
         filled.HasAnimationRecord = picture.HasAnimationRecord;
         picture = filled;
+    }
+    // Opaque zeros that a change of the whole picture moved go with it.
+    if (index == State.ShownPicture && State.ViewPlaces) {
+        picture.setLiteralZeros(std::move(*State.ViewPlaces));
+        State.ViewPlaces.reset();
     }
     if (backToZoom)
         setZoom(zoom);

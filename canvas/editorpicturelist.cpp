@@ -55,6 +55,45 @@ std::vector<bool> keysAfterMove(const std::vector<bool> &keys, const std::vector
     return result;
 }
 
+// For each of count pictures, whether indices names it.
+std::vector<bool> marked(const QList<int> &indices, int count)
+{
+    std::vector<bool> result(std::size_t(count), false);
+    for (const int index : indices)
+        result[std::size_t(index)] = true;
+    return result;
+}
+
+std::vector<bool> keyFrames(const Sti &document)
+{
+    std::vector<bool> keys(static_cast<std::size_t>(document.count()));
+    for (int i = 0; i < document.count(); ++i)
+        keys[std::size_t(i)] = document.picture(i).KeyFrame;
+    return keys;
+}
+
+// Picture index under identity id in an arranged list, copied only when its
+// key-frame flag becomes key.
+ArrangedPicture withKey(const Sti &document, int index, int id, bool key)
+{
+    ArrangedPicture place{id, std::nullopt};
+    if (document.picture(index).KeyFrame != key) {
+        place.Picture.emplace(document.picture(index).storedCopy());
+        place.Picture->KeyFrame = key;
+    }
+    return place;
+}
+
+// Adds id to the pictures an entry chooses; that of the picture to be
+// current goes first, as the first chosen becomes current.
+void choose(std::vector<int> &chosen, int id, bool current)
+{
+    if (current)
+        chosen.insert(chosen.begin(), id);
+    else
+        chosen.push_back(id);
+}
+
 // picture's pixels replaced by bitmap with literal zeros at places, encoded
 // again at once so that the picture holds no decoded bitmap.
 void setPixels(StiPicture &picture, const QImage &bitmap, StiCodec::LiteralZeros places)
@@ -193,26 +232,17 @@ EditorChanges Editor::deletePictures(const QList<int> &pictures)
         return arrangeAsCommand(std::move(entry));
     }
 
-    std::vector<bool> gone(std::size_t(count), false);
-    for (const int index : chosen)
-        gone[std::size_t(index)] = true;
-    std::vector<bool> keys(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        keys[std::size_t(i)] = document.picture(i).KeyFrame;
+    const std::vector<bool> gone = marked(chosen, count);
+    const std::vector<bool> keys = keyFrames(document);
     std::vector<int> staying;
     for (int i = 0; i < count; ++i)
         if (!gone[std::size_t(i)])
             staying.push_back(i);
     const std::vector<bool> after =
         document.Header.isAnimation() ? keysAfterMove(keys, gone, staying) : keys;
-    for (const int i : staying) {
-        ArrangedPicture place{History.pictureId(i), std::nullopt};
-        if (after[std::size_t(i)] != keys[std::size_t(i)]) {
-            place.Picture.emplace(document.picture(i).storedCopy());
-            place.Picture->KeyFrame = after[std::size_t(i)];
-        }
-        entry.Arrangement.push_back(std::move(place));
-    }
+    for (const int i : staying)
+        entry.Arrangement.push_back(
+            withKey(document, i, History.pictureId(i), after[std::size_t(i)]));
     // The picture now in the first gap becomes current, or the last one.
     const auto next = std::lower_bound(staying.begin(), staying.end(), chosen.front());
     entry.Chosen = {History.pictureId(next != staying.end() ? *next : staying.back())};
@@ -229,9 +259,8 @@ EditorChanges Editor::duplicatePictures(const QList<int> &pictures)
     const bool animation = document.Header.isAnimation();
     const int count = document.count();
     const int currentId = History.pictureId(State.CurrentPicture);
-    std::vector<bool> isChosen(std::size_t(count) + 1, false);
-    for (const int index : chosen)
-        isChosen[std::size_t(index)] = true;
+    // One more, so that the last picture has a neighbour that is not chosen.
+    const std::vector<bool> isChosen = marked(chosen, count + 1);
     UndoEntry entry;
     int run = 0; // where the run of chosen neighbours ending here began
     for (int i = 0; i < count; ++i) {
@@ -255,10 +284,8 @@ EditorChanges Editor::duplicatePictures(const QList<int> &pictures)
             copy.Encode();
             const int id = History.newPictureId();
             entry.Arrangement.push_back({id, std::move(copy)});
-            if (History.pictureId(j) == currentId)
-                entry.Chosen.insert(entry.Chosen.begin(), id);
-            else
-                entry.Chosen.push_back(id);
+            // The copy of the current picture becomes current.
+            choose(entry.Chosen, id, History.pictureId(j) == currentId);
         }
         run = i + 1;
     }
@@ -272,9 +299,7 @@ EditorChanges Editor::movePictures(const QList<int> &pictures, int step)
     if (chosen.isEmpty() || step == 0 || (step < 0 && chosen.front() == 0) ||
         (step > 0 && chosen.back() == count - 1))
         return {};
-    std::vector<bool> isChosen(std::size_t(count), false);
-    for (const int index : chosen)
-        isChosen[std::size_t(index)] = true;
+    const std::vector<bool> isChosen = marked(chosen, count);
     std::vector<int> order(static_cast<std::size_t>(count));
     std::iota(order.begin(), order.end(), 0);
     // Each chosen picture changes places with the one it passes; a run of
@@ -299,9 +324,7 @@ EditorChanges Editor::movePicturesTo(const QList<int> &pictures, int row)
     const int count = State.Document.count();
     if (chosen.isEmpty() || row < 0 || row > count)
         return {};
-    std::vector<bool> isChosen(std::size_t(count), false);
-    for (const int index : chosen)
-        isChosen[std::size_t(index)] = true;
+    const std::vector<bool> isChosen = marked(chosen, count);
     std::vector<int> order;
     order.reserve(std::size_t(count));
     for (int i = 0; i < row; ++i)
@@ -323,12 +346,8 @@ EditorChanges Editor::reorder(const std::vector<int> &newOrder, const QList<int>
     if (newOrder == unchanged || !beginListCommand())
         return {};
     Sti &document = State.Document;
-    std::vector<bool> isMoved(std::size_t(count), false);
-    for (const int index : moved)
-        isMoved[std::size_t(index)] = true;
-    std::vector<bool> keys(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        keys[std::size_t(i)] = document.picture(i).KeyFrame;
+    const std::vector<bool> isMoved = marked(moved, count);
+    const std::vector<bool> keys = keyFrames(document);
     const std::vector<bool> after =
         document.Header.isAnimation() ? keysAfterMove(keys, isMoved, newOrder) : keys;
 
@@ -336,18 +355,9 @@ EditorChanges Editor::reorder(const std::vector<int> &newOrder, const QList<int>
     const int currentId = History.pictureId(State.CurrentPicture);
     for (const int i : newOrder) {
         const int id = History.pictureId(i);
-        ArrangedPicture place{id, std::nullopt};
-        if (after[std::size_t(i)] != keys[std::size_t(i)]) {
-            place.Picture.emplace(document.picture(i).storedCopy());
-            place.Picture->KeyFrame = after[std::size_t(i)];
-        }
-        entry.Arrangement.push_back(std::move(place));
-        if (isMoved[std::size_t(i)]) {
-            if (id == currentId)
-                entry.Chosen.insert(entry.Chosen.begin(), id);
-            else
-                entry.Chosen.push_back(id);
-        }
+        entry.Arrangement.push_back(withKey(document, i, id, after[std::size_t(i)]));
+        if (isMoved[std::size_t(i)])
+            choose(entry.Chosen, id, id == currentId);
     }
     entry.ChosenBefore = entry.Chosen;
     return arrangeAsCommand(std::move(entry));
@@ -373,10 +383,7 @@ EditorChanges Editor::changeEach(const QList<int> &pictures,
             changed = true;
         }
         const int id = History.pictureId(index);
-        if (id == currentId)
-            entry.Chosen.insert(entry.Chosen.begin(), id);
-        else
-            entry.Chosen.push_back(id);
+        choose(entry.Chosen, id, id == currentId);
     }
     if (!changed)
         return {};
