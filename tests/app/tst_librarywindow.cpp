@@ -47,6 +47,14 @@ QByteArray entryBytes(const QString &file, const QString &path)
     return QByteArray(bytes.constData(), bytes.size());
 }
 
+// The STI file of entry path of the library at file, loaded into document.
+bool loadEntry(const QString &file, const QString &path, Sti &document)
+{
+    QByteArray bytes = entryBytes(file, path);
+    QBuffer buffer(&bytes);
+    return buffer.open(QIODevice::ReadOnly) && document.Load(buffer);
+}
+
 } // namespace
 
 class TestLibraryWindow : public WindowTest
@@ -268,10 +276,8 @@ void TestLibraryWindow::stripCommandsSaveIntoLibrary()
     QCOMPARE(m_dialogs.takeMessages(), {});
     QVERIFY(!w().Edit.State.Modified);
 
-    QByteArray bytes = entryBytes(library, "WALK.STI");
-    QBuffer buffer(&bytes);
     Sti saved;
-    QVERIFY(buffer.open(QIODevice::ReadOnly) && saved.Load(buffer));
+    QVERIFY(loadEntry(library, "WALK.STI", saved));
     QList<int> fills, offsets, groupLengths;
     for (int i = 0; i < saved.count(); ++i) {
         fills << saved.picture(i).GetBitmap()->constScanLine(0)[0];
@@ -308,9 +314,7 @@ void TestLibraryWindow::regionEditsSaveIntoLibrary()
     QVERIFY(!w().Edit.State.Selection.Floating);
 
     Sti saved;
-    QByteArray bytes = entryBytes(m_library, "ADDROOM.STI");
-    QBuffer buffer(&bytes);
-    QVERIFY(buffer.open(QIODevice::ReadOnly) && saved.Load(buffer));
+    QVERIFY(loadEntry(m_library, "ADDROOM.STI", saved));
     QCOMPARE(QPoint(saved.picture(0).OffsetX, saved.picture(0).OffsetY),
              QPoint(-(offset.x() + original.width()), offset.y()));
     const QImage mirrored = original.mirrored(true, false);
@@ -581,10 +585,8 @@ void TestLibraryWindow::animationEntryGrowsAndShrinks()
     QCOMPARE(m_dialogs.takeMessages(), {});
     QVERIFY(!w().Edit.State.Modified);
 
-    QByteArray bytes = entryBytes(library, "WALK.STI");
-    QBuffer buffer(&bytes);
     Sti saved;
-    QVERIFY(buffer.open(QIODevice::ReadOnly) && saved.Load(buffer));
+    QVERIFY(loadEntry(library, "WALK.STI", saved));
     QList<int> groupLengths;
     for (int i = 0; i < saved.count(); ++i)
         groupLengths << saved.picture(i).AnimationRecord[8];

@@ -48,6 +48,15 @@ inline QByteArray saved(Editor &editor)
     return editor.State.Document.Save(buffer) ? buffer.data() : QByteArray();
 }
 
+// An editor holding the file of bytes.
+inline bool openBytes(Editor &editor, const QByteArray &bytes)
+{
+    QBuffer file;
+    file.setData(bytes);
+    file.open(QIODevice::ReadOnly);
+    return editor.open(file) & EditorChange::Document;
+}
+
 inline bool load(Sti &document, const QByteArray &bytes)
 {
     QBuffer buffer;

@@ -15,6 +15,29 @@ using namespace animationfixture;
 
 namespace {
 
+struct AnimationSample
+{
+    QString name;
+    QByteArray bytes;
+};
+
+// The files among the samples that hold an animation of at least
+// minPictures pictures (and any that cannot be read, for the test to fail on).
+QList<AnimationSample> animationSamples(int minPictures)
+{
+    const QDir samples(qEnvironmentVariable("VARNELO_SAMPLES"));
+    QList<AnimationSample> found;
+    for (const QString &name : samples.entryList({QStringLiteral("*.sti")}, QDir::Files)) {
+        QFile file(samples.filePath(name));
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        Sti document;
+        if (bytes.isEmpty() || (load(document, bytes) && document.Header.isAnimation() &&
+                                document.count() >= minPictures))
+            found.push_back({name, bytes});
+    }
+    return found;
+}
+
 // The strip's fixture: 8 pictures of 3 x 2 pixels in two groups (key frames
 // 0 and 4). Picture i shows its own index c = i + 1 and index 20 ('k')
 //     0ck
@@ -133,10 +156,7 @@ void TestAnimationList::editsKeepTheGroups()
     const QByteArray original = fixtureFile();
     QVERIFY(!original.isEmpty());
     Editor editor;
-    QBuffer file;
-    file.setData(original);
-    file.open(QIODevice::ReadOnly);
-    QVERIFY(editor.open(file) & EditorChange::Document);
+    QVERIFY(openBytes(editor, original));
     QVERIFY(editor.pictureListEditable());
     editor.goToPicture(current);
     editor.UpdateView(false);
@@ -178,22 +198,15 @@ void TestAnimationList::editsKeepTheGroups()
 // records agree with the pictures and every old picture is as it was.
 void TestAnimationList::samplesGrowAndShrink()
 {
-    const QDir samples(qEnvironmentVariable("VARNELO_SAMPLES"));
-    int animations = 0;
-    for (const QString &name : samples.entryList({QStringLiteral("*.sti")}, QDir::Files)) {
-        QFile file(samples.filePath(name));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
+    const QList<AnimationSample> samples = animationSamples(2);
+    if (samples.isEmpty())
+        QSKIP("no animation in the samples (VARNELO_SAMPLES)");
+    for (const auto &[name, bytes] : samples) {
         Sti original;
-        if (!load(original, bytes) || !original.Header.isAnimation() || original.count() < 2)
-            continue;
-        ++animations;
+        QVERIFY2(load(original, bytes), qPrintable(name));
 
         Editor editor;
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QVERIFY(editor.open(buffer) & EditorChange::Document);
+        QVERIFY(openBytes(editor, bytes));
         const int count = original.count();
         editor.goToPicture(count - 1);
         QVERIFY(editor.deletePicture() & EditorChange::Document);
@@ -239,8 +252,6 @@ void TestAnimationList::samplesGrowAndShrink()
                      qPrintable(where));
         }
     }
-    if (animations == 0)
-        QSKIP("no animation in the samples (VARNELO_SAMPLES)");
 }
 
 void TestAnimationList::stripCommands_data()
@@ -316,10 +327,7 @@ void TestAnimationList::stripCommands()
     const QByteArray original = stripFixtureFile();
     QVERIFY(!original.isEmpty());
     Editor editor;
-    QBuffer file;
-    file.setData(original);
-    file.open(QIODevice::ReadOnly);
-    QVERIFY(editor.open(file) & EditorChange::Document);
+    QVERIFY(openBytes(editor, original));
     {
         Sti loaded;
         QVERIFY(load(loaded, original));
@@ -383,16 +391,12 @@ void TestAnimationList::stripCommands()
 // the records are those of the original.
 void TestAnimationList::samplesReplaceColour()
 {
-    const QDir samples(qEnvironmentVariable("VARNELO_SAMPLES"));
-    int animations = 0;
-    for (const QString &name : samples.entryList({QStringLiteral("*.sti")}, QDir::Files)) {
-        QFile file(samples.filePath(name));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
+    const QList<AnimationSample> samples = animationSamples(3);
+    if (samples.isEmpty())
+        QSKIP("no animation in the samples (VARNELO_SAMPLES)");
+    for (const auto &[name, bytes] : samples) {
         Sti original;
-        if (!load(original, bytes) || !original.Header.isAnimation() || original.count() < 3)
-            continue;
-        ++animations;
+        QVERIFY2(load(original, bytes), qPrintable(name));
 
         // The most used index of the first picture becomes an index it does not use.
         const QImage first = original.picture(0).PeekBitmap();
@@ -406,10 +410,7 @@ void TestAnimationList::samplesReplaceColour()
 
         const QList<int> chosen{0, original.count() / 2, original.count() - 1};
         Editor editor;
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QVERIFY(editor.open(buffer) & EditorChange::Document);
+        QVERIFY(openBytes(editor, bytes));
         QVERIFY2(editor.replaceIndex(chosen, from, to) & EditorChange::History, qPrintable(name));
 
         Sti reloaded;
@@ -438,8 +439,6 @@ void TestAnimationList::samplesReplaceColour()
         editor.undo();
         QVERIFY2(saved(editor) == bytes, qPrintable(name));
     }
-    if (animations == 0)
-        QSKIP("no animation in the samples (VARNELO_SAMPLES)");
 }
 
 QTEST_GUILESS_MAIN(TestAnimationList)

@@ -16,10 +16,7 @@ namespace {
 // An editor holding the animation fixture, picture current chosen.
 bool openFixture(Editor &editor, const QByteArray &bytes, int current)
 {
-    QBuffer file;
-    file.setData(bytes);
-    file.open(QIODevice::ReadOnly);
-    if (!(editor.open(file) & EditorChange::Document))
+    if (!openBytes(editor, bytes))
         return false;
     editor.goToPicture(current);
     editor.UpdateView(false);
