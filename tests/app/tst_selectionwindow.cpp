@@ -43,8 +43,10 @@ const QStringList Sprite = {"000000000000", //
                             "000000000000"};
 
 // A collection of the sprite at offset (-6, -12) and a blank second picture,
-// in the fixture palette (or, reversed, entry i holding colour 255 - i).
-bool writeSprite(const QString &path, bool reversedPalette = false)
+// in the fixture palette (or, reversed, entry i holding colour 255 - i); the
+// sprite keeps index 0 opaque at places.
+bool writeSprite(const QString &path, bool reversedPalette = false,
+                 const StiCodec::LiteralZeros &opaque = {})
 {
     Sti document;
     newFixtureDocument(document);
@@ -55,7 +57,8 @@ bool writeSprite(const QString &path, bool reversedPalette = false)
                 i == 0 ? document.PaletteEntry(0) : document.PaletteEntry(256 - i);
         document.SetPalette(colours);
     }
-    StiPicture sprite(&document.Header, indexedFromGrid(Sprite, document.Header.PaletteHandle));
+    StiPicture sprite = StiPicture::fromImage(
+        &document.Header, indexedFromGrid(Sprite, document.Header.PaletteHandle), opaque);
     sprite.OffsetX = -6;
     sprite.OffsetY = -12;
     document.append(sprite);
@@ -83,6 +86,7 @@ private slots:
     void regionTravelsBetweenDocuments();
     void foreignImageIsMatchedToThePalette();
     void flipKeysMirrorPictureAndOffsets();
+    void mirrorKeepsOpaqueZerosWithTheirPixels();
     void singlePageRefusesSizeChanges();
     void canvasSizeDialog();
     void shiftClickReplacesAColour();
@@ -292,6 +296,32 @@ void TestSelectionWindow::flipKeysMirrorPictureAndOffsets()
     QCOMPARE(pictureNow(), Sprite);
     QCOMPARE(QPoint(w().CSEOx->value(), w().CSEOy->value()), QPoint(-6, -12));
     QVERIFY(!w().Edit.State.Modified);
+}
+
+// A picture that keeps index 0 opaque (drawn black by the game) at (2, 3):
+// mirrored by its key and saved, the file keeps it at (9, 3); undone and
+// saved, at (2, 3) again.
+void TestSelectionWindow::mirrorKeepsOpaqueZerosWithTheirPixels()
+{
+    const QString file = path("opaque.sti");
+    QVERIFY(writeSprite(file, false, {StiCodec::packPlace(2, 3)}));
+    closeWindow(false, true);
+    QVERIFY(startWindow(file));
+    const auto savedPlaces = [&] {
+        w().TBSave->click();
+        Sti saved;
+        QFile stored(file);
+        if (!stored.open(QIODevice::ReadOnly) || !saved.Load(stored))
+            return StiCodec::LiteralZeros{StiCodec::packPlace(0xFFFF, 0xFFFF)};
+        return saved.picture(0).literalZeros();
+    };
+    QCOMPARE(savedPlaces(), StiCodec::LiteralZeros{StiCodec::packPlace(2, 3)});
+    press(QKeySequence(Qt::SHIFT | Qt::Key_H));
+    QCOMPARE(pictureNow()[1], QStringLiteral("000000221100"));
+    QCOMPARE(savedPlaces(), StiCodec::LiteralZeros{StiCodec::packPlace(9, 3)});
+    w().TBUndo->click();
+    QCOMPARE(savedPlaces(), StiCodec::LiteralZeros{StiCodec::packPlace(2, 3)});
+    QCOMPARE(pictureNow(), Sprite);
 }
 
 void TestSelectionWindow::singlePageRefusesSizeChanges()
